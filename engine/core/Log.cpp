@@ -1,0 +1,50 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+
+namespace Engine {
+
+namespace {
+Log::Capture* currentCapture = nullptr;
+
+const char* LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+}  // namespace
+
+void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
+void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+
+void Log::Write(LogLevel level, std::string_view message) {
+    if (currentCapture != nullptr) {
+        currentCapture->_entries.push_back({level, std::string(message)});
+        return;
+    }
+    std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
+}
+
+Log::Capture::Capture() : _previous(currentCapture) { currentCapture = this; }
+
+Log::Capture::~Capture() { currentCapture = _previous; }
+
+bool Log::Capture::Contains(std::string_view text, LogLevel level) const {
+    for (const auto& entry : _entries) {
+        if (entry.Level == level && entry.Message.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool Log::Capture::Contains(std::string_view text) const {
+    for (const auto& entry : _entries) {
+        if (entry.Message.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace Engine

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogEntry {
+    LogLevel Level;
+    std::string Message;
+};
+
+// The engine's debug log. Lines go to stderr unless a capture is active.
+class Log {
+public:
+    static void Info(std::string_view message);
+    static void Warning(std::string_view message);
+    static void Error(std::string_view message);
+    static void Write(LogLevel level, std::string_view message);
+
+    // Collects every line written while it lives (tests read them back). Captures nest:
+    // the innermost one receives the lines.
+    class Capture {
+    public:
+        Capture();
+        ~Capture();
+        Capture(const Capture&) = delete;
+        Capture& operator=(const Capture&) = delete;
+
+        const std::vector<LogEntry>& Entries() const { return _entries; }
+        // True when some captured line of `level` contains `text`.
+        bool Contains(std::string_view text, LogLevel level) const;
+        bool Contains(std::string_view text) const;
+        void Clear() { _entries.clear(); }
+
+    private:
+        friend class Log;
+        std::vector<LogEntry> _entries;
+        Capture* _previous = nullptr;
+    };
+};
+
+}  // namespace Engine

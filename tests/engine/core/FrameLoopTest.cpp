@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Runtime.h"
+
+namespace {
+
+TEST(FrameLoop, RunsPhasesInOrderEveryFrame) {
+    Engine::FrameLoop loop;
+    std::vector<std::string> calls;
+    loop.AddHandler(Engine::FramePhase::Render, [&] { calls.push_back("render"); });
+    loop.AddHandler(Engine::FramePhase::Tasks, [&] { calls.push_back("tasks"); });
+    loop.AddHandler(Engine::FramePhase::Input, [&] { calls.push_back("input"); });
+    loop.AddHandler(Engine::FramePhase::Destroy, [&] { calls.push_back("destroy"); });
+    loop.AddHandler(Engine::FramePhase::Update, [&] { calls.push_back("update"); });
+    loop.AddHandler(Engine::FramePhase::Tweens, [&] { calls.push_back("tweens"); });
+    loop.Step(0.25f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"input", "update", "tasks", "tweens", "destroy", "render"}));
+    EXPECT_EQ(loop.FrameCount(), 1u);
+}
+
+TEST(FrameLoop, HandlersAddedOrRemovedMidFrameTakeEffectNextFrame) {
+    Engine::FrameLoop loop;
+    int late = 0;
+    int removedRuns = 0;
+    Engine::PhaseHandlerId second = 0;
+    loop.AddHandler(Engine::FramePhase::Update, [&] {
+        if (loop.FrameCount() == 1) {
+            loop.AddHandler(Engine::FramePhase::Update, [&] { ++late; });
+            loop.RemoveHandler(second);
+        }
+    });
+    second = loop.AddHandler(Engine::FramePhase::Update, [&] { ++removedRuns; });
+    loop.Step(0.1f);
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(removedRuns, 0);
+    loop.Step(0.1f);
+    EXPECT_EQ(late, 1);
+    EXPECT_EQ(removedRuns, 0);
+}
+
+TEST(FrameLoop, TimeScaleScalesDeltaAndZeroPauses) {
+    Engine::FrameLoop loop;
+    loop.SetTimeScale(0.5f);
+    loop.Step(0.25f);
+    EXPECT_FLOAT_EQ(loop.DeltaTime(), 0.125f);
+    EXPECT_FLOAT_EQ(loop.UnscaledDeltaTime(), 0.25f);
+    loop.SetTimeScale(0.0f);
+    loop.Step(0.25f);
+    EXPECT_FLOAT_EQ(loop.DeltaTime(), 0.0f);
+    EXPECT_DOUBLE_EQ(loop.Time(), 0.125);
+    EXPECT_THROW(loop.SetTimeScale(-1.0f), Engine::Exception);
+    EXPECT_THROW(loop.Step(-0.1f), Engine::Exception);
+}
+
+struct Probe {
+    explicit Probe(Engine::Runtime&) { ++Alive; }
+    ~Probe() { --Alive; }
+    static inline int Alive = 0;
+};
+
+TEST(Runtime, ServicesAreCreatedOnceAndDestroyedWithTheRuntime) {
+    {
+        Engine::Runtime runtime;
+        EXPECT_EQ(&Engine::Runtime::Current(), &runtime);
+        EXPECT_EQ(runtime.FindService<Probe>(), nullptr);
+        Probe& first = runtime.Service<Probe>();
+        EXPECT_EQ(&runtime.Service<Probe>(), &first);
+        EXPECT_EQ(Probe::Alive, 1);
+    }
+    EXPECT_EQ(Probe::Alive, 0);
+    EXPECT_FALSE(Engine::Runtime::HasCurrent());
+    EXPECT_THROW(Engine::Runtime::Current(), Engine::Exception);
+}
+
+}  // namespace
