@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Engine {
+
+// Keyboard keys by their meaning on a US layout (what the key produces, not where it sits).
+enum class Key : std::uint8_t {
+    Unknown,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Space, Enter, Escape, Backspace, Tab,
+    Left, Right, Up, Down,
+    Count,
+};
+
+inline constexpr std::size_t KeyCount = static_cast<std::size_t>(Key::Count);
+
+}  // namespace Engine

@@ -1,0 +1,390 @@
+#include "engine/platform/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Exception.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Utf8.h"
+
+namespace Engine {
+
+namespace {
+
+Uint8 ToByte(float channel) {
+    return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+}
+
+std::string SdlFailure(const std::string& what) { return what + ": " + SDL_GetError(); }
+
+// SDL_ttf counts its own initialisations; SDL_image needs one IMG_Init per process.
+class Libraries {
+public:
+    explicit Libraries(Uint32 subsystems) : _subsystems(subsystems) {
+        if (_subsystems != 0 && SDL_InitSubSystem(_subsystems) != 0) throw Exception(SdlFailure("SDL could not start"));
+        static const bool imageReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+        if (!imageReady) Log::Warning("SDL_image has no PNG support");
+        if (TTF_Init() != 0) {
+            if (_subsystems != 0) SDL_QuitSubSystem(_subsystems);
+            throw Exception(SdlFailure("SDL_ttf could not start"));
+        }
+    }
+    ~Libraries() {
+        TTF_Quit();
+        if (_subsystems != 0) SDL_QuitSubSystem(_subsystems);
+    }
+    Libraries(const Libraries&) = delete;
+    Libraries& operator=(const Libraries&) = delete;
+
+private:
+    Uint32 _subsystems;
+};
+
+struct Glyph {
+    SDL_Texture* Texture = nullptr;
+    int Width = 0;
+    int Height = 0;
+    int Advance = 0;
+};
+
+class SdlRenderer final : public IRenderer {
+public:
+    // Headless: draws into an off-screen surface with the software renderer.
+    explicit SdlRenderer(const RendererOptions& options) : _libraries(0), _options(options) {
+        _target = SDL_CreateRGBSurfaceWithFormat(0, options.Width, options.Height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (_target == nullptr) throw Exception(SdlFailure("Could not make the off-screen surface"));
+        _renderer = SDL_CreateSoftwareRenderer(_target);
+        if (_renderer == nullptr) {
+            SDL_FreeSurface(_target);
+            throw Exception(SdlFailure("Could not make the software renderer"));
+        }
+        Setup();
+    }
+
+    // Window mode.
+    explicit SdlRenderer(const WindowOptions& options)
+        : _libraries(SDL_INIT_VIDEO | SDL_INIT_EVENTS), _options(options.Renderer), _keepLastFrame(options.KeepLastFrame) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        _window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.WindowWidth, options.WindowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (_window == nullptr) throw Exception(SdlFailure("Could not open the window"));
+        Uint32 flags = SDL_RENDERER_ACCELERATED;
+        if (options.VSync) flags |= SDL_RENDERER_PRESENTVSYNC;
+        _renderer = SDL_CreateRenderer(_window, -1, flags);
+        // No GPU (a virtual display, say): software rendering still shows the game.
+        if (_renderer == nullptr) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+        if (_renderer == nullptr) {
+            SDL_DestroyWindow(_window);
+            throw Exception(SdlFailure("Could not make a renderer for the window"));
+        }
+        SDL_RenderSetLogicalSize(_renderer, _options.Width, _options.Height);
+        Setup();
+    }
+
+    ~SdlRenderer() override {
+        for (auto& [key, glyph] : _glyphs) SDL_DestroyTexture(glyph.Texture);
+        for (auto& [size, font] : _fonts) {
+            if (font != nullptr) TTF_CloseFont(font);
+        }
+        for (auto& entry : _textures) SDL_DestroyTexture(entry.Texture);
+        if (_white != nullptr) SDL_DestroyTexture(_white);
+        if (_lastFrame != nullptr) SDL_FreeSurface(_lastFrame);
+        SDL_DestroyRenderer(_renderer);
+        if (_window != nullptr) SDL_DestroyWindow(_window);
+        if (_target != nullptr) SDL_FreeSurface(_target);
+    }
+
+    int Width() const override { return _options.Width; }
+    int Height() const override { return _options.Height; }
+
+    TextureHandle LoadTexture(std::string_view path) override {
+        const std::string key(path);
+        if (auto found = _texturePaths.find(key); found != _texturePaths.end()) return found->second;
+        TextureHandle handle;
+        const std::string file = (std::filesystem::path(_options.ResourcesRoot) / key).string();
+        if (SDL_Surface* surface = IMG_Load(file.c_str()); surface == nullptr) {
+            Log::Error("Could not load the texture \"" + key + "\": " + IMG_GetError());
+        } else {
+            SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
+            const int width = surface->w;
+            const int height = surface->h;
+            SDL_FreeSurface(surface);
+            if (texture == nullptr) {
+                Log::Error("Could not make the texture \"" + key + "\": " + SDL_GetError());
+            } else {
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+                _textures.push_back({texture, width, height});
+                handle.Id = static_cast<std::uint32_t>(_textures.size());
+            }
+        }
+        // Failures are remembered too, so a missing sprite logs once rather than every frame.
+        _texturePaths.emplace(key, handle);
+        return handle;
+    }
+
+    TextureSize GetTextureSize(TextureHandle texture) const override {
+        if (!texture.Valid() || texture.Id > _textures.size()) return {};
+        const auto& entry = _textures[texture.Id - 1];
+        return {entry.Width, entry.Height};
+    }
+
+    void BeginFrame(Color clear) override {
+        _drawList.Clear();
+        _clear = clear;
+    }
+
+    void DrawQuad(const QuadCommand& quad) override { _drawList.Add(quad); }
+    void DrawText(const TextCommand& text) override { _drawList.Add(text); }
+
+    void EndFrame() override {
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, ToByte(_clear.R), ToByte(_clear.G), ToByte(_clear.B), ToByte(_clear.A));
+        SDL_RenderClear(_renderer);
+        for (const DrawList::Command* command : _drawList.Sorted()) {
+            if (const auto* quad = std::get_if<QuadCommand>(command)) {
+                Draw(*quad);
+            } else {
+                Draw(std::get<TextCommand>(*command));
+            }
+        }
+        if (_keepLastFrame) KeepFrame();
+        SDL_RenderPresent(_renderer);
+        _hasFrame = true;
+    }
+
+    TextSize MeasureText(std::string_view text, float fontSize) override {
+        TTF_Font* font = FontFor(fontSize);
+        if (font == nullptr) return {};
+        float width = 0.0f;
+        for (char32_t code : DecodeUtf8(text)) width += static_cast<float>(GlyphFor(font, fontSize, code).Advance);
+        return {width, static_cast<float>(TTF_FontHeight(font))};
+    }
+
+    Image ReadPixels() override {
+        SDL_Surface* source = _window == nullptr ? _target : _lastFrame;
+        if (!_hasFrame || source == nullptr) return {};
+        Image image(source->w, source->h);
+        SDL_LockSurface(source);
+        for (int y = 0; y < source->h; ++y) {
+            const auto* row = static_cast<const Uint8*>(source->pixels) + static_cast<std::ptrdiff_t>(y) * source->pitch;
+            std::memcpy(&image.Pixels()[static_cast<std::size_t>(y) * source->w], row, static_cast<std::size_t>(source->w) * 4);
+        }
+        SDL_UnlockSurface(source);
+        return image;
+    }
+
+    void SavePng(const std::string& path) override {
+        SDL_Surface* source = _window == nullptr ? _target : _lastFrame;
+        if (!_hasFrame || source == nullptr) throw Exception("There is no finished frame to save as \"" + path + "\".");
+        if (IMG_SavePNG(source, path.c_str()) != 0) {
+            throw Exception("Could not write \"" + path + "\": " + std::string(IMG_GetError()));
+        }
+    }
+
+private:
+    struct TextureEntry {
+        SDL_Texture* Texture;
+        int Width;
+        int Height;
+    };
+
+    void Setup() {
+        SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+        if (white == nullptr) throw Exception(SdlFailure("Could not make the solid-colour surface"));
+        SDL_FillRect(white, nullptr, SDL_MapRGBA(white->format, 255, 255, 255, 255));
+        _white = SDL_CreateTextureFromSurface(_renderer, white);
+        SDL_FreeSurface(white);
+        if (_white == nullptr) throw Exception(SdlFailure("Could not make the solid-colour texture"));
+    }
+
+    void Draw(const QuadCommand& quad) {
+        SDL_Texture* texture = _white;
+        if (quad.Texture.Valid()) {
+            if (quad.Texture.Id > _textures.size()) return;
+            texture = _textures[quad.Texture.Id - 1].Texture;
+        }
+        if (quad.Width == 0.0f || quad.Height == 0.0f || quad.Tint.A <= 0.0f) return;
+        int flip = quad.FlipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+        // A negative size is a mirrored quad.
+        if (quad.Width < 0.0f) flip ^= SDL_FLIP_HORIZONTAL;
+        if (quad.Height < 0.0f) flip ^= SDL_FLIP_VERTICAL;
+        const float width = std::fabs(quad.Width);
+        const float height = std::fabs(quad.Height);
+        const SDL_FRect target{quad.CenterX - width * 0.5f, quad.CenterY - height * 0.5f, width, height};
+        SDL_SetTextureBlendMode(texture, quad.Blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(texture, ToByte(quad.Tint.R), ToByte(quad.Tint.G), ToByte(quad.Tint.B));
+        SDL_SetTextureAlphaMod(texture, ToByte(quad.Tint.A));
+        SDL_RenderCopyExF(_renderer, texture, nullptr, &target, quad.RotationDegrees, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+        if (quad.Flash > 0.0f) {
+            // The flash is the same shape again, added as light.
+            const Uint8 flash = ToByte(quad.Flash);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+            SDL_SetTextureColorMod(texture, flash, flash, flash);
+            SDL_RenderCopyExF(_renderer, texture, nullptr, &target, quad.RotationDegrees, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+        }
+    }
+
+    void Draw(const TextCommand& text) {
+        TTF_Font* font = FontFor(text.FontSize);
+        if (font == nullptr || text.Tint.A <= 0.0f) return;
+        const std::u32string codes = DecodeUtf8(text.Text);
+        std::vector<const Glyph*> glyphs;
+        glyphs.reserve(codes.size());
+        float width = 0.0f;
+        for (char32_t code : codes) {
+            const Glyph& glyph = GlyphFor(font, text.FontSize, code);
+            glyphs.push_back(&glyph);
+            width += static_cast<float>(glyph.Advance);
+        }
+        const auto height = static_cast<float>(TTF_FontHeight(font));
+        float x = text.X;
+        if (text.Horizontal == HorizontalAlign::Center) x -= width * 0.5f;
+        if (text.Horizontal == HorizontalAlign::Right) x -= width;
+        float y = text.Y;
+        if (text.Vertical == VerticalAlign::Middle) y -= height * 0.5f;
+        if (text.Vertical == VerticalAlign::Bottom) y -= height;
+        for (const Glyph* glyph : glyphs) {
+            if (glyph->Texture != nullptr) {
+                const SDL_FRect target{x, y, static_cast<float>(glyph->Width), static_cast<float>(glyph->Height)};
+                SDL_SetTextureColorMod(glyph->Texture, ToByte(text.Tint.R), ToByte(text.Tint.G), ToByte(text.Tint.B));
+                SDL_SetTextureAlphaMod(glyph->Texture, ToByte(text.Tint.A));
+                SDL_RenderCopyF(_renderer, glyph->Texture, nullptr, &target);
+            }
+            x += static_cast<float>(glyph->Advance);
+        }
+    }
+
+    static int PixelSize(float fontSize) { return std::clamp(static_cast<int>(std::lround(fontSize)), 1, 512); }
+
+    TTF_Font* FontFor(float fontSize) {
+        const int size = PixelSize(fontSize);
+        if (auto found = _fonts.find(size); found != _fonts.end()) return found->second;
+        const std::string file = (std::filesystem::path(_options.ResourcesRoot) / _options.FontPath).string();
+        TTF_Font* font = TTF_OpenFont(file.c_str(), size);
+        if (font == nullptr && !_fontFailureLogged) {
+            Log::Error("Could not open the font \"" + _options.FontPath + "\": " + TTF_GetError());
+            _fontFailureLogged = true;
+        }
+        _fonts.emplace(size, font);
+        return font;
+    }
+
+    // Glyphs are rendered white once per size and tinted when drawn.
+    const Glyph& GlyphFor(TTF_Font* font, float fontSize, char32_t code) {
+        const std::uint64_t key = (static_cast<std::uint64_t>(PixelSize(fontSize)) << 32) | code;
+        if (auto found = _glyphs.find(key); found != _glyphs.end()) return found->second;
+        Glyph glyph;
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font, code, &minX, &maxX, &minY, &maxY, &advance) == 0) glyph.Advance = advance;
+        if (code != U' ') {
+            if (SDL_Surface* surface = TTF_RenderGlyph32_Blended(font, code, SDL_Color{255, 255, 255, 255})) {
+                glyph.Texture = SDL_CreateTextureFromSurface(_renderer, surface);
+                glyph.Width = surface->w;
+                glyph.Height = surface->h;
+                SDL_FreeSurface(surface);
+                if (glyph.Texture != nullptr) SDL_SetTextureBlendMode(glyph.Texture, SDL_BLENDMODE_BLEND);
+            }
+        }
+        return _glyphs.emplace(key, glyph).first->second;
+    }
+
+    void KeepFrame() {
+        int width = 0, height = 0;
+        if (SDL_GetRendererOutputSize(_renderer, &width, &height) != 0) return;
+        if (_lastFrame == nullptr || _lastFrame->w != width || _lastFrame->h != height) {
+            if (_lastFrame != nullptr) SDL_FreeSurface(_lastFrame);
+            _lastFrame = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+            if (_lastFrame == nullptr) return;
+        }
+        // Read the whole output, letterbox included, not just the logical viewport.
+        SDL_RenderSetLogicalSize(_renderer, 0, 0);
+        SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, _lastFrame->pixels, _lastFrame->pitch);
+        SDL_RenderSetLogicalSize(_renderer, _options.Width, _options.Height);
+    }
+
+    Libraries _libraries;
+    RendererOptions _options;
+    bool _keepLastFrame = false;
+    SDL_Window* _window = nullptr;
+    SDL_Surface* _target = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    SDL_Texture* _white = nullptr;
+    SDL_Surface* _lastFrame = nullptr;
+    std::vector<TextureEntry> _textures;
+    std::unordered_map<std::string, TextureHandle> _texturePaths;
+    std::map<int, TTF_Font*> _fonts;
+    std::unordered_map<std::uint64_t, Glyph> _glyphs;
+    bool _fontFailureLogged = false;
+    DrawList _drawList;
+    Color _clear = Color::Black();
+    bool _hasFrame = false;
+};
+
+Key KeyFromSdl(SDL_Keycode code) {
+    if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
+    if (code >= SDLK_0 && code <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Digit0) + (code - SDLK_0));
+    if (code >= SDLK_F1 && code <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
+    switch (code) {
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_RETURN: return Key::Enter;
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        default: return Key::Unknown;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<IRenderer> CreateHeadlessRenderer(const RendererOptions& options) {
+    return std::make_unique<SdlRenderer>(options);
+}
+
+std::unique_ptr<IRenderer> CreateWindowRenderer(const WindowOptions& options) {
+    return std::make_unique<SdlRenderer>(options);
+}
+
+void PumpWindowEvents(Input& input, int logicalHeight) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+            case SDL_QUIT:
+                input.QueueQuit();
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.repeat == 0) input.QueueKeyDown(KeyFromSdl(event.key.keysym.sym));
+                break;
+            case SDL_KEYUP:
+                input.QueueKeyUp(KeyFromSdl(event.key.keysym.sym));
+                break;
+            case SDL_MOUSEBUTTONUP: {
+                const int button = event.button.button == SDL_BUTTON_LEFT ? 0 : event.button.button == SDL_BUTTON_MIDDLE ? 1 : 2;
+                input.QueueClick({static_cast<float>(event.button.x),
+                                  static_cast<float>(logicalHeight) - static_cast<float>(event.button.y), button});
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace Engine

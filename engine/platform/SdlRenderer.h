@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/IRenderer.h"
+
+namespace Engine {
+
+class Input;
+
+// Shared by both SDL back ends.
+struct RendererOptions {
+    // The logical screen: portrait, scaled to the window in window mode.
+    int Width = 720;
+    int Height = 1280;
+    // Folder that texture paths are relative to.
+    std::string ResourcesRoot = PELLMAR_RESOURCES_DIR;
+    // The text font, relative to ResourcesRoot.
+    std::string FontPath = "Fonts/DejaVuSans.ttf";
+};
+
+struct WindowOptions {
+    std::string Title = "Pellmar";
+    // Initial window size in screen pixels; the logical screen is scaled into it.
+    int WindowWidth = 450;
+    int WindowHeight = 800;
+    bool VSync = true;
+    // Read every frame back before presenting, so ReadPixels/SavePng work (costs time).
+    bool KeepLastFrame = false;
+    RendererOptions Renderer;
+};
+
+// Software rendering into an off-screen surface; needs no display. Throws Engine::Exception
+// when SDL cannot make the surface or renderer.
+std::unique_ptr<IRenderer> CreateHeadlessRenderer(const RendererOptions& options = {});
+
+// A window with vsync and the logical screen scaled to it. Throws Engine::Exception when no
+// window can be opened.
+std::unique_ptr<IRenderer> CreateWindowRenderer(const WindowOptions& options = {});
+
+// Moves the pending window events into `input`: keys, primary/secondary clicks converted to
+// screen space of a logical screen `logicalHeight` pixels tall, and the close request.
+void PumpWindowEvents(Input& input, int logicalHeight);
+
+}  // namespace Engine

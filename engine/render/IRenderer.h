@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/render/Image.h"
+#include "engine/render/RenderTypes.h"
+
+namespace Engine {
+
+// The narrow drawing interface the engine renders through. Back ends live in engine/platform/
+// (an SDL window and an off-screen software surface); tests may supply their own.
+//
+// A frame is BeginFrame, any number of Draw calls, EndFrame. Draw calls are queued and drawn at
+// EndFrame in ascending SortingOrder, keeping submission order among equal orders. All positions
+// are logical pixels of a Width() x Height() screen, origin top-left, y down.
+class IRenderer {
+public:
+    virtual ~IRenderer() = default;
+
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+
+    // The texture of a PNG or SVG file, by path relative to the resources folder; loaded once and
+    // cached. An unreadable file logs an error and gives the empty handle (which draws nothing
+    // for sprites).
+    virtual TextureHandle LoadTexture(std::string_view path) = 0;
+    // Size in pixels; zero for the empty or an unknown handle.
+    virtual TextureSize GetTextureSize(TextureHandle texture) const = 0;
+
+    virtual void BeginFrame(Color clear) = 0;
+    virtual void DrawQuad(const QuadCommand& quad) = 0;
+    virtual void DrawText(const TextCommand& text) = 0;
+    virtual void EndFrame() = 0;
+
+    // The size a line of text takes at `fontSize` logical pixels.
+    virtual TextSize MeasureText(std::string_view text, float fontSize) = 0;
+
+    // The last finished frame (empty before the first one).
+    virtual Image ReadPixels() = 0;
+    // Writes the last finished frame as a PNG file. Throws Engine::Exception on failure.
+    virtual void SavePng(const std::string& path) = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/render/Color.h"
+
+namespace Engine {
+
+// A texture owned by a renderer. The empty handle (Id 0) draws as a solid quad.
+struct TextureHandle {
+    std::uint32_t Id = 0;
+
+    bool Valid() const { return Id != 0; }
+    constexpr bool operator==(const TextureHandle&) const = default;
+};
+
+struct TextureSize {
+    int Width = 0;
+    int Height = 0;
+};
+
+// How a quad's colour combines with what is already drawn.
+enum class BlendMode : std::uint8_t {
+    Normal,    // alpha blending
+    Additive,  // adds light: used for glows and the hit flash
+};
+
+// One textured or solid quad in renderer space: logical pixels, origin at the top-left
+// corner, y growing downwards.
+struct QuadCommand {
+    TextureHandle Texture;
+    float CenterX = 0.0f;
+    float CenterY = 0.0f;
+    float Width = 0.0f;
+    float Height = 0.0f;
+    // Clockwise on screen, about the centre.
+    float RotationDegrees = 0.0f;
+    bool FlipX = false;
+    Color Tint = Color::White();
+    BlendMode Blend = BlendMode::Normal;
+    // 0..1: how far the quad is pushed towards white (a flash drawn over it).
+    float Flash = 0.0f;
+    // Lower orders draw first; equal orders keep their submission order.
+    int SortingOrder = 0;
+};
+
+enum class HorizontalAlign : std::uint8_t { Left, Center, Right };
+enum class VerticalAlign : std::uint8_t { Top, Middle, Bottom };
+
+// One line of UTF-8 text placed at an anchor point in renderer space.
+struct TextCommand {
+    std::string Text;
+    float X = 0.0f;
+    float Y = 0.0f;
+    // Em size in logical pixels (a line is a little taller).
+    float FontSize = 32.0f;
+    Color Tint = Color::White();
+    HorizontalAlign Horizontal = HorizontalAlign::Center;
+    VerticalAlign Vertical = VerticalAlign::Middle;
+    int SortingOrder = 0;
+};
+
+struct TextSize {
+    float Width = 0.0f;
+    float Height = 0.0f;
+};
+
+}  // namespace Engine

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+
+namespace {
+
+TEST(Input, KeyReleaseHoldsForExactlyTheNextFrame) {
+    Engine::Runtime runtime;
+    auto& input = runtime.Service<Engine::Input>();
+    input.QueueKeyDown(Engine::Key::F1);
+    EXPECT_FALSE(input.GetKey(Engine::Key::F1));  // not before the frame's Input phase
+    runtime.Step(0.25f);
+    EXPECT_TRUE(input.GetKeyDown(Engine::Key::F1));
+    EXPECT_TRUE(input.GetKey(Engine::Key::F1));
+    EXPECT_FALSE(input.GetKeyUp(Engine::Key::F1));
+    runtime.Step(0.25f);
+    EXPECT_FALSE(input.GetKeyDown(Engine::Key::F1));
+    EXPECT_TRUE(input.GetKey(Engine::Key::F1));
+    input.QueueKeyUp(Engine::Key::F1);
+    runtime.Step(0.25f);
+    EXPECT_TRUE(input.GetKeyUp(Engine::Key::F1));
+    EXPECT_FALSE(input.GetKey(Engine::Key::F1));
+    EXPECT_FALSE(input.GetKeyUp(Engine::Key::F2));
+    runtime.Step(0.25f);
+    EXPECT_FALSE(input.GetKeyUp(Engine::Key::F1));
+}
+
+TEST(Input, TapWithinOneFrameCountsAsPressAndRelease) {
+    Engine::Runtime runtime;
+    auto& input = runtime.Service<Engine::Input>();
+    input.QueueKeyDown(Engine::Key::K);
+    input.QueueKeyUp(Engine::Key::K);
+    input.QueueKeyUp(Engine::Key::L);
+    input.QueueKeyUp(Engine::Key::Unknown);
+    runtime.Step(0.25f);
+    EXPECT_TRUE(input.GetKeyDown(Engine::Key::K));
+    EXPECT_TRUE(input.GetKeyUp(Engine::Key::K));
+    EXPECT_FALSE(input.GetKey(Engine::Key::K));
+    EXPECT_TRUE(input.GetKeyUp(Engine::Key::L));
+    EXPECT_FALSE(input.GetKeyUp(Engine::Key::Unknown));
+}
+
+TEST(Input, ClicksBelongToOneFrameInOrder) {
+    Engine::Runtime runtime;
+    auto& input = runtime.Service<Engine::Input>();
+    input.QueueClick({10, 20, 0});
+    input.QueueClick({30, 40, 2});
+    runtime.Step(0.25f);
+    ASSERT_EQ(input.Clicks().size(), 2u);
+    EXPECT_EQ(input.Clicks()[0].X, 10.0f);
+    EXPECT_EQ(input.Clicks()[1].Button, 2);
+    runtime.Step(0.25f);
+    EXPECT_TRUE(input.Clicks().empty());
+    EXPECT_FALSE(input.QuitRequested());
+    input.QueueQuit();
+    runtime.Step(0.25f);
+    EXPECT_TRUE(input.QuitRequested());
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/platform/SdlRenderer.h"
+
+namespace {
+
+Engine::RendererOptions SmallScreen() {
+    Engine::RendererOptions options;
+    options.Width = 64;
+    options.Height = 32;
+    options.ResourcesRoot = (std::filesystem::path(__FILE__).parent_path() / "data").string();
+    options.FontPath = std::string(PELLMAR_RESOURCES_DIR) + "/Fonts/DejaVuSans.ttf";
+    return options;
+}
+
+Engine::QuadCommand Solid(float x, float y, float w, float h, Engine::Color color, int order = 0) {
+    Engine::QuadCommand quad;
+    quad.CenterX = x;
+    quad.CenterY = y;
+    quad.Width = w;
+    quad.Height = h;
+    quad.Tint = color;
+    quad.SortingOrder = order;
+    return quad;
+}
+
+constexpr Engine::Pixel Red{255, 0, 0, 255};
+constexpr Engine::Pixel Blue{0, 0, 255, 255};
+constexpr Engine::Pixel Green{0, 255, 0, 255};
+constexpr Engine::Pixel Black{0, 0, 0, 255};
+
+TEST(HeadlessRenderer, DrawsSolidQuadsInSortingOrder) {
+    auto renderer = Engine::CreateHeadlessRenderer(SmallScreen());
+    renderer->BeginFrame(Engine::Color::Black());
+    // Submitted first but ordered above: blue must cover red where they overlap.
+    renderer->DrawQuad(Solid(20, 16, 20, 20, {0, 0, 1, 1}, 5));
+    renderer->DrawQuad(Solid(12, 16, 20, 20, {1, 0, 0, 1}, 0));
+    renderer->EndFrame();
+    const Engine::Image frame = renderer->ReadPixels();
+    ASSERT_EQ(frame.Width(), 64);
+    ASSERT_EQ(frame.Height(), 32);
+    EXPECT_EQ(frame.At(4, 16), Red);
+    EXPECT_EQ(frame.At(18, 16), Blue);
+    EXPECT_EQ(frame.At(28, 16), Blue);
+    EXPECT_EQ(frame.At(40, 16), Black);
+    EXPECT_EQ(frame.At(12, 2), Black);
+}
+
+TEST(HeadlessRenderer, DrawsPngTexturesUprightAndMirrored) {
+    auto renderer = Engine::CreateHeadlessRenderer(SmallScreen());
+    const Engine::TextureHandle texture = renderer->LoadTexture("quadrants.png");
+    ASSERT_TRUE(texture.Valid());
+    EXPECT_EQ(renderer->GetTextureSize(texture).Width, 4);
+    EXPECT_EQ(renderer->LoadTexture("quadrants.png"), texture);  // cached
+
+    renderer->BeginFrame(Engine::Color::Black());
+    Engine::QuadCommand upright = Solid(16, 16, 16, 16, Engine::Color::White());
+    upright.Texture = texture;
+    Engine::QuadCommand mirrored = upright;
+    mirrored.CenterX = 48;
+    mirrored.FlipX = true;
+    renderer->DrawQuad(upright);
+    renderer->DrawQuad(mirrored);
+    renderer->EndFrame();
+    const Engine::Image frame = renderer->ReadPixels();
+    EXPECT_EQ(frame.At(10, 9), Green);  // top row of the texture is at the top
+    EXPECT_EQ(frame.At(10, 20), Red);
+    EXPECT_EQ(frame.At(22, 20), Blue);
+    EXPECT_EQ(frame.At(42, 20), Blue);
+    EXPECT_EQ(frame.At(54, 20), Red);
+}
+
+TEST(HeadlessRenderer, RendersSvgAndReportsMissingFiles) {
+    auto renderer = Engine::CreateHeadlessRenderer(SmallScreen());
+    const Engine::TextureHandle svg = renderer->LoadTexture("square.svg");
+    ASSERT_TRUE(svg.Valid());
+    EXPECT_EQ(renderer->GetTextureSize(svg).Width, 8);
+
+    Engine::Log::Capture log;
+    EXPECT_FALSE(renderer->LoadTexture("missing.png").Valid());
+    EXPECT_FALSE(renderer->LoadTexture("missing.png").Valid());
+    EXPECT_EQ(log.Entries().size(), 1u);
+    EXPECT_TRUE(log.Contains("missing.png", Engine::LogLevel::Error));
+
+    renderer->BeginFrame(Engine::Color::Black());
+    Engine::QuadCommand quad = Solid(8, 8, 8, 8, Engine::Color::White());
+    quad.Texture = svg;
+    renderer->DrawQuad(quad);
+    renderer->EndFrame();
+    EXPECT_EQ(renderer->ReadPixels().At(8, 8), (Engine::Pixel{255, 255, 0, 255}));
+}
+
+TEST(HeadlessRenderer, TintsAndFlashesAndBlendsAdditively) {
+    auto renderer = Engine::CreateHeadlessRenderer(SmallScreen());
+    renderer->BeginFrame(Engine::Color::Black());
+    renderer->DrawQuad(Solid(8, 16, 8, 8, {0.5f, 0, 0, 1}));
+    Engine::QuadCommand flashed = Solid(24, 16, 8, 8, {0.5f, 0, 0, 1});
+    flashed.Flash = 1.0f;
+    renderer->DrawQuad(flashed);
+    renderer->DrawQuad(Solid(40, 16, 8, 8, {1, 0, 0, 1}));
+    Engine::QuadCommand added = Solid(40, 16, 8, 8, {0, 0, 1, 1}, 1);
+    added.Blend = Engine::BlendMode::Additive;
+    renderer->DrawQuad(added);
+    renderer->EndFrame();
+    const Engine::Image frame = renderer->ReadPixels();
+    EXPECT_EQ(frame.At(8, 16).R, 128);
+    EXPECT_EQ(frame.At(24, 16), (Engine::Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(frame.At(40, 16), (Engine::Pixel{255, 0, 255, 255}));
+}
+
+TEST(HeadlessRenderer, DrawsAlignedText) {
+    auto renderer = Engine::CreateHeadlessRenderer(SmallScreen());
+    const Engine::TextSize size = renderer->MeasureText("88", 20);
+    EXPECT_GT(size.Width, 10.0f);
+    EXPECT_GT(size.Height, 18.0f);
+    EXPECT_LT(renderer->MeasureText("8", 20).Width, size.Width);
+
+    renderer->BeginFrame(Engine::Color::Black());
+    Engine::TextCommand text;
+    text.Text = "88";
+    text.FontSize = 20;
+    text.X = 0;
+    text.Y = 0;
+    text.Horizontal = Engine::HorizontalAlign::Left;
+    text.Vertical = Engine::VerticalAlign::Top;
+    text.Tint = {0, 1, 0, 1};
+    renderer->DrawText(text);
+    renderer->EndFrame();
+    const Engine::Image frame = renderer->ReadPixels();
+    int lit = 0;
+    int outside = 0;
+    for (int y = 0; y < frame.Height(); ++y) {
+        for (int x = 0; x < frame.Width(); ++x) {
+            const bool on = frame.At(x, y).G > 128;
+            if (on && x < size.Width && y < size.Height) ++lit;
+            if (frame.At(x, y).G > 0 && (x >= size.Width + 1 || y >= size.Height + 1)) ++outside;
+            EXPECT_EQ(frame.At(x, y).R, 0);
+        }
+    }
+    EXPECT_GT(lit, 20);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST(HeadlessRenderer, SavesTheFrameAsPng) {
+    auto renderer = Engine::CreateHeadlessRenderer(SmallScreen());
+    const std::string path = (std::filesystem::temp_directory_path() / "pellmar-headless-frame.png").string();
+    EXPECT_THROW(renderer->SavePng(path), Engine::Exception);  // no frame yet
+    renderer->BeginFrame({0, 0, 1, 1});
+    renderer->EndFrame();
+    renderer->SavePng(path);
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+
+    // The saved file loads back as a texture of the screen's size.
+    Engine::RendererOptions options = SmallScreen();
+    options.ResourcesRoot = std::filesystem::temp_directory_path().string();
+    auto reader = Engine::CreateHeadlessRenderer(options);
+    const Engine::TextureHandle saved = reader->LoadTexture("pellmar-headless-frame.png");
+    EXPECT_EQ(reader->GetTextureSize(saved).Width, 64);
+    EXPECT_EQ(reader->GetTextureSize(saved).Height, 32);
+    std::filesystem::remove(path);
+    EXPECT_THROW(renderer->SavePng("/nonexistent-folder/frame.png"), Engine::Exception);
+}
+
+}  // namespace
