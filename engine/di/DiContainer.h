@@ -34,7 +34,8 @@ public:
 
     // The one project-wide container, living for the whole run.
     static DiContainer& Project();
-    // Empties the project-wide container (tests, shutdown).
+    // Empties the project-wide container. Tests call it between cases; the host calls it before
+    // the runtime goes, or the services would live on until static destruction.
     static void ResetProject();
 
     // Binds TContract to one TImpl created at the first Resolve. TImpl's constructor takes
