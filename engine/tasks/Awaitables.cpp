@@ -1,0 +1,86 @@
+#include "engine/tasks/Awaitables.h"
+
+#include <string>
+
+namespace Engine {
+
+namespace {
+
+Task<> NextFrameTask(CancellationToken token) { co_await NextFrame(std::move(token)); }
+
+Task<> DelayTask(int milliseconds, CancellationToken token) { co_await Delay(milliseconds, std::move(token)); }
+
+Task<> WaitWhileTask(std::function<bool()> condition, CancellationToken token) {
+    co_await WaitWhile(std::move(condition), std::move(token));
+}
+
+}  // namespace
+
+NextFrameAwaiter::operator Task<>() && { return NextFrameTask(std::move(_token)); }
+
+DelayAwaiter::DelayAwaiter(int milliseconds, CancellationToken token)
+    : FrameWait(std::move(token)), _milliseconds(milliseconds) {
+    if (milliseconds < 0) {
+        throw Exception("Delay of " + std::to_string(milliseconds) + " ms: a delay must be 0 ms or more.");
+    }
+}
+
+bool DelayAwaiter::Poll(float deltaTime) noexcept {
+    if (CancelledNow()) return true;
+    // Summed in double so long delays at odd frame times do not drift.
+    _elapsedSeconds += deltaTime;
+    return _elapsedSeconds * 1000.0 >= _milliseconds;
+}
+
+DelayAwaiter::operator Task<>() && { return DelayTask(_milliseconds, std::move(_token)); }
+
+WaitWhileAwaiter::WaitWhileAwaiter(std::function<bool()> condition, CancellationToken token)
+    : FrameWait(std::move(token)), _condition(std::move(condition)) {
+    if (!_condition) throw Exception("WaitWhile needs a condition.");
+}
+
+bool WaitWhileAwaiter::await_ready() {
+    if (CancelledNow()) return true;
+    return !_condition();
+}
+
+void WaitWhileAwaiter::await_resume() const {
+    ThrowIfCancelled();
+    if (_error) std::rethrow_exception(_error);
+}
+
+bool WaitWhileAwaiter::Poll(float) noexcept {
+    if (CancelledNow()) return true;
+    try {
+        return !_condition();
+    } catch (...) {
+        _error = std::current_exception();
+        return true;
+    }
+}
+
+WaitWhileAwaiter::operator Task<>() && { return WaitWhileTask(std::move(_condition), std::move(_token)); }
+
+NextFrameAwaiter NextFrame(CancellationToken token) { return NextFrameAwaiter(std::move(token)); }
+
+DelayAwaiter Delay(int milliseconds, CancellationToken token) { return DelayAwaiter(milliseconds, std::move(token)); }
+
+WaitWhileAwaiter WaitWhile(std::function<bool()> condition, CancellationToken token) {
+    return WaitWhileAwaiter(std::move(condition), std::move(token));
+}
+
+Task<> WhenAll(std::vector<Task<>> tasks) {
+    std::exception_ptr firstFailure;
+    // Awaiting in list order gives "the first failure in list order" for free, and a member
+    // that finishes early just waits in its own frame until its turn.
+    for (Task<>& task : tasks) {
+        try {
+            co_await task;
+        } catch (...) {
+            if (!firstFailure) firstFailure = std::current_exception();
+        }
+    }
+    if (firstFailure) std::rethrow_exception(firstFailure);
+}
+
+}  // namespace Engine

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <concepts>
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/tasks/Cancellation.h"
+#include "engine/tasks/Scheduler.h"
+#include "engine/tasks/Task.h"
+
+// Waits bound to the frame loop. Each one is an awaiter that lives in the waiting coroutine's
+// frame, so `co_await` allocates nothing; each also converts to a Task<> (which costs a frame)
+// where a task is needed, for example in WhenAll. A wait resumes in the Tasks phase of a later
+// frame than the one it began in. A wait whose token is already cancelled fails at once with
+// Engine::OperationCanceledException; one cancelled while it waits fails in the next pass.
+
+namespace Engine {
+
+namespace detail {
+
+// What the three frame waits share: the token and how a cancelled wait ends.
+class FrameWait : public WaitNode {
+public:
+    explicit FrameWait(CancellationToken token) noexcept : _token(std::move(token)) {}
+
+    template <class Promise>
+    void await_suspend(std::coroutine_handle<Promise> handle) {
+        Enqueue(handle, AsTaskPromise(handle));
+    }
+
+protected:
+    bool CancelledNow() noexcept {
+        if (_token.IsCancellationRequested()) _cancelled = true;
+        return _cancelled;
+    }
+    void ThrowIfCancelled() const {
+        if (_cancelled) throw OperationCanceledException();
+    }
+
+    CancellationToken _token;
+    bool _cancelled = false;
+};
+
+}  // namespace detail
+
+// The awaiter of NextFrame().
+class [[nodiscard]] NextFrameAwaiter : public detail::FrameWait {
+public:
+    explicit NextFrameAwaiter(CancellationToken token) noexcept : FrameWait(std::move(token)) {}
+
+    bool await_ready() noexcept { return CancelledNow(); }
+    void await_resume() const { ThrowIfCancelled(); }
+
+    // The same wait as a task of its own.
+    operator Task<>() &&;
+
+private:
+    bool Poll(float) noexcept override {
+        CancelledNow();
+        return true;
+    }
+};
+
+// The awaiter of Delay().
+class [[nodiscard]] DelayAwaiter : public detail::FrameWait {
+public:
+    DelayAwaiter(int milliseconds, CancellationToken token);
+
+    bool await_ready() noexcept { return CancelledNow(); }
+    void await_resume() const { ThrowIfCancelled(); }
+
+    operator Task<>() &&;
+
+private:
+    bool Poll(float deltaTime) noexcept override;
+
+    int _milliseconds;
+    double _elapsedSeconds = 0.0;
+};
+
+// The awaiter of WaitWhile().
+class [[nodiscard]] WaitWhileAwaiter : public detail::FrameWait {
+public:
+    WaitWhileAwaiter(std::function<bool()> condition, CancellationToken token);
+
+    bool await_ready();
+    void await_resume() const;
+
+    operator Task<>() &&;
+
+private:
+    bool Poll(float deltaTime) noexcept override;
+
+    std::function<bool()> _condition;
+    std::exception_ptr _error;
+};
+
+// Resumes in the Tasks phase of the next frame.
+NextFrameAwaiter NextFrame(CancellationToken token = {});
+
+// Resumes once `milliseconds` of scaled game time have passed: each frame after the one the
+// delay began in adds its scaled frame time, and the delay ends in the first frame where the
+// sum reaches the duration. So a delay of 0 ms ends in the next frame, and 1000 ms at 0.25 s
+// per frame ends in the 4th frame after it began; a time scale of 0 holds it. Throws
+// Engine::Exception for a negative duration. Seconds become milliseconds with
+// SecondsToMilliseconds (engine/core/TimeUnits.h).
+DelayAwaiter Delay(int milliseconds, CancellationToken token = {});
+// A fractional duration must be rounded on purpose: use SecondsToMilliseconds.
+template <std::floating_point F>
+DelayAwaiter Delay(F milliseconds, CancellationToken token = {}) = delete;
+
+// Resumes once `condition` is false. It is checked at the call (false: no wait at all), then
+// once per frame. A condition that throws fails the wait with its failure. Throws
+// Engine::Exception for an empty condition.
+WaitWhileAwaiter WaitWhile(std::function<bool()> condition, CancellationToken token = {});
+
+// Completes when every task has completed; then fails with the failure of the first faulted
+// task in list order, if any. An empty task in the list counts as a failed member. The tasks
+// were started by their callers in the order they were made.
+Task<> WhenAll(std::vector<Task<>> tasks);
+
+// Runs `continuation` once `task` has completed successfully, with its result (none for
+// Task<>), and completes with what the continuation returns. A failure of `task` skips the
+// continuation and fails the returned task; so does a failure of the continuation.
+namespace detail {
+template <class T, class F>
+struct ContinuationResult {
+    using Type = std::invoke_result_t<F, T>;
+};
+template <class F>
+struct ContinuationResult<void, F> {
+    using Type = std::invoke_result_t<F>;
+};
+}  // namespace detail
+
+template <class T, class F>
+Task<typename detail::ContinuationResult<T, F>::Type> ContinueWith(Task<T> task, F continuation) {
+    if constexpr (std::is_void_v<T>) {
+        co_await std::move(task);
+        if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
+            continuation();
+        } else {
+            co_return continuation();
+        }
+    } else {
+        T value = co_await std::move(task);
+        if constexpr (std::is_void_v<std::invoke_result_t<F, T>>) {
+            continuation(std::move(value));
+        } else {
+            co_return continuation(std::move(value));
+        }
+    }
+}
+
+}  // namespace Engine
