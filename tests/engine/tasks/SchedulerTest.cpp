@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/TimeUnits.h"
+#include "engine/tasks/Awaitables.h"
+#include "engine/tasks/Scheduler.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr float FrameTime = 0.25f;
+
+struct SchedulerFixture : ::testing::Test {
+    Runtime runtime;
+    Scheduler& scheduler = runtime.Service<Scheduler>();
+    std::uint64_t Frame() { return runtime.Loop().FrameCount(); }
+    void Step(int frames = 1, float frameTime = FrameTime) { runtime.StepFrames(frames, frameTime); }
+};
+
+// Steps frames until `task` completes and answers the frame it completed in (0: at the call,
+// -1: not within `limit` frames).
+int CompletionFrame(Runtime& runtime, const Task<>& task, float frameTime, int limit = 100) {
+    if (task.IsCompleted()) return 0;
+    for (int frame = 1; frame <= limit; ++frame) {
+        runtime.Step(frameTime);
+        if (task.IsCompleted()) return frame;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(SchedulerFixture, NextFrameResumesInTheTasksPhaseOfTheNextFrame) {
+    std::vector<std::string> trace;
+    runtime.Loop().AddHandler(FramePhase::Update, [&] { trace.push_back("update " + std::to_string(Frame())); });
+    runtime.Loop().AddHandler(FramePhase::Tweens, [&] { trace.push_back("tweens " + std::to_string(Frame())); });
+    auto flow = [&]() -> Task<> {
+        co_await NextFrame();
+        trace.push_back("flow " + std::to_string(Frame()));
+    };
+    Task<> task = flow();
+    Step();
+    EXPECT_EQ(trace, (std::vector<std::string>{"update 1", "flow 1", "tweens 1"}));
+}
+
+// Flows resume in the order they began waiting; a flow that waits again during the pass, or
+// begins waiting then, waits for the next frame; one that began waiting earlier in the same
+// frame (here in the update phase) waits for the next frame too.
+TEST_F(SchedulerFixture, ResumesInWaitOrderAndNothingRunsTwiceInAFrame) {
+    std::vector<std::string> trace;
+    auto loop = [&](std::string name, int laps) -> Task<> {
+        for (int lap = 0; lap < laps; ++lap) {
+            co_await NextFrame();
+            trace.push_back(name + std::to_string(Frame()));
+        }
+    };
+    std::vector<Task<>> tasks;
+    tasks.push_back(loop("a", 3));
+    auto spawner = [&]() -> Task<> {
+        co_await NextFrame();
+        trace.push_back("s" + std::to_string(Frame()));
+        tasks.push_back(loop("late", 1));  // begins waiting during the pass
+    };
+    tasks.push_back(spawner());
+    tasks.push_back(loop("b", 2));
+    bool spawnedInUpdate = false;
+    runtime.Loop().AddHandler(FramePhase::Update, [&] {
+        if (spawnedInUpdate) return;
+        spawnedInUpdate = true;
+        tasks.push_back(loop("u", 1));
+    });
+    Step();
+    EXPECT_EQ(trace, (std::vector<std::string>{"a1", "s1", "b1"}));
+    Step();
+    EXPECT_EQ(trace, (std::vector<std::string>{"a1", "s1", "b1", "u2", "a2", "late2", "b2"}));
+    Step();
+    EXPECT_EQ(trace.back(), "a3");
+    EXPECT_EQ(scheduler.WaitingCount(), 0u);
+}
+
+TEST_F(SchedulerFixture, FlowStartedBetweenFramesResumesInTheNextOne) {
+    Step(3);
+    std::uint64_t resumedIn = 0;
+    auto flow = [&]() -> Task<> {
+        co_await NextFrame();
+        resumedIn = Frame();
+    };
+    Task<> task = flow();
+    Step();
+    EXPECT_EQ(resumedIn, 4u);
+}
+
+struct DelayCase {
+    int Milliseconds;
+    float FrameTime;
+    int CompletesInFrame;  // counted from the frame after the call
+};
+
+class DelayFrames : public ::testing::TestWithParam<DelayCase> {};
+
+TEST_P(DelayFrames, CompletesInTheFirstFrameWhoseSummedTimeReachesTheDuration) {
+    const DelayCase c = GetParam();
+    Runtime runtime;
+    Task<> task = Delay(c.Milliseconds);
+    EXPECT_EQ(CompletionFrame(runtime, task, c.FrameTime), c.CompletesInFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delay, DelayFrames,
+                         ::testing::Values(DelayCase{0, 0.25f, 1},       // 0 ms: the next frame, never at once
+                                           DelayCase{SecondsToMilliseconds(0.0025f), 0.25f, 1},  // 2 ms
+                                           DelayCase{SecondsToMilliseconds(0.0025f), 0.001f, 2},
+                                           DelayCase{1000, 0.25f, 4},    // 0.25 0.5 0.75 1.0
+                                           DelayCase{1001, 0.25f, 5},
+                                           DelayCase{999, 0.25f, 4},
+                                           DelayCase{16, 1.0f / 60.0f, 1},
+                                           DelayCase{1000, 1.0f / 60.0f, 60}));
+
+TEST_F(SchedulerFixture, DelayPausesWhileTimeScaleIsZero) {
+    Task<> task = Delay(500);
+    Step();
+    runtime.Loop().SetTimeScale(0.0f);
+    Step(10);
+    EXPECT_FALSE(task.IsCompleted());
+    runtime.Loop().SetTimeScale(1.0f);
+    Step();
+    EXPECT_TRUE(task.IsCompleted());
+}
+
+TEST_F(SchedulerFixture, DelayTakesScaledTime) {
+    runtime.Loop().SetTimeScale(2.0f);
+    Task<> task = Delay(1000);
+    EXPECT_EQ(CompletionFrame(runtime, task, FrameTime), 2);
+}
+
+TEST_F(SchedulerFixture, NegativeDelayIsRejected) {
+    try {
+        Task<> task = Delay(-1);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Delay of -1 ms: a delay must be 0 ms or more.");
+    }
+}
+
+TEST_F(SchedulerFixture, WaitWhileChecksAtTheCallThenOncePerFrame) {
+    int checks = 0;
+    int remaining = 3;
+    Task<> task = WaitWhile([&] {
+        ++checks;
+        return remaining-- > 0;
+    });
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(CompletionFrame(runtime, task, FrameTime), 3);
+    EXPECT_EQ(checks, 4);
+
+    checks = 0;
+    Task<> atOnce = WaitWhile([&] {
+        ++checks;
+        return false;
+    });
+    EXPECT_TRUE(atOnce.IsCompleted());
+    EXPECT_EQ(checks, 1);
+}
+
+TEST_F(SchedulerFixture, WaitWhileConditionThatThrowsFailsTheWait) {
+    int frame = 0;
+    Task<> task = WaitWhile([&]() -> bool {
+        if (++frame == 3) throw std::runtime_error("condition broke");
+        return true;
+    });
+    Step(2);
+    ASSERT_TRUE(task.IsFaulted());
+    EXPECT_EQ(DescribeException(task.Exception()), "condition broke");
+    EXPECT_THROW((void)WaitWhile(nullptr), Exception);
+}
+
+TEST_F(SchedulerFixture, WaitingCountFollowsWaitingFlows) {
+    Task<> first = NextFrame();
+    Task<> second = Delay(500);
+    EXPECT_EQ(scheduler.WaitingCount(), 2u);
+    Step();
+    EXPECT_EQ(scheduler.WaitingCount(), 1u);
+    Step();
+    EXPECT_EQ(scheduler.WaitingCount(), 0u);
+}
