@@ -1,0 +1,30 @@
+#include "engine/scene/Component.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace Engine {
+
+Component::~Component() {
+    MarkDead();
+    if (_liveSlot != NoSlot && _gameObject != nullptr && _gameObject->_scene != nullptr) {
+        _gameObject->_scene->RemoveLive(*this);
+    }
+}
+
+Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    if (_gameObject->_scene != nullptr) _gameObject->_scene->SyncComponent(*this);
+}
+
+bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject->ActiveInHierarchy(); }
+
+std::string Component::Describe() const {
+    const std::string typeName = _type != nullptr ? _type->Name : std::string("component");
+    return "component " + typeName + " on '" + (_gameObject != nullptr ? _gameObject->Name() : std::string()) + "'";
+}
+
+}  // namespace Engine

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "engine/scene/ComponentType.h"
+#include "engine/scene/Object.h"
+
+namespace Engine {
+
+class GameObject;
+class Scene;
+class Transform;
+
+// The base of every behaviour attached to a scene object. A component is owned by its object
+// and dies with it. Lifecycle hooks, all called by the engine on the main thread and only
+// while the object is in a scene (templates never get them), in this fixed order:
+//   Awake      once, when the object is first active in the hierarchy (even if the component
+//              itself is disabled);
+//   OnEnable   each time it becomes active and enabled (right after Awake the first time);
+//   Start      once, in the Update phase of the first frame that begins while it is enabled,
+//              before its first Update;
+//   Update     every frame in the Update phase while active and enabled;
+//   OnDisable  each time it stops being active and enabled (deactivation, disabling, being
+//              moved under an inactive parent, destruction);
+//   OnDestroy  once, at the end of the frame in which it or its object was destroyed (only
+//              if Awake ran).
+// A hook that throws is logged and counted (Scene::CallbackFailures) and the engine goes on.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    // The owning object. Valid for the component's whole life.
+    GameObject& GetGameObject() const { return *_gameObject; }
+    Transform& GetTransform() const;
+
+    // The component's own enabled flag (true by default).
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled and its object active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    const ComponentType& Type() const { return *_type; }
+    std::string Describe() const override;
+
+    // The first component of type C on the same object, or null.
+    template <class C>
+    C* GetComponent() const;
+
+protected:
+    Component() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    static constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);
+
+    GameObject* _gameObject = nullptr;
+    const ComponentType* _type = nullptr;
+    bool _enabled = true;
+    bool _awake = false;        // Awake ran
+    bool _live = false;         // OnEnable ran without a matching OnDisable
+    bool _started = false;      // Start ran
+    bool _destroyQueued = false;
+    bool _destroyed = false;    // OnDestroy ran or is running
+    std::size_t _liveSlot = NoSlot;  // index in the scene's list of live components
+};
+
+}  // namespace Engine

@@ -1,0 +1,290 @@
+#pragma once
+
+// The field kinds of editor-set fields: how each C++ member type is read from a template,
+// scene or asset file and copied by Instantiate. Include this where a type's DescribeFields
+// is defined.
+//
+//   C++ type                     JSON                                  copy
+//   bool                         true / false                          value
+//   integers                     integer literal in the type's range    value
+//   float, double                number                                 value
+//   enum class                   integer (the underlying value)         value
+//   std::string                  string                                 value
+//   Vector2, Vector3             [x, y] / [x, y] or [x, y, z] (z = 0)   value
+//   Color                        [r, g, b] or [r, g, b, a] (0..1), or "#RRGGBB" / "#RRGGBBAA"
+//   std::vector<X>               array of X                             element by element
+//   a record (a plain struct with DescribeFields)  object of its fields  field by field
+//   ObjectRef<GameObject / C>    null, {"ref": "<object id in this file>"} or
+//                                {"template": "<template path>"}; a component reference
+//                                names the object and takes its first C
+//                                                                       into the copied tree:
+//                                                                       to the copy; else kept
+//   std::shared_ptr<A> (A: Asset) null or {"asset": "<asset path>"}   shared
+//
+// Unknown fields, wrong kinds, out-of-range numbers and dangling references fail with the file,
+// the place and the field. Missing fields keep the value the type's constructor gave them.
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/Color.h"
+#include "engine/resources/Asset.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/CopyContext.h"
+#include "engine/scene/FieldReadContext.h"
+#include "engine/scene/FieldTable.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectRef.h"
+#include "engine/types/TypeName.h"
+
+namespace Engine {
+
+namespace Detail {
+std::string JsonKind(const rapidjson::Value& json);
+bool ReadColorText(const std::string& text, Color& color);
+
+template <class T>
+concept IsRecordType = std::is_class_v<T> && HasDescribeFields<T> && !std::is_base_of_v<Object, T> &&
+                       !std::is_base_of_v<Asset, T>;
+
+template <class T>
+const std::vector<FieldInfo>& RecordFields() {
+    static const std::vector<FieldInfo> fields = BuildFields<T>();
+    return fields;
+}
+
+template <class T>
+std::string NameForMessages() {
+    if constexpr (HasSerializedName<T>) {
+        return std::string(T::SerializedName);
+    } else {
+        return TypeName(typeid(T));
+    }
+}
+
+// The object or component of type U that a reference to `object` means.
+template <class U>
+U& Resolve(GameObject& object, FieldReadContext& context) {
+    if constexpr (std::is_same_v<U, GameObject>) {
+        return object;
+    } else {
+        U* found = object.GetComponent<U>();
+        if (found == nullptr) {
+            context.Fail("the object '" + object.Name() + "' has no component " + NameForMessages<U>());
+        }
+        return *found;
+    }
+}
+
+template <class T>
+void ReadNumberArray(const rapidjson::Value& json, FieldReadContext& context, float* out, rapidjson::SizeType minCount,
+                     rapidjson::SizeType maxCount, const char* expected) {
+    if (!json.IsArray() || json.Size() < minCount || json.Size() > maxCount) {
+        context.Fail(std::string("expected ") + expected + ", found " + JsonKind(json));
+    }
+    for (rapidjson::SizeType i = 0; i < json.Size(); ++i) {
+        if (!json[i].IsNumber()) context.Fail(std::string("expected ") + expected + ", found " + JsonKind(json));
+        out[i] = static_cast<float>(json[i].GetDouble());
+    }
+}
+}  // namespace Detail
+
+template <>
+struct FieldCodec<bool> {
+    static void Read(bool& target, const rapidjson::Value& json, FieldReadContext& context) {
+        if (!json.IsBool()) context.Fail("expected true or false, found " + Detail::JsonKind(json));
+        target = json.GetBool();
+    }
+    static void Copy(const bool& source, bool& target, CopyContext&) { target = source; }
+};
+
+template <class M>
+struct FieldCodec<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<M, bool>>> {
+    static void Read(M& target, const rapidjson::Value& json, FieldReadContext& context) {
+        if (json.IsInt64()) {
+            const std::int64_t value = json.GetInt64();
+            if constexpr (std::is_signed_v<M>) {
+                if (value < std::numeric_limits<M>::min() || value > std::numeric_limits<M>::max()) OutOfRange(json, context);
+            } else {
+                if (value < 0 || static_cast<std::uint64_t>(value) > std::numeric_limits<M>::max()) OutOfRange(json, context);
+            }
+            target = static_cast<M>(value);
+        } else if (json.IsUint64()) {
+            if (json.GetUint64() > static_cast<std::uint64_t>(std::numeric_limits<M>::max())) OutOfRange(json, context);
+            target = static_cast<M>(json.GetUint64());
+        } else {
+            context.Fail("expected an integer, found " + Detail::JsonKind(json));
+        }
+    }
+    static void Copy(const M& source, M& target, CopyContext&) { target = source; }
+
+private:
+    [[noreturn]] static void OutOfRange(const rapidjson::Value&, FieldReadContext& context) {
+        context.Fail("the integer is out of range for " + TypeName(typeid(M)));
+    }
+};
+
+template <class M>
+struct FieldCodec<M, std::enable_if_t<std::is_floating_point_v<M>>> {
+    static void Read(M& target, const rapidjson::Value& json, FieldReadContext& context) {
+        if (!json.IsNumber()) context.Fail("expected a number, found " + Detail::JsonKind(json));
+        target = static_cast<M>(json.GetDouble());
+    }
+    static void Copy(const M& source, M& target, CopyContext&) { target = source; }
+};
+
+template <class M>
+struct FieldCodec<M, std::enable_if_t<std::is_enum_v<M>>> {
+    static void Read(M& target, const rapidjson::Value& json, FieldReadContext& context) {
+        std::underlying_type_t<M> raw{};
+        FieldCodec<std::underlying_type_t<M>>::Read(raw, json, context);
+        target = static_cast<M>(raw);
+    }
+    static void Copy(const M& source, M& target, CopyContext&) { target = source; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static void Read(std::string& target, const rapidjson::Value& json, FieldReadContext& context) {
+        if (!json.IsString()) context.Fail("expected a string, found " + Detail::JsonKind(json));
+        target.assign(json.GetString(), json.GetStringLength());
+    }
+    static void Copy(const std::string& source, std::string& target, CopyContext&) { target = source; }
+};
+
+template <>
+struct FieldCodec<Vector2> {
+    static void Read(Vector2& target, const rapidjson::Value& json, FieldReadContext& context) {
+        float values[2] = {0.0f, 0.0f};
+        Detail::ReadNumberArray<Vector2>(json, context, values, 2, 2, "[x, y]");
+        target = {values[0], values[1]};
+    }
+    static void Copy(const Vector2& source, Vector2& target, CopyContext&) { target = source; }
+};
+
+template <>
+struct FieldCodec<Vector3> {
+    static void Read(Vector3& target, const rapidjson::Value& json, FieldReadContext& context) {
+        float values[3] = {0.0f, 0.0f, 0.0f};
+        Detail::ReadNumberArray<Vector3>(json, context, values, 2, 3, "[x, y] or [x, y, z]");
+        target = {values[0], values[1], values[2]};
+    }
+    static void Copy(const Vector3& source, Vector3& target, CopyContext&) { target = source; }
+};
+
+template <>
+struct FieldCodec<Color> {
+    static void Read(Color& target, const rapidjson::Value& json, FieldReadContext& context) {
+        if (json.IsString()) {
+            if (!Detail::ReadColorText(json.GetString(), target)) {
+                context.Fail(std::string("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"") + json.GetString() + "\"");
+            }
+            return;
+        }
+        float values[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        Detail::ReadNumberArray<Color>(json, context, values, 3, 4, "[r, g, b] or [r, g, b, a] or \"#RRGGBB\"");
+        target = {values[0], values[1], values[2], values[3]};
+    }
+    static void Copy(const Color& source, Color& target, CopyContext&) { target = source; }
+};
+
+template <class E, class A>
+struct FieldCodec<std::vector<E, A>> {
+    static void Read(std::vector<E, A>& target, const rapidjson::Value& json, FieldReadContext& context) {
+        if (!json.IsArray()) context.Fail("expected an array, found " + Detail::JsonKind(json));
+        // Sized first: deferred references point into the elements, which must not move.
+        target.clear();
+        target.resize(json.Size());
+        for (rapidjson::SizeType i = 0; i < json.Size(); ++i) {
+            FieldReadContext::Scope scope(context, "[" + std::to_string(i) + "]");
+            FieldCodec<E>::Read(target[i], json[i], context);
+        }
+    }
+    static void Copy(const std::vector<E, A>& source, std::vector<E, A>& target, CopyContext& context) {
+        target.clear();
+        target.resize(source.size());
+        for (std::size_t i = 0; i < source.size(); ++i) FieldCodec<E>::Copy(source[i], target[i], context);
+    }
+};
+
+template <class R>
+struct FieldCodec<R, std::enable_if_t<Detail::IsRecordType<R>>> {
+    static void Read(R& target, const rapidjson::Value& json, FieldReadContext& context) {
+        if (!json.IsObject()) context.Fail("expected an object of fields, found " + Detail::JsonKind(json));
+        const auto& fields = Detail::RecordFields<R>();
+        for (auto member = json.MemberBegin(); member != json.MemberEnd(); ++member) {
+            const std::string name(member->name.GetString(), member->name.GetStringLength());
+            const FieldInfo* field = nullptr;
+            for (const auto& f : fields) {
+                if (f.Name == name) field = &f;
+            }
+            if (field == nullptr) context.Fail(Detail::NameForMessages<R>() + " has no field '" + name + "'");
+            FieldReadContext::Scope scope(context, "field '" + name + "'");
+            field->Read(&target, member->value, context);
+        }
+    }
+    static void Copy(const R& source, R& target, CopyContext& context) {
+        for (const auto& field : Detail::RecordFields<R>()) field.Copy(&source, &target, context);
+    }
+};
+
+template <class U>
+struct FieldCodec<ObjectRef<U>> {
+    static void Read(ObjectRef<U>& target, const rapidjson::Value& json, FieldReadContext& context) {
+        target.Reset();
+        if (json.IsNull()) return;
+        if (json.IsObject() && json.MemberCount() == 1 && json.HasMember("ref") && json["ref"].IsString()) {
+            if (!context.AllowsObjectReferences()) context.Fail("references to objects are not allowed in this file");
+            const std::string id = json["ref"].GetString();
+            ObjectRef<U>* slot = &target;
+            context.Defer([slot, id](FieldReadContext& c) {
+                GameObject* object = c.FindId(id);
+                if (object == nullptr) c.Fail("no object has the id '" + id + "' in this file");
+                *slot = ObjectRef<U>(Detail::Resolve<U>(*object, c));
+            });
+            return;
+        }
+        if (json.IsObject() && json.MemberCount() == 1 && json.HasMember("template") && json["template"].IsString()) {
+            Resources* resources = context.GetResources();
+            if (resources == nullptr) context.Fail("references to templates cannot be read here");
+            GameObject& root = resources->LoadTemplate(json["template"].GetString());
+            target = ObjectRef<U>(Detail::Resolve<U>(root, context));
+            return;
+        }
+        context.Fail("expected null, {\"ref\": \"<id>\"} or {\"template\": \"<path>\"}, found " + Detail::JsonKind(json));
+    }
+    static void Copy(const ObjectRef<U>& source, ObjectRef<U>& target, CopyContext& context) {
+        if (U* original = source.TryGet()) {
+            if (Object* copy = context.CopyOf(original)) {
+                target = ObjectRef<U>(dynamic_cast<U*>(copy));
+                return;
+            }
+        }
+        target = source;
+    }
+};
+
+template <class A>
+struct FieldCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
+    static void Read(std::shared_ptr<A>& target, const rapidjson::Value& json, FieldReadContext& context) {
+        target.reset();
+        if (json.IsNull()) return;
+        if (!json.IsObject() || json.MemberCount() != 1 || !json.HasMember("asset") || !json["asset"].IsString()) {
+            context.Fail("expected null or {\"asset\": \"<path>\"}, found " + Detail::JsonKind(json));
+        }
+        Resources* resources = context.GetResources();
+        if (resources == nullptr) context.Fail("references to assets cannot be read here");
+        target = resources->LoadAsset<A>(json["asset"].GetString());
+    }
+    static void Copy(const std::shared_ptr<A>& source, std::shared_ptr<A>& target, CopyContext&) { target = source; }
+};
+
+}  // namespace Engine

@@ -1,0 +1,428 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/TemplateFiles.h"
+#include "engine/scene/CopyContext.h"
+#include "engine/scene/Template.h"
+
+namespace Engine {
+
+namespace {
+
+std::vector<EntryPoint>& EntryPoints() {
+    static std::vector<EntryPoint> entryPoints;
+    return entryPoints;
+}
+
+void CollectSubtree(GameObject& object, std::vector<ObjectRef<GameObject>>& out) {
+    out.emplace_back(object);
+    for (GameObject& child : object.Children()) CollectSubtree(child, out);
+}
+
+void CollectActive(GameObject& object, std::vector<GameObject*>& out) {
+    if (!object.ActiveInHierarchy()) return;
+    out.push_back(&object);
+    for (GameObject& child : object.Children()) CollectActive(child, out);
+}
+
+}  // namespace
+
+void RegisterEntryPoint(EntryPoint entryPoint) {
+    auto& entryPoints = EntryPoints();
+    if (std::find(entryPoints.begin(), entryPoints.end(), entryPoint) == entryPoints.end()) entryPoints.push_back(entryPoint);
+}
+
+void UnregisterEntryPoint(EntryPoint entryPoint) { std::erase(EntryPoints(), entryPoint); }
+
+Scene::Scene(Runtime& runtime)
+    : _runtime(runtime), _root(new GameObject("<scene>", this)), _keptRoot(new GameObject("<kept across loads>", this)) {
+    _root->_hiddenRoot = true;
+    _keptRoot->_hiddenRoot = true;
+    _updateHandler = runtime.Loop().AddHandler(FramePhase::Update, [this] { RunUpdatePhase(); });
+    _destroyHandler = runtime.Loop().AddHandler(FramePhase::Destroy, [this] { RunDestroyPhase(); });
+}
+
+Scene::~Scene() {
+    _runtime.Loop().RemoveHandler(_updateHandler);
+    _runtime.Loop().RemoveHandler(_destroyHandler);
+    // Shutting down runs no hooks: the services the components would reach may be gone.
+    for (Component* component : _live) {
+        if (component != nullptr) component->_liveSlot = Component::NoSlot;
+    }
+    _live.clear();
+    _pendingScene.reset();
+    _root.reset();
+    _keptRoot.reset();
+}
+
+GameObject& Scene::CreateObject(std::string name) {
+    return _root->AdoptChild(std::unique_ptr<GameObject>(new GameObject(std::move(name), this)));
+}
+
+std::vector<GameObject*> Scene::RootObjects() const {
+    std::vector<GameObject*> roots;
+    for (const GameObject* holder : {_root.get(), _keptRoot.get()}) {
+        for (GameObject& root : holder->Children()) roots.push_back(&root);
+    }
+    return roots;
+}
+
+GameObject& Scene::HolderOf(const GameObject& object) const {
+    const GameObject* current = &object;
+    while (current->_parent != nullptr && !current->_parent->_hiddenRoot) current = current->_parent;
+    return current->_parent != nullptr ? *current->_parent : *_root;
+}
+
+void Scene::DontDestroyOnLoad(GameObject& object) {
+    if (object._scene != this) throw Exception("DontDestroyOnLoad: " + object.Describe() + " is not in this scene.");
+    if (object._parent == _keptRoot.get()) return;
+    if (object._parent != _root.get()) {
+        throw Exception("DontDestroyOnLoad: " + object.Describe() + " is not a root object; only root objects are kept across loads.");
+    }
+    _keptRoot->_children.splice(_keptRoot->_children.end(), _root->_children, object._place);
+    object._parent = _keptRoot.get();
+}
+
+// ---- Loading ----
+
+void Scene::LoadScene(const std::string& path) {
+    std::unique_ptr<Template> staged = ReadSceneFile(_runtime.Service<Resources>(), path);
+    if (_runtime.Loop().InFrame() || _hookDepth > 0) {
+        // Objects whose hooks are running now must not vanish under them.
+        _pendingScene = std::move(staged);
+        _pendingScenePath = path;
+        return;
+    }
+    SwitchTo(std::move(staged), path);
+}
+
+void Scene::SwitchTo(std::unique_ptr<Template> staged, const std::string& path) {
+    std::vector<ObjectRef<GameObject>> oldRoots;
+    for (GameObject& root : _root->Children()) oldRoots.emplace_back(root);
+    for (auto& root : oldRoots) {
+        if (GameObject* object = root.TryGet()) DestroyNow(*object);
+    }
+
+    GameObject& holder = staged->Root();
+    std::vector<GameObject*> added;
+    while (!holder._children.empty()) {
+        std::unique_ptr<GameObject> owned = std::move(holder._children.front());
+        holder._children.pop_front();
+        added.push_back(&_root->AdoptChild(std::move(owned)));
+    }
+    _scenePath = path;
+    std::vector<GameObject*> active;
+    for (GameObject* root : added) CollectActive(*root, active);
+    SyncObjects(active);
+    RunEntryPointsOnce();
+}
+
+void Scene::RunEntryPointsOnce() {
+    if (_entryPointsRan) return;
+    _entryPointsRan = true;
+    const std::vector<EntryPoint> entryPoints = EntryPoints();
+    for (EntryPoint entryPoint : entryPoints) {
+        try {
+            entryPoint();
+        } catch (const std::exception& e) {
+            ++_callbackFailures;
+            Log::Error(std::string("An entry point failed: ") + e.what());
+        } catch (...) {
+            ++_callbackFailures;
+            Log::Error("An entry point failed with an unknown failure.");
+        }
+    }
+}
+
+// ---- Copies ----
+
+std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& original, CopyContext& context,
+                                             std::vector<std::pair<const Component*, Component*>>& pairs) {
+    std::unique_ptr<GameObject> copy(new GameObject(original.Name(), nullptr));
+    copy->SetActive(original.ActiveSelf());
+    const Transform& from = original.GetTransform();
+    Transform& to = copy->GetTransform();
+    to.SetLocalPosition(from.LocalPosition());
+    to.SetLocalRotation(from.LocalRotation());
+    to.SetLocalScale(from.LocalScale());
+    context.Add(original, *copy);
+    context.Add(from, to);
+    for (std::size_t i = 1; i < original.ComponentCount(); ++i) {
+        const Component& component = original.ComponentAt(i);
+        const ComponentType& type = component.Type();
+        if (!type.Create) throw Exception("Instantiate: " + component.Describe() + " cannot be copied.");
+        Component& made = copy->AddComponent(type);
+        made.SetEnabled(component.Enabled());
+        context.Add(component, made);
+        pairs.emplace_back(&component, &made);
+    }
+    for (const GameObject& child : original.Children()) {
+        copy->AdoptChild(CloneTree(child, context, pairs));
+    }
+    return copy;
+}
+
+GameObject& Scene::Instantiate(const GameObject& original) {
+    return InstantiateAt(original, *_root, Placement::KeepWorld, {}, 0.0f);
+}
+
+GameObject& Scene::Instantiate(const GameObject& original, Transform& parent, bool worldPositionStays) {
+    return InstantiateAt(original, parent.GetGameObject(), worldPositionStays ? Placement::KeepWorld : Placement::KeepLocal, {},
+                         0.0f);
+}
+
+GameObject& Scene::Instantiate(const GameObject& original, Vector3 position, float rotation, Transform* parent) {
+    GameObject& target = parent != nullptr ? parent->GetGameObject() : *_root;
+    return InstantiateAt(original, target, Placement::Explicit, position, rotation);
+}
+
+GameObject& Scene::InstantiateAt(const GameObject& original, GameObject& parent, Placement placement, Vector3 position,
+                                 float rotation) {
+    if (parent._scene != this && parent._scene != nullptr) throw Exception("Instantiate: the parent belongs to another scene.");
+    const Vector3 worldPosition = original.GetTransform().Position();
+    const float worldRotation = original.GetTransform().Rotation();
+    const Vector3 worldScale = original.GetTransform().LossyScale();
+
+    CopyContext context;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    std::unique_ptr<GameObject> tree = CloneTree(original, context, pairs);
+    for (auto& [from, to] : pairs) {
+        const ComponentType& type = from->Type();
+        const void* source = type.ConstSelf(from);
+        void* target = type.Self(to);
+        for (const FieldInfo& field : type.Fields) field.Copy(source, target, context);
+    }
+
+    GameObject& copy = parent.AdoptChild(std::move(tree));
+    Transform& transform = copy.GetTransform();
+    switch (placement) {
+        case Placement::KeepLocal:
+            break;
+        case Placement::KeepWorld: {
+            transform.SetPosition(worldPosition);
+            transform.SetRotation(worldRotation);
+            const Transform* newParent = transform.Parent();
+            const Vector3 parentScale = newParent != nullptr ? newParent->LossyScale() : Vector3::One();
+            Vector3 local = transform.LocalScale();
+            if (parentScale.X != 0.0f) local.X = worldScale.X / parentScale.X;
+            if (parentScale.Y != 0.0f) local.Y = worldScale.Y / parentScale.Y;
+            if (parentScale.Z != 0.0f) local.Z = worldScale.Z / parentScale.Z;
+            transform.SetLocalScale(local);
+            break;
+        }
+        case Placement::Explicit:
+            transform.SetPosition(position);
+            transform.SetRotation(rotation);
+            break;
+    }
+    if (copy._scene != nullptr) {
+        std::vector<GameObject*> active;
+        CollectActive(copy, active);
+        SyncObjects(active);
+    }
+    return copy;
+}
+
+// ---- Lifecycle ----
+
+void Scene::SyncObjects(const std::vector<GameObject*>& objects) {
+    std::vector<ObjectRef<GameObject>> refs(objects.begin(), objects.end());
+    std::vector<ObjectRef<Component>> components;
+    for (auto& ref : refs) {
+        GameObject* object = ref.TryGet();
+        if (object == nullptr) continue;
+        components.clear();
+        for (auto& component : object->_components) components.emplace_back(*component);
+        for (auto& component : components) {
+            if (Component* c = component.TryGet()) SyncComponent(*c);
+        }
+    }
+}
+
+void Scene::SyncComponent(Component& component) {
+    GameObject& object = *component._gameObject;
+    if (object._scene != this || object._destroying || component._destroyed) return;
+    if (object._activeInHierarchy && !component._awake) {
+        component._awake = true;
+        ObjectRef<Component> self(component);
+        Call(component, &Component::Awake, "Awake");
+        if (!self.Exists()) return;
+    }
+    const bool wantLive = object._activeInHierarchy && component._enabled && !object._destroying && !component._destroyed;
+    if (wantLive && !component._live) {
+        component._live = true;
+        AddLive(component);
+        Call(component, &Component::OnEnable, "OnEnable");
+    } else if (!wantLive && component._live) {
+        component._live = false;
+        RemoveLive(component);
+        Call(component, &Component::OnDisable, "OnDisable");
+    }
+}
+
+void Scene::Call(Component& component, void (Component::*hook)(), const char* hookName) {
+    ++_hookDepth;
+    try {
+        (component.*hook)();
+    } catch (const std::exception& e) {
+        ++_callbackFailures;
+        Log::Error(std::string(hookName) + " of " + component.Describe() + " failed: " + e.what());
+    } catch (...) {
+        ++_callbackFailures;
+        Log::Error(std::string(hookName) + " of " + component.Describe() + " failed with an unknown failure.");
+    }
+    --_hookDepth;
+}
+
+void Scene::AddLive(Component& component) {
+    component._liveSlot = _live.size();
+    _live.push_back(&component);
+}
+
+void Scene::RemoveLive(Component& component) {
+    if (component._liveSlot == Component::NoSlot) return;
+    _live[component._liveSlot] = nullptr;
+    component._liveSlot = Component::NoSlot;
+    ++_liveHoles;
+    if (_liveHoles > 64 && _liveHoles * 2 > _live.size()) CompactLive();
+}
+
+void Scene::CompactLive() {
+    if (_iterating > 0 || _liveHoles == 0) return;
+    std::size_t next = 0;
+    for (Component* component : _live) {
+        if (component == nullptr) continue;
+        component->_liveSlot = next;
+        _live[next++] = component;
+    }
+    _live.resize(next);
+    _liveHoles = 0;
+}
+
+void Scene::RunUpdatePhase() {
+    ++_iterating;
+    // Components that become live during the phase sit past `count` and wait a frame.
+    const std::size_t count = _live.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = _live[i];
+        if (component == nullptr || component->_started) continue;
+        component->_started = true;
+        Call(*component, &Component::Start, "Start");
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = _live[i];
+        if (component == nullptr || !component->_started) continue;
+        Call(*component, &Component::Update, "Update");
+    }
+    --_iterating;
+    CompactLive();
+}
+
+// ---- Destruction ----
+
+void Scene::Destroy(GameObject& object) {
+    if (object._scene == nullptr) throw Exception("Destroy: " + object.Describe() + " is a template object; templates are not destroyed.");
+    if (object._hiddenRoot) throw Exception("Destroy: the scene's root holder cannot be destroyed.");
+    if (object._destroyQueued) return;
+    object._destroyQueued = true;
+    _destroyQueue.emplace_back(object);
+}
+
+void Scene::Destroy(Component& component) {
+    if (dynamic_cast<Transform*>(&component) != nullptr) {
+        throw Exception("Destroy: a Transform cannot be destroyed on its own; destroy its object instead.");
+    }
+    if (component._gameObject->_scene == nullptr) {
+        throw Exception("Destroy: " + component.Describe() + " is on a template object; templates are not destroyed.");
+    }
+    if (component._destroyQueued) return;
+    component._destroyQueued = true;
+    _destroyQueue.emplace_back(component);
+}
+
+void Scene::RunDestroyPhase() {
+    while (!_destroyQueue.empty()) {
+        std::vector<ObjectRef<Object>> batch = std::move(_destroyQueue);
+        _destroyQueue.clear();
+        for (auto& ref : batch) {
+            Object* target = ref.TryGet();
+            if (target == nullptr) continue;
+            if (auto* object = dynamic_cast<GameObject*>(target)) {
+                DestroyNow(*object);
+            } else if (auto* component = dynamic_cast<Component*>(target)) {
+                DestroyNow(*component);
+            }
+        }
+    }
+    if (_pendingScene) {
+        std::unique_ptr<Template> staged = std::move(_pendingScene);
+        SwitchTo(std::move(staged), _pendingScenePath);
+    }
+}
+
+void Scene::DestroyNow(GameObject& object) {
+    std::vector<ObjectRef<GameObject>> subtree;
+    CollectSubtree(object, subtree);
+    for (auto& ref : subtree) ref->_destroying = true;
+
+    std::vector<ObjectRef<Component>> components;
+    for (auto& ref : subtree) {
+        if (GameObject* o = ref.TryGet()) {
+            for (auto& c : o->_components) components.emplace_back(*c);
+        }
+    }
+    for (auto& ref : components) {
+        Component* c = ref.TryGet();
+        if (c == nullptr || !c->_live) continue;
+        c->_live = false;
+        RemoveLive(*c);
+        Call(*c, &Component::OnDisable, "OnDisable");
+    }
+    for (auto& ref : components) {
+        Component* c = ref.TryGet();
+        if (c == nullptr || c->_destroyed) continue;
+        c->_destroyed = true;
+        if (c->_awake) Call(*c, &Component::OnDestroy, "OnDestroy");
+    }
+
+    if (!subtree.front().Exists()) return;
+    GameObject* parent = object._parent;
+    std::unique_ptr<GameObject> owned = std::move(*object._place);
+    parent->_children.erase(object._place);
+    owned.reset();
+}
+
+void Scene::DestroyNow(Component& component) {
+    ObjectRef<Component> self(component);
+    if (component._live) {
+        component._live = false;
+        RemoveLive(component);
+        Call(component, &Component::OnDisable, "OnDisable");
+    }
+    if (!self.Exists() || component._destroyed) return;
+    component._destroyed = true;
+    if (component._awake) Call(component, &Component::OnDestroy, "OnDestroy");
+    if (!self.Exists()) return;
+    auto& list = component._gameObject->_components;
+    auto found = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
+    if (found != list.end()) list.erase(found);
+}
+
+// ---- Shorthands ----
+
+Scene& CurrentScene() { return Runtime::Current().Service<Scene>(); }
+GameObject& Instantiate(const GameObject& original) { return CurrentScene().Instantiate(original); }
+GameObject& Instantiate(const GameObject& original, Transform& parent, bool worldPositionStays) {
+    return CurrentScene().Instantiate(original, parent, worldPositionStays);
+}
+GameObject& Instantiate(const GameObject& original, Vector3 position, float rotation, Transform* parent) {
+    return CurrentScene().Instantiate(original, position, rotation, parent);
+}
+void Destroy(GameObject& object) { CurrentScene().Destroy(object); }
+void Destroy(Component& component) { CurrentScene().Destroy(component); }
+
+}  // namespace Engine

@@ -1,0 +1,189 @@
+#include "engine/scene/Transform.h"
+
+#include <cmath>
+#include <iterator>
+#include <numbers>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace Engine {
+
+namespace {
+
+// A 2D affine map for x and y, and a scale and offset for z.
+struct Affine {
+    float A = 1, B = 0, C = 0, D = 1, Tx = 0, Ty = 0, Sz = 1, Tz = 0;
+
+    static Affine Local(const Transform& t) {
+        const float radians = t.LocalRotation() * std::numbers::pi_v<float> / 180.0f;
+        const float cosine = std::cos(radians);
+        const float sine = std::sin(radians);
+        const Vector3 s = t.LocalScale();
+        const Vector3 p = t.LocalPosition();
+        return {cosine * s.X, sine * s.X, -sine * s.Y, cosine * s.Y, p.X, p.Y, s.Z, p.Z};
+    }
+
+    Affine Then(const Affine& inner) const {
+        return {A * inner.A + C * inner.B,       B * inner.A + D * inner.B,       A * inner.C + C * inner.D,
+                B * inner.C + D * inner.D,       A * inner.Tx + C * inner.Ty + Tx, B * inner.Tx + D * inner.Ty + Ty,
+                Sz * inner.Sz,                   Sz * inner.Tz + Tz};
+    }
+
+    Vector3 Apply(Vector3 p) const { return {A * p.X + C * p.Y + Tx, B * p.X + D * p.Y + Ty, Sz * p.Z + Tz}; }
+
+    bool Invertible() const { return A * D - B * C != 0.0f && Sz != 0.0f; }
+
+    Vector3 Unapply(Vector3 p) const {
+        const float det = A * D - B * C;
+        const float x = p.X - Tx;
+        const float y = p.Y - Ty;
+        return {(D * x - C * y) / det, (-B * x + A * y) / det, (p.Z - Tz) / Sz};
+    }
+};
+
+
+Affine WorldOf(const Transform& t) {
+    Affine world = Affine::Local(t);
+    for (const Transform* p = t.Parent(); p != nullptr; p = p->Parent()) world = Affine::Local(*p).Then(world);
+    return world;
+}
+
+Affine ParentWorld(const Transform& t) {
+    const Transform* parent = t.Parent();
+    return parent != nullptr ? WorldOf(*parent) : Affine{};
+}
+
+}  // namespace
+
+Vector3 Transform::Position() const { return WorldOf(*this).Apply(Vector3::Zero()); }
+
+void Transform::SetPosition(Vector3 position) {
+    const Affine parent = ParentWorld(*this);
+    if (!parent.Invertible()) return;
+    _localPosition = parent.Unapply(position);
+}
+
+float Transform::Rotation() const {
+    float degrees = _localRotation;
+    for (const Transform* p = Parent(); p != nullptr; p = p->Parent()) degrees += p->_localRotation;
+    return degrees;
+}
+
+void Transform::SetRotation(float degrees) {
+    const Transform* parent = Parent();
+    _localRotation = degrees - (parent != nullptr ? parent->Rotation() : 0.0f);
+}
+
+Vector3 Transform::LossyScale() const {
+    Vector3 scale = _localScale;
+    for (const Transform* p = Parent(); p != nullptr; p = p->Parent()) {
+        scale = {scale.X * p->_localScale.X, scale.Y * p->_localScale.Y, scale.Z * p->_localScale.Z};
+    }
+    return scale;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const { return WorldOf(*this).Apply(local); }
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    const Affine affine = WorldOf(*this);
+    if (!affine.Invertible()) return Vector3::Zero();
+    return affine.Unapply(world);
+}
+
+Transform* Transform::Parent() const {
+    GameObject* parent = GetGameObject()._parent;
+    return parent != nullptr && !parent->_hiddenRoot ? parent->_transform : nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    GameObject& self = GetGameObject();
+    if (self._hiddenRoot) throw Exception("The scene's root holder cannot be re-parented.");
+    if (self._parent == nullptr) throw Exception("The root of a template cannot be re-parented (" + self.Describe() + ").");
+    GameObject* target = nullptr;
+    if (parent != nullptr) {
+        target = &parent->GetGameObject();
+    } else {
+        if (self._scene == nullptr) {
+            throw Exception("A template object cannot be moved to the scene root (" + self.Describe() + ").");
+        }
+        target = &self._scene->HolderOf(self);
+    }
+    if (target == self._parent) return;
+    if (target->_scene != self._scene) {
+        throw Exception("Cannot move " + self.Describe() + " between a scene and a template.");
+    }
+    if (target == &self || self.IsAncestorOf(*target)) {
+        throw Exception("Cannot make " + self.Describe() + " a child of itself or of its own descendant.");
+    }
+
+    const Vector3 worldPosition = Position();
+    const float worldRotation = Rotation();
+    const Vector3 worldScale = LossyScale();
+
+    target->_children.splice(target->_children.end(), self._parent->_children, self._place);
+    self._parent = target;
+
+    if (worldPositionStays) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+        const Transform* newParent = Parent();
+        if (newParent != nullptr) {
+            const Vector3 parentScale = newParent->LossyScale();
+            if (parentScale.X != 0.0f) _localScale.X = worldScale.X / parentScale.X;
+            if (parentScale.Y != 0.0f) _localScale.Y = worldScale.Y / parentScale.Y;
+            if (parentScale.Z != 0.0f) _localScale.Z = worldScale.Z / parentScale.Z;
+        } else {
+            _localScale = worldScale;
+        }
+    }
+
+    std::vector<GameObject*> changed;
+    self.RecomputeActive(changed);
+    if (self._scene != nullptr && !changed.empty()) self._scene->SyncObjects(changed);
+}
+
+std::size_t Transform::ChildCount() const { return GetGameObject()._children.size(); }
+
+Transform& Transform::GetChild(std::size_t index) const {
+    const auto& children = GetGameObject()._children;
+    if (index >= children.size()) {
+        throw Exception("Child index " + std::to_string(index) + " is out of range on " + GetGameObject().Describe() + ".");
+    }
+    return (*std::next(children.begin(), static_cast<std::ptrdiff_t>(index)))->GetTransform();
+}
+
+std::size_t Transform::GetSiblingIndex() const {
+    const GameObject& self = GetGameObject();
+    if (self._parent == nullptr) return 0;
+    return static_cast<std::size_t>(std::distance(self._parent->_children.begin(), self._place));
+}
+
+void Transform::SetSiblingIndex(std::size_t index) {
+    GameObject& self = GetGameObject();
+    if (self._parent == nullptr) return;
+    auto& siblings = self._parent->_children;
+    if (index >= siblings.size()) index = siblings.size() - 1;
+    const std::size_t current = GetSiblingIndex();
+    if (index == current) return;
+    // splice inserts before `position`; self leaves its old place, which shifts later indices.
+    auto position = index < current ? std::next(siblings.begin(), static_cast<std::ptrdiff_t>(index))
+                                    : std::next(siblings.begin(), static_cast<std::ptrdiff_t>(index + 1));
+    siblings.splice(position, siblings, self._place);
+}
+
+void Transform::SetAsFirstSibling() {
+    GameObject& self = GetGameObject();
+    if (self._parent == nullptr) return;
+    auto& siblings = self._parent->_children;
+    siblings.splice(siblings.begin(), siblings, self._place);
+}
+
+void Transform::SetAsLastSibling() {
+    GameObject& self = GetGameObject();
+    if (self._parent == nullptr) return;
+    auto& siblings = self._parent->_children;
+    siblings.splice(siblings.end(), siblings, self._place);
+}
+
+}  // namespace Engine

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+
+#include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
+
+namespace Engine {
+
+// Where a scene object is, and its place in the hierarchy. Every object has exactly one,
+// made with it; it cannot be added, copied apart or destroyed on its own.
+// The game is 2D: positions are Vector3 (z orders depth), rotation is one angle in degrees
+// counter-clockwise about z, scale is per axis. World values compose the parents' 2D affine
+// transforms (world rotation is the sum of the angles; world scale is the product of the
+// scales, exact for unrotated or uniformly scaled parents).
+// Hierarchy edits are cheap: children sit in a linked list and each child keeps its place in
+// it, so detaching or re-parenting is O(1) whatever the number of siblings; reading a sibling
+// index walks the list (O(index)), as does SetSiblingIndex (O(target index)).
+class Transform final : public Component {
+public:
+    static constexpr std::string_view SerializedName = "Engine.Transform";
+
+    Vector3 LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(Vector3 position) { _localPosition = position; }
+    // Degrees about z.
+    float LocalRotation() const { return _localRotation; }
+    void SetLocalRotation(float degrees) { _localRotation = degrees; }
+    // (0, 0, LocalRotation()); setting keeps only z, as a 2D rotation.
+    Vector3 LocalEulerAngles() const { return {0.0f, 0.0f, _localRotation}; }
+    void SetLocalEulerAngles(Vector3 degrees) { _localRotation = degrees.Z; }
+    Vector3 LocalScale() const { return _localScale; }
+    void SetLocalScale(Vector3 scale) { _localScale = scale; }
+
+    // World values. Setting a world value under a parent with a zero scale leaves the local
+    // value as it was (there is no inverse).
+    Vector3 Position() const;
+    void SetPosition(Vector3 position);
+    float Rotation() const;
+    void SetRotation(float degrees);
+    Vector3 LossyScale() const;
+
+    // From this transform's local space to world space, and back.
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+
+    // The parent, or null at the scene root (and for a template's root).
+    Transform* Parent() const;
+    // Moves the object under `parent` (null: the scene root), as its last child. With
+    // worldPositionStays the world position, rotation and scale stay as they were, else the
+    // local values do. Throws Engine::Exception for a parent inside the object itself, for a
+    // move between a scene and a template, and for a template's root.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+
+    std::size_t ChildCount() const;
+    // The child at `index` (O(index)); throws Engine::Exception when out of range.
+    Transform& GetChild(std::size_t index) const;
+    // Place among the parent's children (the scene's roots for a root object).
+    std::size_t GetSiblingIndex() const;
+    // Moves to `index` among its siblings; an index past the end means last.
+    void SetSiblingIndex(std::size_t index);
+    void SetAsFirstSibling();
+    void SetAsLastSibling();
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    Transform() = default;
+
+    Vector3 _localPosition;
+    float _localRotation = 0.0f;
+    Vector3 _localScale = Vector3::One();
+};
+
+}  // namespace Engine

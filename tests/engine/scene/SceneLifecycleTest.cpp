@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include "ProbeComponents.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/scene/Scene.h"
+
+using namespace Engine;
+using SceneTest::Calls;
+using SceneTest::Probe;
+
+namespace {
+
+constexpr float FrameTime = 1.0f / 64.0f;
+
+class SceneLifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { Calls().clear(); }
+    std::vector<std::string> TakeCalls() {
+        auto calls = Calls();
+        Calls().clear();
+        return calls;
+    }
+
+    Runtime runtime;
+    Scene& scene = runtime.Service<Scene>();
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(SceneLifecycle, ProbeSeesTheFixedOrderFromCreationToDestruction) {
+    GameObject& object = scene.CreateObject("A");
+    object.AddComponent<Probe>();
+    EXPECT_EQ(TakeCalls(), (Strings{"A.Awake", "A.OnEnable"}));
+
+    runtime.Step(FrameTime);
+    EXPECT_EQ(TakeCalls(), (Strings{"A.Start", "A.Update"}));
+    runtime.Step(FrameTime);
+    EXPECT_EQ(TakeCalls(), (Strings{"A.Update"}));
+
+    object.SetActive(false);
+    runtime.Step(FrameTime);
+    object.SetActive(true);
+    EXPECT_EQ(TakeCalls(), (Strings{"A.OnDisable", "A.OnEnable"}));
+
+    scene.Destroy(object);
+    EXPECT_TRUE(TakeCalls().empty());
+    runtime.Step(FrameTime);
+    EXPECT_EQ(TakeCalls(), (Strings{"A.Update", "A.OnDisable", "A.OnDestroy"}));
+}
+
+TEST_F(SceneLifecycle, ActivationPropagatesParentFirstAndRespectsOwnFlags) {
+    GameObject& root = scene.CreateObject("Root");
+    GameObject& child = root.CreateChild("Child");
+    GameObject& grandchild = child.CreateChild("Grandchild");
+    GameObject& sleeper = root.CreateChild("Sleeper");
+    sleeper.SetActive(false);
+    for (GameObject* o : {&root, &child, &grandchild, &sleeper}) o->AddComponent<Probe>();
+    EXPECT_EQ(TakeCalls(), (Strings{"Root.Awake", "Root.OnEnable", "Child.Awake", "Child.OnEnable", "Grandchild.Awake",
+                                    "Grandchild.OnEnable"}));
+
+    root.SetActive(false);
+    EXPECT_FALSE(grandchild.ActiveInHierarchy());
+    EXPECT_TRUE(grandchild.ActiveSelf());
+    EXPECT_EQ(TakeCalls(), (Strings{"Root.OnDisable", "Child.OnDisable", "Grandchild.OnDisable"}));
+
+    // A child switched off on its own stays off when its parent comes back.
+    child.SetActive(false);
+    root.SetActive(true);
+    EXPECT_EQ(TakeCalls(), (Strings{"Root.OnEnable"}));
+    EXPECT_FALSE(grandchild.ActiveInHierarchy());
+
+    // The sleeper wakes only when it is first activated.
+    sleeper.SetActive(true);
+    EXPECT_EQ(TakeCalls(), (Strings{"Sleeper.Awake", "Sleeper.OnEnable"}));
+}
+
+TEST_F(SceneLifecycle, ReparentingUnderAnInactiveParentDisablesAndBackEnables) {
+    GameObject& stash = scene.CreateObject("Stash");
+    stash.SetActive(false);
+    GameObject& item = scene.CreateObject("Item");
+    item.AddComponent<Probe>();
+    TakeCalls();
+
+    item.GetTransform().SetParent(&stash.GetTransform());
+    EXPECT_EQ(TakeCalls(), (Strings{"Item.OnDisable"}));
+    EXPECT_TRUE(item.ActiveSelf());
+    item.GetTransform().SetParent(nullptr);
+    EXPECT_EQ(TakeCalls(), (Strings{"Item.OnEnable"}));
+}
+
+TEST_F(SceneLifecycle, DisabledComponentAwakesButStartsOnlyOnceEnabled) {
+    GameObject& object = scene.CreateObject("A");
+    object.SetActive(false);
+    Probe& probe = object.AddComponent<Probe>();
+    probe.SetEnabled(false);
+    object.SetActive(true);
+    EXPECT_EQ(TakeCalls(), (Strings{"A.Awake"}));
+    runtime.Step(FrameTime);
+    EXPECT_TRUE(TakeCalls().empty());
+
+    probe.SetEnabled(true);
+    runtime.Step(FrameTime);
+    probe.SetEnabled(false);
+    probe.SetEnabled(true);
+    runtime.Step(FrameTime);
+    EXPECT_EQ(TakeCalls(), (Strings{"A.OnEnable", "A.Start", "A.Update", "A.OnDisable", "A.OnEnable", "A.Update"}));
+}
+
+// Adds a probe to a new object during its first Update.
+class Spawner : public Component {
+protected:
+    void Update() override {
+        if (_spawned) return;
+        _spawned = true;
+        GameObject& made = GetGameObject().GetScene()->CreateObject("Spawned");
+        made.AddComponent<Probe>();
+    }
+
+private:
+    bool _spawned = false;
+};
+
+TEST_F(SceneLifecycle, ComponentMadeDuringUpdateStartsNextFrame) {
+    scene.CreateObject("Spawner").AddComponent<Spawner>();
+    runtime.Step(FrameTime);
+    EXPECT_EQ(TakeCalls(), (Strings{"Spawned.Awake", "Spawned.OnEnable"}));
+    runtime.Step(FrameTime);
+    EXPECT_EQ(TakeCalls(), (Strings{"Spawned.Start", "Spawned.Update"}));
+}
+
+TEST_F(SceneLifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
+    GameObject& parent = scene.CreateObject("Parent");
+    GameObject& child = parent.CreateChild("Child");
+    child.AddComponent<Probe>();
+    parent.AddComponent<Probe>();
+    ObjectRef<GameObject> parentRef(parent);
+    ObjectRef<Probe> childProbe(*child.GetComponent<Probe>());
+    runtime.Step(FrameTime);
+    TakeCalls();
+
+    scene.Destroy(parent);
+    scene.Destroy(parent);  // a repeat is harmless
+    EXPECT_TRUE(parentRef.Exists());
+    EXPECT_TRUE(parent.IsDestroyQueued());
+    EXPECT_EQ(parentRef->Name(), "Parent");
+
+    runtime.Step(FrameTime);
+    // Updates still ran this frame; removal came in the Destroy phase, parent before child.
+    EXPECT_EQ(TakeCalls(), (Strings{"Child.Update", "Parent.Update", "Parent.OnDisable", "Child.OnDisable",
+                                    "Parent.OnDestroy", "Child.OnDestroy"}));
+    EXPECT_FALSE(parentRef.Exists());
+    EXPECT_FALSE(childProbe.Exists());
+    EXPECT_EQ(parentRef.TryGet(), nullptr);
+    EXPECT_TRUE(scene.RootObjects().empty());
+    try {
+        (void)parentRef->Name();
+        FAIL() << "using a destroyed object must throw";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "The object 'Parent' has been destroyed but is still being used.");
+    }
+    EXPECT_THROW((void)childProbe.Get(), Exception);
+    EXPECT_THROW((void)ObjectRef<GameObject>().Get(), Exception);
+}
+
+TEST_F(SceneLifecycle, DestroyingAComponentLeavesItsObject) {
+    GameObject& object = scene.CreateObject("A");
+    Probe& probe = object.AddComponent<Probe>();
+    ObjectRef<Probe> ref(probe);
+    TakeCalls();
+    scene.Destroy(probe);
+    EXPECT_THROW(scene.Destroy(object.GetTransform()), Exception);
+    runtime.Step(FrameTime);
+    EXPECT_EQ(TakeCalls(), (Strings{"A.Start", "A.Update", "A.OnDisable", "A.OnDestroy"}));
+    EXPECT_FALSE(ref.Exists());
+    EXPECT_EQ(object.GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(object.ComponentCount(), 1u);
+}
+
+class Thrower : public Component {
+protected:
+    void Update() override { throw Exception("boom"); }
+};
+
+TEST_F(SceneLifecycle, FailingHookIsLoggedCountedAndOthersGoOn) {
+    Log::Capture log;
+    scene.CreateObject("Bad").AddComponent<Thrower>();
+    scene.CreateObject("Good").AddComponent<Probe>();
+    runtime.Step(FrameTime);
+    EXPECT_EQ(scene.CallbackFailures(), 1);
+    EXPECT_TRUE(log.Contains("Update of component", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("boom", LogLevel::Error));
+    EXPECT_EQ(TakeCalls().back(), "Good.Update");
+}
+
+TEST_F(SceneLifecycle, GetComponentLooksAtOneObjectAndInChildrenDepthFirst) {
+    GameObject& root = scene.CreateObject("Root");
+    GameObject& first = root.CreateChild("First");
+    GameObject& deep = first.CreateChild("Deep");
+    GameObject& second = root.CreateChild("Second");
+    Probe& deepProbe = deep.AddComponent<Probe>();
+    Probe& secondProbe = second.AddComponent<Probe>();
+
+    EXPECT_EQ(root.GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<Probe>(), &deepProbe);
+    first.SetActive(false);
+    EXPECT_EQ(root.GetComponentInChildren<Probe>(), &secondProbe);
+    EXPECT_EQ(root.GetComponentInChildren<Probe>(true), &deepProbe);
+    EXPECT_EQ(root.GetComponentsInChildren<Probe>(true).size(), 2u);
+    EXPECT_EQ(root.GetComponent<Transform>(), &root.GetTransform());
+}
+
+TEST_F(SceneLifecycle, FindFirstObjectOfTypeActiveOnlyOrIncludingInactive) {
+    GameObject& hidden = scene.CreateObject("Hidden");
+    Probe& hiddenProbe = hidden.AddComponent<Probe>();
+    hidden.SetActive(false);
+    GameObject& disabled = scene.CreateObject("Disabled");
+    disabled.AddComponent<Probe>().SetEnabled(false);
+    EXPECT_EQ(scene.FindFirstObjectOfType<Probe>(), nullptr);
+    EXPECT_EQ(scene.FindFirstObjectOfType<Probe>(true), &hiddenProbe);
+
+    Probe& visible = scene.CreateObject("Visible").CreateChild("Inner").AddComponent<Probe>();
+    EXPECT_EQ(scene.FindFirstObjectOfType<Probe>(), &visible);
+}
+
+}  // namespace

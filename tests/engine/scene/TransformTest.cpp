@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+
+using namespace Engine;
+
+namespace {
+
+void ExpectNear(Vector3 actual, Vector3 expected) {
+    EXPECT_NEAR(actual.X, expected.X, 1e-4f);
+    EXPECT_NEAR(actual.Y, expected.Y, 1e-4f);
+    EXPECT_NEAR(actual.Z, expected.Z, 1e-4f);
+}
+
+struct Placement {
+    Vector3 Position;
+    float Rotation;
+    Vector3 Scale;
+};
+
+struct ReparentCase {
+    const char* Name;
+    Placement OldParent;
+    Placement NewParent;
+};
+
+class TransformReparent : public ::testing::TestWithParam<ReparentCase> {};
+
+TEST_P(TransformReparent, KeepsWorldPlacementOrLocalValues) {
+    const ReparentCase& c = GetParam();
+    Runtime runtime;
+    Scene& scene = runtime.Service<Scene>();
+    auto place = [&](const char* name, const Placement& p) -> Transform& {
+        Transform& t = scene.CreateObject(name).GetTransform();
+        t.SetLocalPosition(p.Position);
+        t.SetLocalRotation(p.Rotation);
+        t.SetLocalScale(p.Scale);
+        return t;
+    };
+    Transform& oldParent = place("Old", c.OldParent);
+    Transform& newParent = place("New", c.NewParent);
+    Transform& item = oldParent.GetGameObject().CreateChild("Item").GetTransform();
+    item.SetLocalPosition({1.5f, -2.0f, 0.25f});
+    item.SetLocalRotation(10.0f);
+
+    const Vector3 world = item.Position();
+    const float worldRotation = item.Rotation();
+    item.SetParent(&newParent);
+    EXPECT_EQ(item.Parent(), &newParent);
+    ExpectNear(item.Position(), world);
+    EXPECT_NEAR(item.Rotation(), worldRotation, 1e-3f);
+
+    const Vector3 local = item.LocalPosition();
+    item.SetParent(&oldParent, false);
+    ExpectNear(item.LocalPosition(), local);
+
+    item.SetParent(nullptr);
+    EXPECT_EQ(item.Parent(), nullptr);
+    ExpectNear(item.Position(), oldParent.TransformPoint(local));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TransformReparent,
+                         ::testing::Values(ReparentCase{"Translated", {{3, 4, 0}, 0, {1, 1, 1}}, {{-2, 7, 1}, 0, {1, 1, 1}}},
+                                           ReparentCase{"Rotated", {{0, 0, 0}, 90, {1, 1, 1}}, {{5, -1, 0}, -30, {1, 1, 1}}},
+                                           ReparentCase{"Scaled", {{1, 1, 0}, 0, {2, 2, 1}}, {{0, 3, 0}, 45, {0.5f, 4, 1}}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Transform, WorldValuesComposeParents) {
+    Runtime runtime;
+    Scene& scene = runtime.Service<Scene>();
+    Transform& parent = scene.CreateObject("Parent").GetTransform();
+    parent.SetLocalPosition({10, 0, 0});
+    parent.SetLocalRotation(90);
+    parent.SetLocalScale({2, 2, 1});
+    Transform& child = parent.GetGameObject().CreateChild("Child").GetTransform();
+    child.SetLocalPosition({1, 0, 0});
+    ExpectNear(child.Position(), {10, 2, 0});
+    EXPECT_NEAR(child.Rotation(), 90, 1e-4f);
+    ExpectNear(child.LossyScale(), {2, 2, 1});
+
+    child.SetPosition({8, 0, 0});
+    ExpectNear(child.LocalPosition(), {0, 1, 0});
+    ExpectNear(child.InverseTransformPoint(child.Position()), {0, 0, 0});
+}
+
+TEST(Transform, RejectsCyclesAndMovesBetweenWorlds) {
+    Runtime runtime;
+    Scene& scene = runtime.Service<Scene>();
+    GameObject& a = scene.CreateObject("A");
+    GameObject& b = a.CreateChild("B");
+    EXPECT_THROW(a.GetTransform().SetParent(&b.GetTransform()), Exception);
+    EXPECT_THROW(a.GetTransform().SetParent(&a.GetTransform()), Exception);
+
+    Template prefab("Prefab");
+    GameObject& inside = prefab.Root().CreateChild("Inside");
+    EXPECT_THROW(inside.GetTransform().SetParent(&a.GetTransform()), Exception);
+    EXPECT_THROW(b.GetTransform().SetParent(&prefab.Root().GetTransform()), Exception);
+    EXPECT_THROW(prefab.Root().GetTransform().SetParent(&a.GetTransform()), Exception);
+}
+
+TEST(Transform, SiblingIndexGetAndSet) {
+    Runtime runtime;
+    Scene& scene = runtime.Service<Scene>();
+    GameObject& parent = scene.CreateObject("Parent");
+    std::vector<Transform*> children;
+    for (const char* name : {"0", "1", "2", "3"}) children.push_back(&parent.CreateChild(name).GetTransform());
+    auto order = [&] {
+        std::string names;
+        for (GameObject& child : parent.Children()) names += child.Name();
+        return names;
+    };
+    EXPECT_EQ(children[2]->GetSiblingIndex(), 2u);
+    children[3]->SetSiblingIndex(1);
+    EXPECT_EQ(order(), "0312");
+    children[0]->SetSiblingIndex(2);
+    EXPECT_EQ(order(), "3102");
+    children[2]->SetAsFirstSibling();
+    EXPECT_EQ(order(), "2310");
+    children[2]->SetSiblingIndex(99);
+    EXPECT_EQ(order(), "3102");
+    EXPECT_EQ(children[2]->GetSiblingIndex(), 3u);
+    EXPECT_EQ(&parent.GetTransform().GetChild(1), children[1]);
+    EXPECT_THROW((void)parent.GetTransform().GetChild(4), Exception);
+
+    // Roots are siblings too.
+    GameObject& other = scene.CreateObject("Other");
+    EXPECT_EQ(other.GetTransform().GetSiblingIndex(), 1u);
+    other.GetTransform().SetAsFirstSibling();
+    EXPECT_EQ(scene.RootObjects().front(), &other);
+}
+
+}  // namespace
