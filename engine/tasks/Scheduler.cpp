@@ -18,6 +18,10 @@ std::vector<Scheduler*>& LiveSchedulers() {
     return live;
 }
 
+// The last scheduler handed out: every wait asks for it, and the runtime's service lookup hashes
+// a type name each time.
+Scheduler* cachedScheduler = nullptr;
+
 bool IsLive(const Scheduler* scheduler) {
     const auto& live = LiveSchedulers();
     return std::find(live.begin(), live.end(), scheduler) != live.end();
@@ -67,9 +71,11 @@ Scheduler::~Scheduler() {
 
 Scheduler& Scheduler::Current() {
     Runtime& runtime = Runtime::Current();
+    if (cachedScheduler != nullptr && &cachedScheduler->_runtime == &runtime) return *cachedScheduler;
     Scheduler* found = runtime.FindService<Scheduler>();
-    if (found == nullptr) return runtime.Service<Scheduler>();
+    if (found == nullptr) found = &runtime.Service<Scheduler>();
     if (!IsLive(found) || found->_shuttingDown) throw Exception("The task scheduler has shut down.");
+    cachedScheduler = found;
     return *found;
 }
 
@@ -127,6 +133,7 @@ void Scheduler::RunPass() {
 
 void Scheduler::Shutdown() noexcept {
     _shuttingDown = true;
+    if (cachedScheduler == this) cachedScheduler = nullptr;
     _loop.RemoveHandler(_handlerId);
     _waiting.SpliceBack(_passing);
     _waiting.SpliceBack(_incoming);

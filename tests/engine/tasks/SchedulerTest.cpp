@@ -117,14 +117,21 @@ INSTANTIATE_TEST_SUITE_P(Delay, DelayFrames,
                                            DelayCase{1001, 0.25f, 5},
                                            DelayCase{999, 0.25f, 4},
                                            DelayCase{16, 1.0f / 60.0f, 1},
-                                           DelayCase{1000, 1.0f / 60.0f, 60}));
+                                           DelayCase{1000, 1.0f / 60.0f, 60}),
+                         [](const ::testing::TestParamInfo<DelayCase>& info) {
+                             const DelayCase& c = info.param;
+                             return std::to_string(c.Milliseconds) + "msAt" +
+                                    std::to_string(static_cast<int>(c.FrameTime * 1000000.0f)) + "usFrames";
+                         });
 
 TEST_F(SchedulerFixture, DelayPausesWhileTimeScaleIsZero) {
     Task<> task = Delay(500);
     Step();
     runtime.Loop().SetTimeScale(0.0f);
+    Task<> zero = Delay(0);
     Step(10);
     EXPECT_FALSE(task.IsCompleted());
+    EXPECT_TRUE(zero.IsCompleted()) << "0 ms needs no game time: it still ends in the next frame";
     runtime.Loop().SetTimeScale(1.0f);
     Step();
     EXPECT_TRUE(task.IsCompleted());
