@@ -228,15 +228,25 @@ public:
 
     const std::vector<Entry>& Entries() const { return _entries; }
 
-    // The readable member called `name`: exact match first, then ignoring case.
+    // The member a JSON member called `name` fills: exact match first, then ignoring case.
+    // Null when there is none, or when the match is ignored or computed (never read).
     const Entry* FindReadable(std::string_view name) const {
+        const Entry* match = nullptr;
         for (const Entry& entry : _entries) {
-            if (entry.Read && !entry.Ignored && entry.Name == name) return &entry;
+            if (entry.Name == name) {
+                match = &entry;
+                break;
+            }
         }
-        for (const Entry& entry : _entries) {
-            if (entry.Read && !entry.Ignored && EqualsIgnoringCase(entry.Name, name)) return &entry;
+        if (match == nullptr) {
+            for (const Entry& entry : _entries) {
+                if (EqualsIgnoringCase(entry.Name, name)) {
+                    match = &entry;
+                    break;
+                }
+            }
         }
-        return nullptr;
+        return match != nullptr && match->Read && !match->Ignored ? match : nullptr;
     }
 
     void Read(const Value& value, T& target, ReadContext& context) const {

@@ -170,7 +170,7 @@ TEST(Json, ReadsIntoTheExistingObject) {
 }
 
 TEST(Json, IgnoredMembersAreNotRead) {
-    const Sample sample = Json::Read<Sample>(R"({"secret":"changed","Computed":"x"})");
+    const Sample sample = Json::Read<Sample>(R"({"secret":"changed","SECRET":"changed","computed":"x"})");
     EXPECT_EQ(sample.Secret, "hidden");
 }
 
