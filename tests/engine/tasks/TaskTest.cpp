@@ -310,6 +310,29 @@ TEST(TaskLifetime, FlowsLeftWaitingAtShutdownAreFreed) {
     EXPECT_EQ(Counted::Live, 0);
 }
 
+// Members of a forgotten WhenAll that wait at shutdown, whichever began waiting first.
+TEST(TaskLifetime, ForgottenWhenAllAtShutdownIsFreed) {
+    auto holds = [](Counted argument, int delay) -> Task<> {
+        (void)argument;
+        co_await Delay(delay);
+        co_await WaitForever();
+    };
+    for (const bool awaitedMemberFirst : {true, false}) {
+        SCOPED_TRACE(awaitedMemberFirst);
+        Counted::Live = 0;
+        {
+            Runtime runtime;
+            std::vector<Task<>> members;
+            members.push_back(holds(Counted{}, awaitedMemberFirst ? 0 : 500));
+            members.push_back(holds(Counted{}, awaitedMemberFirst ? 500 : 0));
+            Forget(WhenAll(std::move(members)));
+            runtime.StepFrames(3, 0.25f);
+            EXPECT_EQ(Counted::Live, 2);
+        }
+        EXPECT_EQ(Counted::Live, 0);
+    }
+}
+
 TEST(TaskLifetime, WaitingWithoutARuntimeFails) {
     auto flow = []() -> Task<> { co_await NextFrame(); };
     Task<> task = flow();
