@@ -71,7 +71,7 @@ TEST(CancellationToken, RegistrationMayOutliveItsSource) {
 
 namespace {
 
-struct CancelFixture : ::testing::Test {
+struct CancelledWait : ::testing::Test {
     Runtime runtime;
     void Step(int frames = 1) { runtime.StepFrames(frames, 0.25f); }
 };
@@ -103,7 +103,7 @@ bool FailedWithCancel(const Task<>& task) {
 
 }  // namespace
 
-TEST_F(CancelFixture, CancelledWaitFailsInTheNextPass) {
+TEST_F(CancelledWait, FailsInTheNextPassAfterCancel) {
     for (const WaitKind& kind : WaitKinds()) {
         SCOPED_TRACE(kind.Name);
         CancellationSource source;
@@ -119,7 +119,7 @@ TEST_F(CancelFixture, CancelledWaitFailsInTheNextPass) {
     }
 }
 
-TEST_F(CancelFixture, AlreadyCancelledTokenFailsAtOnce) {
+TEST_F(CancelledWait, AlreadyCancelledTokenFailsAtOnce) {
     for (const WaitKind& kind : WaitKinds()) {
         SCOPED_TRACE(kind.Name);
         CancellationSource source;
@@ -129,7 +129,7 @@ TEST_F(CancelFixture, AlreadyCancelledTokenFailsAtOnce) {
     }
 }
 
-TEST_F(CancelFixture, OperationCanceledIsAnEngineException) {
+TEST_F(CancelledWait, OperationCanceledIsAnEngineException) {
     CancellationSource source;
     source.Cancel();
     auto flow = [&]() -> Task<std::string> {
@@ -144,7 +144,7 @@ TEST_F(CancelFixture, OperationCanceledIsAnEngineException) {
 }
 
 // An object that stops its flows when it dies, the way a scene object's destruction will.
-TEST_F(CancelFixture, OwnerCancelsFromItsDestructor) {
+TEST_F(CancelledWait, OwnerCancelsFromItsDestructor) {
     struct Owner {
         CancellationSource Lifetime;
         ~Owner() { Lifetime.Cancel(); }

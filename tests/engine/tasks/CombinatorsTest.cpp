@@ -15,7 +15,7 @@ using namespace Engine;
 
 namespace {
 
-struct CombinatorFixture : ::testing::Test {
+struct TaskCombinators : ::testing::Test {
     Runtime runtime;
     Scheduler& scheduler = runtime.Service<Scheduler>();
     void Step(int frames = 1) { runtime.StepFrames(frames, 0.25f); }
@@ -28,7 +28,7 @@ Task<> FailAfter(int milliseconds, std::string message) {
 
 }  // namespace
 
-TEST_F(CombinatorFixture, WhenAllWaitsForEveryMemberThenReportsTheFirstFailureInListOrder) {
+TEST_F(TaskCombinators, WhenAllWaitsForEveryMemberThenReportsTheFirstFailureInListOrder) {
     std::vector<std::string> finished;
     auto member = [&](std::string name, int milliseconds) -> Task<> {
         co_await Delay(milliseconds);
@@ -49,7 +49,7 @@ TEST_F(CombinatorFixture, WhenAllWaitsForEveryMemberThenReportsTheFirstFailureIn
     EXPECT_EQ(scheduler.UnobservedFailureCount(), 0u) << "WhenAll observed every member";
 }
 
-TEST_F(CombinatorFixture, WhenAllEdgeCases) {
+TEST_F(TaskCombinators, WhenAllEdgeCases) {
     EXPECT_TRUE(WhenAll({}).IsCompletedSuccessfully());
 
     std::vector<Task<>> done;
@@ -66,7 +66,7 @@ TEST_F(CombinatorFixture, WhenAllEdgeCases) {
     EXPECT_EQ(DescribeException(broken.Exception()), "Awaited an empty task.");
 }
 
-TEST_F(CombinatorFixture, ContinueWithRunsAfterSuccessOnly) {
+TEST_F(TaskCombinators, ContinueWithRunsAfterSuccessOnly) {
     CompletionSource<int> source;
     Task<std::string> continued = ContinueWith(source.Task(), [](int value) { return std::to_string(value * 2); });
     EXPECT_FALSE(continued.IsCompleted());
@@ -88,7 +88,7 @@ TEST_F(CombinatorFixture, ContinueWithRunsAfterSuccessOnly) {
     EXPECT_EQ(DescribeException(failing.Exception()), "in continuation");
 }
 
-TEST_F(CombinatorFixture, ForgottenFailureReachesTheReportAndTheLog) {
+TEST_F(TaskCombinators, ForgottenFailureReachesTheReportAndTheLog) {
     Log::Capture log;
     Forget(FailAfter(500, "startup step failed"));
     Forget(FailAfter(0, "another"));
@@ -102,7 +102,7 @@ TEST_F(CombinatorFixture, ForgottenFailureReachesTheReportAndTheLog) {
     EXPECT_EQ(scheduler.UnobservedFailureCount(), 0u);
 }
 
-TEST_F(CombinatorFixture, ForgottenSuccessLeavesNoTrace) {
+TEST_F(TaskCombinators, ForgottenSuccessLeavesNoTrace) {
     Log::Capture log;
     int ran = 0;
     auto flow = [&]() -> Task<> {

@@ -14,7 +14,7 @@ namespace {
 
 constexpr float FrameTime = 0.25f;
 
-struct SchedulerFixture : ::testing::Test {
+struct SchedulerPass : ::testing::Test {
     Runtime runtime;
     Scheduler& scheduler = runtime.Service<Scheduler>();
     std::uint64_t Frame() { return runtime.Loop().FrameCount(); }
@@ -34,7 +34,7 @@ int CompletionFrame(Runtime& runtime, const Task<>& task, float frameTime, int l
 
 }  // namespace
 
-TEST_F(SchedulerFixture, NextFrameResumesInTheTasksPhaseOfTheNextFrame) {
+TEST_F(SchedulerPass, NextFrameResumesInTheTasksPhaseOfTheNextFrame) {
     std::vector<std::string> trace;
     runtime.Loop().AddHandler(FramePhase::Update, [&] { trace.push_back("update " + std::to_string(Frame())); });
     runtime.Loop().AddHandler(FramePhase::Tweens, [&] { trace.push_back("tweens " + std::to_string(Frame())); });
@@ -50,7 +50,7 @@ TEST_F(SchedulerFixture, NextFrameResumesInTheTasksPhaseOfTheNextFrame) {
 // Flows resume in the order they began waiting; a flow that waits again during the pass, or
 // begins waiting then, waits for the next frame; one that began waiting earlier in the same
 // frame (here in the update phase) waits for the next frame too.
-TEST_F(SchedulerFixture, ResumesInWaitOrderAndNothingRunsTwiceInAFrame) {
+TEST_F(SchedulerPass, ResumesInWaitOrderAndNothingRunsTwiceInAFrame) {
     std::vector<std::string> trace;
     auto loop = [&](std::string name, int laps) -> Task<> {
         for (int lap = 0; lap < laps; ++lap) {
@@ -82,7 +82,7 @@ TEST_F(SchedulerFixture, ResumesInWaitOrderAndNothingRunsTwiceInAFrame) {
     EXPECT_EQ(scheduler.WaitingCount(), 0u);
 }
 
-TEST_F(SchedulerFixture, FlowStartedBetweenFramesResumesInTheNextOne) {
+TEST_F(SchedulerPass, FlowStartedBetweenFramesResumesInTheNextOne) {
     Step(3);
     std::uint64_t resumedIn = 0;
     auto flow = [&]() -> Task<> {
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Delay, DelayFrames,
                                     std::to_string(static_cast<int>(c.FrameTime * 1000000.0f)) + "usFrames";
                          });
 
-TEST_F(SchedulerFixture, DelayPausesWhileTimeScaleIsZero) {
+TEST_F(SchedulerPass, DelayPausesWhileTimeScaleIsZero) {
     Task<> task = Delay(500);
     Step();
     runtime.Loop().SetTimeScale(0.0f);
@@ -137,13 +137,13 @@ TEST_F(SchedulerFixture, DelayPausesWhileTimeScaleIsZero) {
     EXPECT_TRUE(task.IsCompleted());
 }
 
-TEST_F(SchedulerFixture, DelayTakesScaledTime) {
+TEST_F(SchedulerPass, DelayTakesScaledTime) {
     runtime.Loop().SetTimeScale(2.0f);
     Task<> task = Delay(1000);
     EXPECT_EQ(CompletionFrame(runtime, task, FrameTime), 2);
 }
 
-TEST_F(SchedulerFixture, NegativeDelayIsRejected) {
+TEST_F(SchedulerPass, NegativeDelayIsRejected) {
     try {
         Task<> task = Delay(-1);
         FAIL();
@@ -152,7 +152,7 @@ TEST_F(SchedulerFixture, NegativeDelayIsRejected) {
     }
 }
 
-TEST_F(SchedulerFixture, WaitWhileChecksAtTheCallThenOncePerFrame) {
+TEST_F(SchedulerPass, WaitWhileChecksAtTheCallThenOncePerFrame) {
     int checks = 0;
     int remaining = 3;
     Task<> task = WaitWhile([&] {
@@ -172,7 +172,7 @@ TEST_F(SchedulerFixture, WaitWhileChecksAtTheCallThenOncePerFrame) {
     EXPECT_EQ(checks, 1);
 }
 
-TEST_F(SchedulerFixture, WaitWhileConditionThatThrowsFailsTheWait) {
+TEST_F(SchedulerPass, WaitWhileConditionThatThrowsFailsTheWait) {
     int frame = 0;
     Task<> task = WaitWhile([&]() -> bool {
         if (++frame == 3) throw std::runtime_error("condition broke");
@@ -184,7 +184,7 @@ TEST_F(SchedulerFixture, WaitWhileConditionThatThrowsFailsTheWait) {
     EXPECT_THROW((void)WaitWhile(nullptr), Exception);
 }
 
-TEST_F(SchedulerFixture, WaitingCountFollowsWaitingFlows) {
+TEST_F(SchedulerPass, WaitingCountFollowsWaitingFlows) {
     Task<> first = NextFrame();
     Task<> second = Delay(500);
     EXPECT_EQ(scheduler.WaitingCount(), 2u);

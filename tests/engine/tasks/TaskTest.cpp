@@ -26,7 +26,7 @@ struct Counted {
     ~Counted() { --Live; }
 };
 
-struct TaskFixture : ::testing::Test {
+struct TaskFlow : ::testing::Test {
     Runtime runtime;
     Scheduler& scheduler = runtime.Service<Scheduler>();
     void Step(int frames = 1) { runtime.StepFrames(frames, 0.25f); }
@@ -56,7 +56,7 @@ Task<> WaitForever() {
 
 }  // namespace
 
-TEST_F(TaskFixture, BodyRunsInsideTheCallUpToItsFirstWait) {
+TEST_F(TaskFlow, BodyRunsInsideTheCallUpToItsFirstWait) {
     std::vector<std::string> steps;
     auto flow = [&]() -> Task<> {
         steps.push_back("start");
@@ -72,14 +72,14 @@ TEST_F(TaskFixture, BodyRunsInsideTheCallUpToItsFirstWait) {
     EXPECT_TRUE(task.IsCompletedSuccessfully());
 }
 
-TEST_F(TaskFixture, SynchronousBodyIsCompleteWhenTheCallReturns) {
+TEST_F(TaskFlow, SynchronousBodyIsCompleteWhenTheCallReturns) {
     Task<int> task = Immediate(4);
     EXPECT_TRUE(task.IsCompleted());
     EXPECT_FALSE(task.IsFaulted());
     EXPECT_EQ(task.Result(), 4);
 }
 
-TEST_F(TaskFixture, AwaitGivesTheResultAndRethrowsTheFailure) {
+TEST_F(TaskFlow, AwaitGivesTheResultAndRethrowsTheFailure) {
     std::vector<std::string> seen;
     auto flow = [&]() -> Task<> {
         seen.push_back(std::to_string(co_await Immediate(1)));
@@ -100,13 +100,13 @@ TEST_F(TaskFixture, AwaitGivesTheResultAndRethrowsTheFailure) {
     EXPECT_THROW(task.Result(), std::runtime_error);
 }
 
-TEST_F(TaskFixture, SynchronousFailureIsStoredNotThrownAtTheCall) {
+TEST_F(TaskFlow, SynchronousFailureIsStoredNotThrownAtTheCall) {
     Task<> task = Throws("early");
     EXPECT_TRUE(task.IsFaulted());
     EXPECT_EQ(DescribeException(task.Exception()), "early");
 }
 
-TEST_F(TaskFixture, MisuseGivesClearErrors) {
+TEST_F(TaskFlow, MisuseGivesClearErrors) {
     Task<int> empty;
     EXPECT_FALSE(empty.IsValid());
     EXPECT_FALSE(empty.IsCompleted());
@@ -136,7 +136,7 @@ TEST_F(TaskFixture, MisuseGivesClearErrors) {
     EXPECT_EQ(first.Result(), 1);
 }
 
-TEST_F(TaskFixture, MoveOnlyResultsMoveOutOfATemporary) {
+TEST_F(TaskFlow, MoveOnlyResultsMoveOutOfATemporary) {
     auto make = []() -> Task<std::unique_ptr<int>> {
         co_await NextFrame();
         co_return std::make_unique<int>(9);
@@ -151,7 +151,7 @@ TEST_F(TaskFixture, MoveOnlyResultsMoveOutOfATemporary) {
 
 // A million awaits of tasks that finish at once: each completes before it is awaited, so the
 // awaiting flow never suspends and the stack does not grow.
-TEST_F(TaskFixture, DeepChainOfSynchronousAwaitsDoesNotGrowTheStack) {
+TEST_F(TaskFlow, DeepChainOfSynchronousAwaitsDoesNotGrowTheStack) {
     auto flow = []() -> Task<long long> {
         long long sum = 0;
         for (int i = 0; i < 1'000'000; ++i) sum += co_await Immediate(1);
@@ -162,7 +162,7 @@ TEST_F(TaskFixture, DeepChainOfSynchronousAwaitsDoesNotGrowTheStack) {
 }
 
 // Finishing a long chain of nested flows hands control up by symmetric transfer.
-TEST_F(TaskFixture, NestedChainFinishesInOnePass) {
+TEST_F(TaskFlow, NestedChainFinishesInsideOneCompletion) {
     CompletionSource<> gate;
     std::function<Task<int>(int)> nest = [&](int depth) -> Task<int> {
         if (depth == 0) {
@@ -177,7 +177,7 @@ TEST_F(TaskFixture, NestedChainFinishesInOnePass) {
     EXPECT_EQ(task.Result(), 2000);
 }
 
-TEST_F(TaskFixture, FramesAndArgumentsAreDestroyed) {
+TEST_F(TaskFlow, FramesAndArgumentsAreDestroyed) {
     auto holds = [](Counted argument) -> Task<> {
         Counted local;
         (void)argument;
@@ -201,7 +201,7 @@ TEST_F(TaskFixture, FramesAndArgumentsAreDestroyed) {
     EXPECT_EQ(Counted::Live, 0) << "and frees its frame when it finishes";
 }
 
-TEST_F(TaskFixture, DroppedFlowRunsOnAndItsFailureIsReported) {
+TEST_F(TaskFlow, DroppedFlowRunsOnAndItsFailureIsReported) {
     Log::Capture log;
     int resumed = 0;
     auto flow = [&]() -> Task<> {
@@ -216,7 +216,7 @@ TEST_F(TaskFixture, DroppedFlowRunsOnAndItsFailureIsReported) {
     EXPECT_TRUE(log.Contains("dropped and failed", LogLevel::Error));
 }
 
-TEST_F(TaskFixture, ObservedFailuresAreNotReported) {
+TEST_F(TaskFlow, ObservedFailuresAreNotReported) {
     Log::Capture log;
     {
         Task<> read = Throws("read");
@@ -234,7 +234,7 @@ TEST_F(TaskFixture, ObservedFailuresAreNotReported) {
     EXPECT_EQ(scheduler.UnobservedFailures(), (std::vector<std::string>{"never read"}));
 }
 
-TEST_F(TaskFixture, AwaitedTaskDroppedByItsOwnerStillCompletesTheAwaiter) {
+TEST_F(TaskFlow, AwaitedTaskDroppedByItsOwnerStillCompletesTheAwaiter) {
     auto owner = std::make_unique<Task<int>>(AfterFrame(5));
     int got = 0;
     auto flow = [&]() -> Task<> { got = co_await *owner; };
@@ -245,7 +245,7 @@ TEST_F(TaskFixture, AwaitedTaskDroppedByItsOwnerStillCompletesTheAwaiter) {
     EXPECT_TRUE(waiting.IsCompleted());
 }
 
-TEST_F(TaskFixture, DroppingAnAwaitingFlowLeavesItsChildSafe) {
+TEST_F(TaskFlow, DroppingAnAwaitingFlowLeavesItsChildSafe) {
     Counted::Live = 0;
     auto child = []() -> Task<> {
         Counted held;
@@ -264,7 +264,7 @@ TEST_F(TaskFixture, DroppingAnAwaitingFlowLeavesItsChildSafe) {
 
 // A flow may destroy the object that holds its own task while it runs: the frame is not freed
 // under its feet, it finishes and frees itself.
-TEST_F(TaskFixture, FlowMayDestroyTheHolderOfItsOwnTask) {
+TEST_F(TaskFlow, FlowMayDestroyTheHolderOfItsOwnTask) {
     struct Holder {
         Task<> Loop;
     };
@@ -346,7 +346,7 @@ TEST(TaskLifetime, UnobservedFailureWithoutASchedulerGoesToTheLog) {
     EXPECT_TRUE(log.Contains("Unobserved task failure: nobody listens", LogLevel::Error));
 }
 
-TEST_F(TaskFixture, CompletedTasksFromValues) {
+TEST_F(TaskFlow, CompletedTasksFromValues) {
     EXPECT_TRUE(CompletedTask().IsCompletedSuccessfully());
     EXPECT_EQ(FromResult(std::string("x")).Result(), "x");
     Task<int> failed = FromException<int>(std::make_exception_ptr(std::runtime_error("f")));
