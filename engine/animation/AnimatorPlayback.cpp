@@ -1,0 +1,96 @@
+#include "engine/animation/AnimatorPlayback.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Exception.h"
+#include "engine/core/Log.h"
+
+namespace Engine {
+
+namespace {
+const std::string emptyName;
+}
+
+AnimatorPlayback::AnimatorPlayback(std::vector<AnimatorState> states) : _states(std::move(states)) {
+    for (std::size_t i = 0; i < _states.size(); ++i) {
+        const AnimatorState& state = _states[i];
+        if (state.Name.empty()) throw Exception("An animator state has no name.");
+        if (!(state.FrameRate > 0.0f)) throw Exception("Animator state \"" + state.Name + "\" needs a frame rate above 0.");
+        for (std::size_t j = 0; j < i; ++j) {
+            if (_states[j].Name == state.Name) throw Exception("Animator state \"" + state.Name + "\" is defined twice.");
+        }
+    }
+    for (const AnimatorState& state : _states) {
+        if (!state.Next.empty() && Find(state.Next) == nullptr) {
+            throw Exception("Animator state \"" + state.Name + "\" goes to the unknown state \"" + state.Next + "\".");
+        }
+    }
+}
+
+const AnimatorState* AnimatorPlayback::Find(std::string_view name) const {
+    for (const AnimatorState& state : _states) {
+        if (state.Name == name) return &state;
+    }
+    return nullptr;
+}
+
+float AnimatorPlayback::Length(const AnimatorState& state) const {
+    return static_cast<float>(state.Frames.size()) / state.FrameRate;
+}
+
+bool AnimatorPlayback::Play(std::string_view name, float normalizedTime) {
+    const AnimatorState* state = Find(name);
+    if (state == nullptr) {
+        Log::Warning("The animator has no state \"" + std::string(name) + "\".");
+        return false;
+    }
+    _current = state;
+    _finished = false;
+    _time = std::max(0.0f, normalizedTime) * Length(*state);
+    Advance(0.0f);
+    return true;
+}
+
+void AnimatorPlayback::Advance(float seconds) {
+    if (_current == nullptr) return;
+    _time += seconds;
+    // Bounded, so a cycle of empty clips cannot spin for ever.
+    for (std::size_t hops = 0; hops <= _states.size(); ++hops) {
+        const float length = Length(*_current);
+        if (_current->Mode == ClipMode::Loop) {
+            if (length > 0.0f && _time >= length) _time = std::fmod(_time, length);
+            return;
+        }
+        if (_finished) return;
+        if (_time < length) return;
+        if (_current->Next.empty()) {
+            _finished = true;
+            return;
+        }
+        _time -= length;
+        _current = Find(_current->Next);
+    }
+}
+
+const std::string& AnimatorPlayback::CurrentState() const { return _current == nullptr ? emptyName : _current->Name; }
+
+float AnimatorPlayback::NormalizedTime() const {
+    if (_current == nullptr) return 0.0f;
+    const float length = Length(*_current);
+    return length > 0.0f ? _time / length : 1.0f;
+}
+
+const std::string* AnimatorPlayback::CurrentFrame() const {
+    if (_current == nullptr || _current->Frames.empty()) return nullptr;
+    const std::size_t count = _current->Frames.size();
+    // Frame boundaries fall on exact multiples of 1/FrameRate; a tiny bias keeps 0.25 s at
+    // 4 fps from rounding down to the previous frame.
+    auto index = static_cast<std::size_t>(std::floor(_time * _current->FrameRate + 1e-4f));
+    if (_current->Mode == ClipMode::Loop) return &_current->Frames[index % count];
+    if (index < count) return &_current->Frames[index];
+    if (_current->Mode == ClipMode::Once) return nullptr;
+    return &_current->Frames.back();
+}
+
+}  // namespace Engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/animation/AnimatorState.h"
+
+namespace Engine {
+
+// The time-keeping of a sprite-frame state machine, free of any scene object: which state
+// plays, for how long, and which frame shows. The Animator component drives one.
+class AnimatorPlayback {
+public:
+    // Throws Engine::Exception for a state without a name, two states with one name, a Next
+    // that names no state, or a frame rate that is not above 0.
+    explicit AnimatorPlayback(std::vector<AnimatorState> states = {});
+
+    // Starts `name` from `normalizedTime` (0 start, 1 end of its clip), even when it is the
+    // state already playing. An unknown name logs a warning and changes nothing; returns
+    // whether the state started.
+    bool Play(std::string_view name, float normalizedTime = 0.0f);
+
+    // Advances by `seconds` of game time, following Next transitions (time left over at the
+    // end of a clip carries into the next state).
+    void Advance(float seconds);
+
+    // Empty before the first Play.
+    const std::string& CurrentState() const;
+    // Seconds into the current play of the state's clip.
+    float StateTime() const { return _time; }
+    // Progress through the current play of the clip, 0 to 1.
+    float NormalizedTime() const;
+    // True once a Once or Hold state without a Next has reached its end.
+    bool Finished() const { return _finished; }
+    // The sprite of the frame showing, or null when nothing shows.
+    const std::string* CurrentFrame() const;
+
+    const std::vector<AnimatorState>& States() const { return _states; }
+
+private:
+    const AnimatorState* Find(std::string_view name) const;
+    float Length(const AnimatorState& state) const;
+
+    std::vector<AnimatorState> _states;
+    const AnimatorState* _current = nullptr;
+    float _time = 0.0f;
+    bool _finished = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+// What a state does when its clip reaches the end.
+enum class ClipMode : std::uint8_t {
+    Loop,  // starts over
+    Once,  // shows nothing afterwards (a muzzle flash)
+    Hold,  // keeps its last frame (a death)
+};
+
+// One state of a sprite animator: a clip of sprite frames played at a frame rate. When a Once
+// or Hold clip ends and Next names a state, that state plays instead.
+struct AnimatorState {
+    std::string Name;
+    // Sprite paths under the resources folder, in playing order.
+    std::vector<std::string> Frames;
+    float FrameRate = 12.0f;
+    ClipMode Mode = ClipMode::Loop;
+    std::string Next;
+};
+
+}  // namespace Engine

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/animation/AnimatorPlayback.h"
+#include "engine/core/Exception.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+// Four frames a second, so each 0.25 s step shows the next frame.
+std::vector<Engine::AnimatorState> UnitStates() {
+    return {
+        {"Idle", {"idle0", "idle1"}, 4.0f, Engine::ClipMode::Loop, ""},
+        {"Attack", {"attack0", "attack1", "attack2"}, 4.0f, Engine::ClipMode::Once, "Idle"},
+        {"Die", {"die0", "die1"}, 4.0f, Engine::ClipMode::Hold, ""},
+        {"Animation", {"flash0"}, 4.0f, Engine::ClipMode::Once, ""},
+    };
+}
+
+std::string Frame(const Engine::AnimatorPlayback& playback) {
+    const std::string* frame = playback.CurrentFrame();
+    return frame == nullptr ? "-" : *frame;
+}
+
+// Steps 0.25 s at a time and records state:frame after each step.
+std::vector<std::string> Steps(Engine::AnimatorPlayback& playback, int steps) {
+    std::vector<std::string> seen;
+    for (int i = 0; i < steps; ++i) {
+        playback.Advance(0.25f);
+        seen.push_back(playback.CurrentState() + ":" + Frame(playback));
+    }
+    return seen;
+}
+
+TEST(AnimatorPlayback, FollowsLoopOnceHoldAndThenGoTo) {
+    struct Case {
+        std::string State;
+        std::string FirstFrame;
+        std::vector<std::string> Steps;
+    };
+    const Case cases[] = {
+        {"Idle", "idle0", {"Idle:idle1", "Idle:idle0", "Idle:idle1"}},
+        {"Attack", "attack0", {"Attack:attack1", "Attack:attack2", "Idle:idle0", "Idle:idle1"}},
+        {"Die", "die0", {"Die:die1", "Die:die1", "Die:die1"}},
+        {"Animation", "flash0", {"Animation:-", "Animation:-"}},
+    };
+    for (const Case& c : cases) {
+        Engine::AnimatorPlayback playback(UnitStates());
+        ASSERT_TRUE(playback.Play(c.State));
+        EXPECT_EQ(Frame(playback), c.FirstFrame) << c.State;
+        EXPECT_EQ(Steps(playback, static_cast<int>(c.Steps.size())), c.Steps) << c.State;
+    }
+}
+
+TEST(AnimatorPlayback, PlayRestartsAndStartsAtANormalizedTime) {
+    Engine::AnimatorPlayback playback(UnitStates());
+    playback.Play("Die");
+    Steps(playback, 3);
+    EXPECT_TRUE(playback.Finished());
+    playback.Play("Die");  // the same state again starts over
+    EXPECT_FALSE(playback.Finished());
+    EXPECT_EQ(Frame(playback), "die0");
+
+    playback.Play("Attack", 2.0f / 3.0f);
+    EXPECT_EQ(Frame(playback), "attack2");
+    EXPECT_EQ(Steps(playback, 1), std::vector<std::string>{"Idle:idle0"});
+
+    // Leftover time carries across the transition.
+    playback.Play("Attack");
+    playback.Advance(1.0f);
+    EXPECT_EQ(playback.CurrentState(), "Idle");
+    EXPECT_EQ(Frame(playback), "idle1");
+    EXPECT_FLOAT_EQ(playback.StateTime(), 0.25f);
+}
+
+TEST(AnimatorPlayback, UnknownStateLogsAndKeepsPlaying) {
+    Engine::AnimatorPlayback playback(UnitStates());
+    playback.Play("Idle");
+    Engine::Log::Capture log;
+    EXPECT_FALSE(playback.Play("Run"));
+    EXPECT_TRUE(log.Contains("\"Run\"", Engine::LogLevel::Warning));
+    EXPECT_EQ(playback.CurrentState(), "Idle");
+}
+
+TEST(AnimatorPlayback, RejectsBrokenStateTables) {
+    using States = std::vector<Engine::AnimatorState>;
+    const States broken[] = {
+        {{"", {"a"}, 4.0f, Engine::ClipMode::Loop, ""}},
+        {{"A", {"a"}, 0.0f, Engine::ClipMode::Loop, ""}},
+        {{"A", {"a"}, 4.0f, Engine::ClipMode::Loop, ""}, {"A", {"b"}, 4.0f, Engine::ClipMode::Loop, ""}},
+        {{"A", {"a"}, 4.0f, Engine::ClipMode::Once, "B"}},
+    };
+    for (const States& states : broken) EXPECT_THROW(Engine::AnimatorPlayback{states}, Engine::Exception);
+    // A cycle of empty clips ends instead of spinning.
+    Engine::AnimatorPlayback cycle({{"A", {}, 4.0f, Engine::ClipMode::Once, "B"}, {"B", {}, 4.0f, Engine::ClipMode::Once, "A"}});
+    cycle.Play("A");
+    cycle.Advance(0.25f);
+    EXPECT_EQ(cycle.CurrentFrame(), nullptr);
+}
+
+}  // namespace
