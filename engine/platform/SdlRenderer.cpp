@@ -97,7 +97,10 @@ public:
         for (auto& [size, font] : _fonts) {
             if (font != nullptr) TTF_CloseFont(font);
         }
-        for (auto& entry : _textures) SDL_DestroyTexture(entry.Texture);
+        for (auto& entry : _textures) {
+            SDL_DestroyTexture(entry.Texture);
+            if (entry.Silhouette != nullptr) SDL_DestroyTexture(entry.Silhouette);
+        }
         if (_white != nullptr) SDL_DestroyTexture(_white);
         if (_lastFrame != nullptr) SDL_FreeSurface(_lastFrame);
         SDL_DestroyRenderer(_renderer);
@@ -124,7 +127,7 @@ public:
                 Log::Error("Could not make the texture \"" + key + "\": " + SDL_GetError());
             } else {
                 SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-                _textures.push_back({texture, width, height});
+                _textures.push_back({texture, width, height, key});
                 handle.Id = static_cast<std::uint32_t>(_textures.size());
             }
         }
@@ -197,6 +200,9 @@ private:
         SDL_Texture* Texture;
         int Width;
         int Height;
+        std::string Path;
+        SDL_Texture* Silhouette = nullptr;
+        bool SilhouetteFailed = false;
     };
 
     void Setup() {
@@ -228,13 +234,38 @@ private:
         SDL_RenderCopyExF(_renderer, texture, nullptr, &target, quad.RotationDegrees, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
         if (quad.Flash > 0.0f) {
-            // The flash is the same shape again, added as light.
-            const Uint8 flash = ToByte(quad.Flash);
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
-            SDL_SetTextureColorMod(texture, flash, flash, flash);
-            SDL_RenderCopyExF(_renderer, texture, nullptr, &target, quad.RotationDegrees, nullptr,
+            // The flash is the sprite's white silhouette blended over it.
+            SDL_Texture* silhouette = quad.Texture.Valid() ? SilhouetteOf(quad.Texture) : _white;
+            if (silhouette == nullptr) return;
+            SDL_SetTextureBlendMode(silhouette, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(silhouette, 255, 255, 255);
+            SDL_SetTextureAlphaMod(silhouette, ToByte(quad.Flash * quad.Tint.A));
+            SDL_RenderCopyExF(_renderer, silhouette, nullptr, &target, quad.RotationDegrees, nullptr,
                               static_cast<SDL_RendererFlip>(flip));
         }
+    }
+
+    // Made on first use from the file again, so textures that never flash cost nothing extra.
+    SDL_Texture* SilhouetteOf(TextureHandle texture) {
+        TextureEntry& entry = _textures[texture.Id - 1];
+        if (entry.Silhouette != nullptr || entry.SilhouetteFailed) return entry.Silhouette;
+        entry.SilhouetteFailed = true;
+        const std::string file = (std::filesystem::path(_options.ResourcesRoot) / entry.Path).string();
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        if (loaded == nullptr) return nullptr;
+        SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (surface == nullptr) return nullptr;
+        SDL_LockSurface(surface);
+        for (int y = 0; y < surface->h; ++y) {
+            auto* row = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+            for (int x = 0; x < surface->w; ++x) std::memset(row + x * 4, 255, 3);
+        }
+        SDL_UnlockSurface(surface);
+        entry.Silhouette = SDL_CreateTextureFromSurface(_renderer, surface);
+        SDL_FreeSurface(surface);
+        entry.SilhouetteFailed = entry.Silhouette == nullptr;
+        return entry.Silhouette;
     }
 
     void Draw(const TextCommand& text) {

@@ -1,10 +1,8 @@
 #include "engine/tweens/Ease.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
-#include <utility>
 
 namespace Engine {
 
@@ -37,26 +35,6 @@ float Evaluate(Ease ease, float t) {
         }
     }
     return t;
-}
-
-std::optional<Ease> ParseEase(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, Ease>, 11> names{{
-        {"Linear", Ease::Linear},
-        {"InQuad", Ease::InQuad},
-        {"OutQuad", Ease::OutQuad},
-        {"InOutQuad", Ease::InOutQuad},
-        {"InCubic", Ease::InCubic},
-        {"OutCubic", Ease::OutCubic},
-        {"InOutCubic", Ease::InOutCubic},
-        {"InSine", Ease::InSine},
-        {"OutSine", Ease::OutSine},
-        {"InOutSine", Ease::InOutSine},
-        {"OutBack", Ease::OutBack},
-    }};
-    for (const auto& [text, ease] : names) {
-        if (text == name) return ease;
-    }
-    return std::nullopt;
 }
 
 }  // namespace Engine

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 namespace Engine {
 
@@ -23,8 +21,5 @@ enum class Ease : std::uint8_t {
 
 // Eased progress for `t`, which is clamped to [0, 1] first.
 float Evaluate(Ease ease, float t);
-
-// The curve named in data ("Linear", "InOutCubic", ...; exact case), or none.
-std::optional<Ease> ParseEase(std::string_view name);
 
 }  // namespace Engine

@@ -1,0 +1,89 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Exception.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace Engine {
+
+RenderContext::RenderContext(RenderSystem& system, IRenderer& renderer, const Camera& camera)
+    : _system(system), _renderer(renderer), _camera(camera), _pixelsPerUnit(camera.PixelsPerUnit()) {}
+
+Vector2 RenderContext::WorldToRenderer(Vector3 world) const {
+    return ScreenToRenderer(_camera.WorldToScreenPoint(world).XY());
+}
+
+Vector2 RenderContext::ScreenToRenderer(Vector2 screen) const {
+    return {screen.X, static_cast<float>(_renderer.Height()) - screen.Y};
+}
+
+TextureHandle RenderContext::Texture(const std::string& path) const { return _system.Texture(path); }
+
+RenderSystem::RenderSystem(Runtime& runtime) : _runtime(runtime) {
+    _handler = runtime.Loop().AddHandler(FramePhase::Render, [this] { RenderFrame(); });
+}
+
+RenderSystem::~RenderSystem() { _runtime.Loop().RemoveHandler(_handler); }
+
+void RenderSystem::SetRenderer(std::unique_ptr<IRenderer> renderer) {
+    _textures.clear();
+    _renderer = std::move(renderer);
+}
+
+Camera* RenderSystem::MainCamera() const {
+    for (const auto& camera : _cameras) {
+        if (Camera* found = camera.TryGet(); found != nullptr && found->IsActiveAndEnabled()) return found;
+    }
+    return nullptr;
+}
+
+void RenderSystem::AddDrawable(Component& drawable) {
+    if (dynamic_cast<IDrawable*>(&drawable) == nullptr) throw Exception(drawable.Describe() + " is not drawable.");
+    const ObjectRef<Component> ref(drawable);
+    if (std::find(_drawables.begin(), _drawables.end(), ref) == _drawables.end()) _drawables.push_back(ref);
+}
+
+void RenderSystem::AddCamera(Camera& camera) {
+    const ObjectRef<Camera> ref(camera);
+    if (std::find(_cameras.begin(), _cameras.end(), ref) == _cameras.end()) _cameras.push_back(ref);
+}
+
+TextureHandle RenderSystem::Texture(const std::string& path) {
+    if (!_renderer || path.empty()) return {};
+    if (auto found = _textures.find(path); found != _textures.end()) return found->second;
+    const TextureHandle texture = _renderer->LoadTexture(path);
+    _textures.emplace(path, texture);
+    return texture;
+}
+
+void RenderSystem::RenderFrame() {
+    if (!_renderer) return;
+    Camera* camera = MainCamera();
+    _renderer->BeginFrame(camera != nullptr ? camera->BackgroundColor : Color::Black());
+    if (camera != nullptr) {
+        RenderContext context(*this, *_renderer, *camera);
+        // A drawable may enable or disable others while drawing; walk a snapshot.
+        const std::vector<ObjectRef<Component>> drawables = _drawables;
+        for (const auto& ref : drawables) {
+            Component* component = ref.TryGet();
+            if (component == nullptr || !component->IsActiveAndEnabled()) continue;
+            try {
+                dynamic_cast<IDrawable&>(*component).Draw(context);
+            } catch (...) {
+                Log::Error(component->Describe() + " failed to draw: " + DescribeException(std::current_exception()));
+            }
+        }
+    }
+    _renderer->EndFrame();
+    ++_framesDrawn;
+    std::erase_if(_drawables, [](const ObjectRef<Component>& ref) { return !ref.Exists(); });
+    std::erase_if(_cameras, [](const ObjectRef<Camera>& ref) { return !ref.Exists(); });
+}
+
+}  // namespace Engine

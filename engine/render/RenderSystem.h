@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/render/Color.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/IRenderer.h"
+#include "engine/scene/ObjectRef.h"
+
+namespace Engine {
+
+class Camera;
+class Component;
+class Runtime;
+
+// Draws the frame in the Render phase (Runtime service): every registered drawable through
+// the main camera into the renderer, when there are both a renderer and an active camera.
+// Without a renderer (plain logic tests) nothing is drawn and projections use the default
+// 720 x 1280 screen.
+class RenderSystem {
+public:
+    static constexpr int DefaultScreenWidth = 720;
+    static constexpr int DefaultScreenHeight = 1280;
+
+    explicit RenderSystem(Runtime& runtime);
+    ~RenderSystem();
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    // Takes the renderer (null: none). Cached textures belong to the old one and are dropped.
+    void SetRenderer(std::unique_ptr<IRenderer> renderer);
+    IRenderer* Renderer() const { return _renderer.get(); }
+
+    // The logical screen in pixels.
+    int ScreenWidth() const { return _renderer ? _renderer->Width() : DefaultScreenWidth; }
+    int ScreenHeight() const { return _renderer ? _renderer->Height() : DefaultScreenHeight; }
+
+    // The first enabled camera of an active object, in the order cameras were enabled; null
+    // when there is none.
+    Camera* MainCamera() const;
+    // Frames drawn so far.
+    std::uint64_t FramesDrawn() const { return _framesDrawn; }
+
+    // Called by drawable components and cameras when they are enabled. Disabled, inactive
+    // and destroyed ones are skipped, and the destroyed ones dropped, at each frame.
+    void AddDrawable(Component& drawable);
+    void AddCamera(Camera& camera);
+
+    TextureHandle Texture(const std::string& path);
+
+    // Draws one frame now (the Render phase does this every frame).
+    void RenderFrame();
+
+private:
+    Runtime& _runtime;
+    PhaseHandlerId _handler = 0;
+    std::unique_ptr<IRenderer> _renderer;
+    std::vector<ObjectRef<Component>> _drawables;
+    std::vector<ObjectRef<Camera>> _cameras;
+    std::unordered_map<std::string, TextureHandle> _textures;
+    std::uint64_t _framesDrawn = 0;
+};
+
+}  // namespace Engine

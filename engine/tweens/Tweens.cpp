@@ -1,0 +1,249 @@
+#include "engine/tweens/Tweens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/Exception.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
+
+namespace Engine {
+
+namespace {
+
+void RunGuarded(const std::function<void()>& callback, const char* what) {
+    if (!callback) return;
+    try {
+        callback();
+    } catch (...) {
+        Log::Error(std::string(what) + " failed: " + DescribeException(std::current_exception()));
+    }
+}
+
+}  // namespace
+
+Tweens::Tweens(Runtime& runtime) : _runtime(runtime) {
+    _inputHandler = runtime.Loop().AddHandler(FramePhase::Input, [this] { RestoreShaken(); });
+    _tweenHandler = runtime.Loop().AddHandler(FramePhase::Tweens, [this] { Advance(); });
+}
+
+Tweens::~Tweens() {
+    RestoreShaken();
+    _runtime.Loop().RemoveHandler(_inputHandler);
+    _runtime.Loop().RemoveHandler(_tweenHandler);
+}
+
+float Tweens::RandomRange(float min, float max) {
+    // splitmix64: small, fast and the same on every platform.
+    std::uint64_t z = (_random += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    const float unit = static_cast<float>(z >> 40) / static_cast<float>((1u << 24) - 1u);
+    return min + (max - min) * unit;
+}
+
+TweenHandle Tweens::Add(Tween tween) {
+    tween.Id = _nextId++;
+    const TweenHandle handle{tween.Id};
+    _tweens.push_back(std::move(tween));
+    return handle;
+}
+
+TweenHandle Tweens::MoveTo(Transform& target, Vector3 end, float duration, Ease ease, std::function<void()> onComplete) {
+    Tween tween;
+    tween.Type = Kind::Move;
+    tween.Owner = ObjectRef<Object>(target);
+    tween.Target = ObjectRef<Transform>(target);
+    tween.End = end;
+    tween.Duration = duration;
+    tween.Curve = ease;
+    tween.OnComplete = std::move(onComplete);
+    return Add(std::move(tween));
+}
+
+TweenHandle Tweens::ShakePosition(Transform& target, const ShakeSettings& settings, std::function<void()> onComplete) {
+    Tween tween;
+    tween.Type = Kind::Shake;
+    tween.Owner = ObjectRef<Object>(target);
+    tween.Target = ObjectRef<Transform>(target);
+    tween.Duration = settings.Duration;
+    tween.OnComplete = std::move(onComplete);
+    if (settings.Duration > 0.0f) {
+        const int segments = std::max(2, static_cast<int>(static_cast<float>(settings.Vibrato) * settings.Duration));
+        const float randomness = std::clamp(settings.Randomness, 0.0f, 180.0f);
+        tween.Points.assign(static_cast<std::size_t>(segments) + 1, Vector3::Zero());
+        float angle = RandomRange(0.0f, 360.0f);
+        for (int i = 1; i < segments; ++i) {
+            const float fade = settings.FadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(segments) : 1.0f;
+            const float radians = angle * std::numbers::pi_v<float> / 180.0f;
+            tween.Points[static_cast<std::size_t>(i)] =
+                Vector3(std::cos(radians), std::sin(radians), 0.0f) * (settings.Strength * fade);
+            // Roughly back the way it came, so the jitter stays around the rest point.
+            angle += 180.0f + RandomRange(-randomness, randomness);
+        }
+    }
+    return Add(std::move(tween));
+}
+
+TweenHandle Tweens::Play(Object& owner, float duration, Ease ease, std::function<void(float)> apply,
+                         std::function<void()> onComplete) {
+    if (!apply) throw Exception("A value tween needs a function to apply its progress.");
+    Tween tween;
+    tween.Type = Kind::Value;
+    tween.Owner = ObjectRef<Object>(owner);
+    tween.Duration = duration;
+    tween.Curve = ease;
+    tween.Apply = std::move(apply);
+    tween.OnComplete = std::move(onComplete);
+    return Add(std::move(tween));
+}
+
+Vector3 Tweens::ShakeOffset(const Tween& tween) const {
+    if (tween.Points.size() < 2 || tween.Duration <= 0.0f) return Vector3::Zero();
+    const std::size_t segments = tween.Points.size() - 1;
+    const float position = tween.Elapsed / tween.Duration * static_cast<float>(segments);
+    const std::size_t index = std::min(static_cast<std::size_t>(std::max(0.0f, position)), segments - 1);
+    const float within = std::clamp(position - static_cast<float>(index), 0.0f, 1.0f);
+    const Vector3 from = tween.Points[index];
+    const Vector3 to = tween.Points[index + 1];
+    return from + (to - from) * within;
+}
+
+bool Tweens::Step(Tween& tween, Vector3& shakeOffset) {
+    const float progress = tween.Duration > 0.0f ? tween.Elapsed / tween.Duration : 1.0f;
+    const bool ended = progress >= 1.0f;
+    switch (tween.Type) {
+        case Kind::Move: {
+            Transform& target = tween.Target.Get();
+            if (!tween.Started) tween.Start = target.Position();
+            target.SetPosition(ended ? tween.End : tween.Start + (tween.End - tween.Start) * Evaluate(tween.Curve, progress));
+            break;
+        }
+        case Kind::Value:
+            tween.Apply(ended ? 1.0f : Evaluate(tween.Curve, progress));
+            break;
+        case Kind::Shake:
+            shakeOffset = ended ? Vector3::Zero() : ShakeOffset(tween);
+            break;
+    }
+    tween.Started = true;
+    return ended;
+}
+
+void Tweens::Advance() {
+    _advancing = true;
+    const float deltaTime = _runtime.Loop().DeltaTime();
+    std::vector<std::function<void()>> completed;
+    std::vector<std::pair<ObjectRef<Transform>, Vector3>> offsets;
+    // Tweens added by the callbacks below wait for the next frame.
+    const std::size_t count = _tweens.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Tween& tween = _tweens[i];
+        if (tween.Done) continue;
+        if (!tween.Owner.Exists() || (tween.Type != Kind::Value && !tween.Target.Exists())) {
+            tween.Done = true;
+            continue;
+        }
+        tween.Elapsed += deltaTime;
+        Vector3 offset;
+        bool ended = false;
+        try {
+            ended = Step(tween, offset);
+        } catch (...) {
+            Log::Error("A tween failed: " + DescribeException(std::current_exception()));
+            tween.Done = true;
+            continue;
+        }
+        if (ended) {
+            tween.Done = true;
+            if (tween.OnComplete) completed.push_back(std::move(tween.OnComplete));
+        } else if (tween.Type == Kind::Shake) {
+            auto found = std::find_if(offsets.begin(), offsets.end(), [&](const auto& entry) { return entry.first == tween.Target; });
+            if (found == offsets.end()) {
+                offsets.emplace_back(tween.Target, offset);
+            } else {
+                found->second += offset;
+            }
+        }
+    }
+    for (auto& [target, offset] : offsets) {
+        Transform& transform = target.Get();
+        const Vector3 rest = transform.LocalPosition();
+        transform.SetLocalPosition(rest + offset);
+        _shaken.push_back({target, rest, transform.LocalPosition()});
+    }
+    const std::size_t tickerCount = _tickers.size();
+    for (std::size_t i = 0; i < tickerCount; ++i) {
+        Component* component = _tickers[i].TryGet();
+        auto* ticked = dynamic_cast<ITicked*>(component);
+        if (ticked == nullptr) continue;
+        try {
+            ticked->Tick(deltaTime);
+        } catch (...) {
+            Log::Error(component->Describe() + " failed to advance: " + DescribeException(std::current_exception()));
+        }
+    }
+    std::erase_if(_tickers, [](const ObjectRef<Component>& ticker) { return !ticker.Exists(); });
+    std::erase_if(_tweens, [](const Tween& tween) { return tween.Done; });
+    _advancing = false;
+    for (const auto& callback : completed) RunGuarded(callback, "A tween's completion callback");
+}
+
+void Tweens::RestoreShaken() {
+    // Newest first, so a target shaken by two frames' entries ends at the oldest rest point.
+    for (auto it = _shaken.rbegin(); it != _shaken.rend(); ++it) {
+        Transform* transform = it->Target.TryGet();
+        if (transform != nullptr && transform->LocalPosition() == it->Applied) transform->SetLocalPosition(it->Rest);
+    }
+    _shaken.clear();
+}
+
+void Tweens::Remove(std::uint64_t id, bool complete) {
+    auto found = std::find_if(_tweens.begin(), _tweens.end(), [&](const Tween& tween) { return tween.Id == id && !tween.Done; });
+    if (found == _tweens.end()) return;
+    found->Done = true;
+    std::function<void()> callback;
+    if (complete && found->Owner.Exists()) {
+        try {
+            if (found->Type == Kind::Move && found->Target.Exists()) found->Target.Get().SetPosition(found->End);
+            if (found->Type == Kind::Value) found->Apply(1.0f);
+        } catch (...) {
+            Log::Error("A tween failed: " + DescribeException(std::current_exception()));
+        }
+        callback = std::move(found->OnComplete);
+    }
+    if (!_advancing) _tweens.erase(found);
+    RunGuarded(callback, "A tween's completion callback");
+}
+
+void Tweens::Kill(TweenHandle tween, bool complete) {
+    if (tween.Valid()) Remove(tween.Id, complete);
+}
+
+std::size_t Tweens::KillTweensOf(const Object& target, bool complete) {
+    std::vector<std::uint64_t> ids;
+    for (const Tween& tween : _tweens) {
+        if (tween.Done) continue;
+        if (tween.Owner.TryGet() == &target || tween.Target.TryGet() == &target) ids.push_back(tween.Id);
+    }
+    for (std::uint64_t id : ids) Remove(id, complete);
+    return ids.size();
+}
+
+bool Tweens::IsPlaying(TweenHandle tween) const {
+    return std::any_of(_tweens.begin(), _tweens.end(), [&](const Tween& t) { return t.Id == tween.Id && !t.Done; });
+}
+
+void Tweens::AddTicker(Component& component) {
+    if (dynamic_cast<ITicked*>(&component) == nullptr) {
+        throw Exception(component.Describe() + " cannot be ticked: it does not implement ITicked.");
+    }
+    const ObjectRef<Component> ref(component);
+    if (std::find(_tickers.begin(), _tickers.end(), ref) == _tickers.end()) _tickers.push_back(ref);
+}
+
+}  // namespace Engine

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/ObjectRef.h"
+#include "engine/scene/Transform.h"
+#include "engine/tweens/Ease.h"
+
+namespace Engine {
+
+class Component;
+class Runtime;
+class Transform;
+
+// Identifies one tween; the empty handle (Id 0) refers to none.
+struct TweenHandle {
+    std::uint64_t Id = 0;
+    bool Valid() const { return Id != 0; }
+    constexpr bool operator==(const TweenHandle&) const = default;
+};
+
+// A shake of a position: a jitter of decreasing strength that ends exactly where it began.
+struct ShakeSettings {
+    float Duration = 1.0f;   // seconds
+    float Strength = 1.0f;   // largest offset, world units
+    int Vibrato = 10;        // direction changes per second
+    float Randomness = 90.0f;  // degrees a direction may stray from straight back (0 to 180)
+    bool FadeOut = true;     // strength falls to 0 over the duration
+};
+
+// Something advanced once per frame in the Tweens phase (animators, particle effects, damage
+// numbers, tween animation components), for as long as the component lives.
+class ITicked {
+public:
+    virtual ~ITicked() = default;
+    // `deltaTime`: scaled seconds of this frame.
+    virtual void Tick(float deltaTime) = 0;
+};
+
+// The tween service (Runtime service). Tweens advance in the Tweens phase by the scaled frame
+// time; a tween made before a frame's Tweens phase first advances in that phase, one made
+// during it (in a completion callback) first advances in the next frame. A tween whose target
+// is destroyed is dropped without its callback. Completion callbacks run in the Tweens phase;
+// one that throws is logged.
+//
+// Shakes do not move their target for good: in each Tweens phase the sum of a target's shake
+// offsets is added to its local position, and at the start of the next frame that position is
+// put back exactly (unless something moved the target since). Game code therefore always
+// sees the rest position, and moves and overlapping shakes leave no drift.
+class Tweens {
+public:
+    explicit Tweens(Runtime& runtime);
+    ~Tweens();
+    Tweens(const Tweens&) = delete;
+    Tweens& operator=(const Tweens&) = delete;
+
+    // Moves the world position from where it is at the first advance to `end` over `duration`
+    // seconds; the last advance writes `end` exactly. A duration of 0 or less completes on the
+    // first advance.
+    TweenHandle MoveTo(Transform& target, Vector3 end, float duration, Ease ease, std::function<void()> onComplete = {});
+    TweenHandle ShakePosition(Transform& target, const ShakeSettings& settings, std::function<void()> onComplete = {});
+    // A tween of a value of the caller's: `apply` gets the eased progress (0 to 1) at each
+    // advance, 1 exactly at the last. It lives as long as `owner`.
+    TweenHandle Play(Object& owner, float duration, Ease ease, std::function<void(float)> apply,
+                     std::function<void()> onComplete = {});
+
+    // Stops a tween; with `complete` it first jumps to its end and runs its callback. Unknown
+    // or finished handles are ignored.
+    void Kill(TweenHandle tween, bool complete = false);
+    // Stops every tween whose target or owner is `target`; returns how many.
+    std::size_t KillTweensOf(const Object& target, bool complete = false);
+    bool IsPlaying(TweenHandle tween) const;
+    std::size_t Count() const { return _tweens.size(); }
+
+    // Ticks `component` (which must implement ITicked) every Tweens phase while it lives.
+    // Adding it again does nothing.
+    void AddTicker(Component& component);
+
+    // Shakes and particles draw from this seeded source, so runs can be replayed.
+    void SetSeed(std::uint64_t seed) { _random = seed; }
+    // A uniform value in [min, max].
+    float RandomRange(float min, float max);
+
+private:
+    enum class Kind : std::uint8_t { Move, Shake, Value };
+
+    struct Tween {
+        std::uint64_t Id = 0;
+        Kind Type = Kind::Value;
+        ObjectRef<Object> Owner;
+        ObjectRef<Transform> Target;
+        float Duration = 0.0f;
+        float Elapsed = 0.0f;
+        Ease Curve = Ease::Linear;
+        bool Started = false;
+        Vector3 Start;
+        Vector3 End;
+        std::vector<Vector3> Points;  // shake waypoints; the first and last are zero
+        std::function<void(float)> Apply;
+        std::function<void()> OnComplete;
+        bool Done = false;
+    };
+
+    struct Shaken {
+        ObjectRef<Transform> Target;
+        Vector3 Rest;
+        Vector3 Applied;
+    };
+
+    TweenHandle Add(Tween tween);
+    void Advance();
+    // Moves `tween` to time `Elapsed`; true once it has reached its end.
+    bool Step(Tween& tween, Vector3& shakeOffset);
+    void Finish(Tween& tween);
+    void RestoreShaken();
+    Vector3 ShakeOffset(const Tween& tween) const;
+    void Remove(std::uint64_t id, bool complete);
+
+    Runtime& _runtime;
+    PhaseHandlerId _inputHandler = 0;
+    PhaseHandlerId _tweenHandler = 0;
+    std::uint64_t _nextId = 1;
+    std::vector<Tween> _tweens;
+    std::vector<Shaken> _shaken;
+    std::vector<ObjectRef<Component>> _tickers;
+    std::uint64_t _random = 0x9E3779B97F4A7C15ull;
+    bool _advancing = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+#include "engine/tweens/Ease.h"
+#include "engine/tweens/Tweens.h"
+
+namespace {
+
+using Engine::Vector3;
+
+struct TweensTest : ::testing::Test {
+    Engine::Runtime runtime;
+    Engine::Scene& scene = runtime.Service<Engine::Scene>();
+    Engine::Tweens& tweens = runtime.Service<Engine::Tweens>();
+    Engine::GameObject& object = scene.CreateObject("Target");
+    Engine::Transform& target = object.GetTransform();
+
+    // Position after each of `frames` frames of 0.25 s.
+    std::vector<float> StepX(int frames) {
+        std::vector<float> xs;
+        for (int i = 0; i < frames; ++i) {
+            runtime.Step(0.25f);
+            xs.push_back(target.Position().X);
+        }
+        return xs;
+    }
+};
+
+TEST_F(TweensTest, MoveToFollowsItsCurveFrameByFrameAndLandsExactly) {
+    struct Case {
+        Engine::Ease Curve;
+        std::vector<float> Path;
+    };
+    const Case cases[] = {
+        {Engine::Ease::Linear, {1.0f, 2.0f, 3.0f, 4.0f, 4.0f}},
+        // 4t^3 below the middle, 1 - (2 - 2t)^3 / 2 above.
+        {Engine::Ease::InOutCubic, {0.25f, 2.0f, 3.75f, 4.0f, 4.0f}},
+        {Engine::Ease::OutQuad, {1.75f, 3.0f, 3.75f, 4.0f, 4.0f}},
+    };
+    for (const Case& c : cases) {
+        target.SetPosition({0.0f, 1.0f, 0.0f});
+        std::vector<std::uint64_t> completedAt;
+        tweens.MoveTo(target, {4.0f, 1.0f, 0.0f}, 1.0f, c.Curve, [&] { completedAt.push_back(runtime.Loop().FrameCount()); });
+        const std::uint64_t start = runtime.Loop().FrameCount();
+        EXPECT_EQ(StepX(5), c.Path);
+        EXPECT_EQ(completedAt, std::vector<std::uint64_t>{start + 4});
+        EXPECT_EQ(target.Position(), (Vector3{4.0f, 1.0f, 0.0f}));
+        EXPECT_EQ(tweens.Count(), 0u);
+    }
+}
+
+TEST_F(TweensTest, MoveStartsFromWhereTheTargetIsAtItsFirstAdvance) {
+    target.SetPosition({0.0f, 0.0f, 0.0f});
+    tweens.MoveTo(target, {4.0f, 0.0f, 0.0f}, 1.0f, Engine::Ease::Linear);
+    target.SetPosition({2.0f, 0.0f, 0.0f});  // moved before the tween's first frame
+    EXPECT_EQ(StepX(4), (std::vector<float>{2.5f, 3.0f, 3.5f, 4.0f}));
+}
+
+TEST_F(TweensTest, ZeroDurationCompletesOnTheFirstAdvance) {
+    bool done = false;
+    tweens.MoveTo(target, {3.0f, 0.0f, 0.0f}, 0.0f, Engine::Ease::InOutCubic, [&] { done = true; });
+    EXPECT_FALSE(done);
+    runtime.Step(0.25f);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(target.Position().X, 3.0f);
+}
+
+TEST_F(TweensTest, TweensDieWithTheirTargetAndByHandle) {
+    int completions = 0;
+    tweens.MoveTo(target, {4.0f, 0.0f, 0.0f}, 1.0f, Engine::Ease::Linear, [&] { ++completions; });
+    tweens.ShakePosition(target, {1.0f, 0.5f, 10, 90.0f, true}, [&] { ++completions; });
+    runtime.Step(0.25f);
+    scene.Destroy(object);
+    runtime.Step(0.25f);
+    runtime.Step(0.25f);
+    EXPECT_EQ(tweens.Count(), 0u);
+    EXPECT_EQ(completions, 0);
+
+    Engine::Transform& other = scene.CreateObject("Other").GetTransform();
+    const Engine::TweenHandle killed = tweens.MoveTo(other, {4.0f, 0.0f, 0.0f}, 1.0f, Engine::Ease::Linear, [&] { ++completions; });
+    const Engine::TweenHandle completed = tweens.MoveTo(other, {0.0f, 8.0f, 0.0f}, 1.0f, Engine::Ease::Linear, [&] { completions += 10; });
+    runtime.Step(0.25f);
+    tweens.Kill(killed);
+    EXPECT_FALSE(tweens.IsPlaying(killed));
+    EXPECT_TRUE(tweens.IsPlaying(completed));
+    tweens.Kill(completed, true);
+    EXPECT_EQ(completions, 10);
+    EXPECT_EQ(other.Position().Y, 8.0f);
+    tweens.Kill(completed, true);  // already gone: nothing happens
+    EXPECT_EQ(completions, 10);
+    EXPECT_EQ(tweens.KillTweensOf(other), 0u);
+}
+
+TEST_F(TweensTest, OverlappingShakesAndMovesReturnExactlyToRest) {
+    tweens.SetSeed(7);
+    const Vector3 rest{1.3f, -2.7f, 0.1f};
+    target.SetLocalPosition(rest);
+    int done = 0;
+    tweens.ShakePosition(target, {0.5f, 0.1f, 30, 90.0f, true}, [&] { ++done; });
+    runtime.Step(1.0f / 60.0f);
+    tweens.ShakePosition(target, {0.75f, 0.3f, 10, 45.0f, false}, [&] { ++done; });
+    bool moved = false;
+    std::vector<Vector3> seenByGameCode;
+    const auto watcher =
+        runtime.Loop().AddHandler(Engine::FramePhase::Update, [&] { seenByGameCode.push_back(target.LocalPosition()); });
+    for (int frame = 0; frame < 90; ++frame) {
+        if (frame == 5) tweens.ShakePosition(target, {0.2f, 1.0f, 20, 180.0f, true}, [&] { ++done; });
+        runtime.Step(1.0f / 60.0f);
+        if (target.LocalPosition() != rest) moved = true;
+    }
+    runtime.Loop().RemoveHandler(watcher);
+    EXPECT_TRUE(moved);  // the shakes did show
+    EXPECT_EQ(done, 3);
+    EXPECT_EQ(target.LocalPosition(), rest);
+    // Game code never sees the shaken position.
+    for (const Vector3& seen : seenByGameCode) EXPECT_EQ(seen, rest);
+
+    // A shake over a move: the move's end is exact afterwards.
+    tweens.MoveTo(target, {5.0f, 5.0f, 0.0f}, 0.5f, Engine::Ease::InOutCubic);
+    tweens.ShakePosition(target, {1.0f, 0.5f, 30, 90.0f, true});
+    for (int frame = 0; frame < 70; ++frame) runtime.Step(1.0f / 60.0f);
+    EXPECT_EQ(target.Position(), (Vector3{5.0f, 5.0f, 0.0f}));
+}
+
+TEST_F(TweensTest, ShakeOffsetsStayWithinStrengthAndFadeOut) {
+    tweens.SetSeed(3);
+    target.SetLocalPosition({0.0f, 0.0f, 0.0f});
+    tweens.ShakePosition(target, {1.0f, 0.5f, 20, 90.0f, true});
+    float early = 0.0f;
+    float late = 0.0f;
+    for (int frame = 1; frame <= 64; ++frame) {
+        runtime.Step(1.0f / 64.0f);
+        const float offset = target.LocalPosition().Length();
+        EXPECT_LE(offset, 0.5f + 1e-5f);
+        if (frame <= 16) early = std::max(early, offset);
+        if (frame >= 48) late = std::max(late, offset);
+    }
+    EXPECT_GT(early, 0.2f);
+    EXPECT_LT(late, early * 0.5f);
+    runtime.Step(1.0f / 64.0f);
+    EXPECT_EQ(target.LocalPosition(), Vector3::Zero());
+}
+
+TEST_F(TweensTest, CallbackFailuresAreLoggedAndLaterTweensStillRun) {
+    Engine::Log::Capture log;
+    Engine::Transform& other = scene.CreateObject("Other").GetTransform();
+    tweens.MoveTo(target, {1.0f, 0.0f, 0.0f}, 0.25f, Engine::Ease::Linear, [] { throw Engine::Exception("boom"); });
+    tweens.MoveTo(other, {2.0f, 0.0f, 0.0f}, 0.25f, Engine::Ease::Linear);
+    runtime.Step(0.25f);
+    EXPECT_TRUE(log.Contains("boom", Engine::LogLevel::Error));
+    EXPECT_EQ(other.Position().X, 2.0f);
+}
+
+TEST_F(TweensTest, ValueTweenReportsEasedProgressAndEndsAtOne) {
+    std::vector<float> seen;
+    tweens.Play(object, 1.0f, Engine::Ease::InQuad, [&](float p) { seen.push_back(p); });
+    StepX(5);
+    EXPECT_EQ(seen, (std::vector<float>{0.0625f, 0.25f, 0.5625f, 1.0f}));
+    EXPECT_THROW(tweens.Play(object, 1.0f, Engine::Ease::Linear, nullptr), Engine::Exception);
+}
+
+}  // namespace
