@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/FieldTable.h"
+
 namespace Engine {
 
 // What a state does when its clip reaches the end.
@@ -22,6 +24,8 @@ struct AnimatorState {
     float FrameRate = 12.0f;
     ClipMode Mode = ClipMode::Loop;
     std::string Next;
+
+    static void DescribeFields(FieldTable<AnimatorState> fields);
 };
 
 }  // namespace Engine

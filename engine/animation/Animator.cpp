@@ -1,0 +1,55 @@
+#include "engine/animation/Animator.h"
+
+#include "engine/animation/AnimationFields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/FieldCodecs.h"
+
+namespace Engine {
+
+namespace {
+const std::string noState;
+}
+
+void Animator::DescribeFields(FieldTable<Animator> fields) {
+    fields.Add("States", &Animator::States).Add("DefaultState", &Animator::DefaultState);
+}
+
+AnimatorPlayback& Animator::Ready() {
+    // The table is read on first use: fields are filled in after construction.
+    if (!_playback) _playback.emplace(States);
+    return *_playback;
+}
+
+void Animator::Awake() {
+    Runtime::Current().Service<Tweens>().AddTicker(*this);
+    if (!DefaultState.empty() && Ready().CurrentState().empty()) Play(DefaultState);
+}
+
+void Animator::Play(std::string_view name) { Play(name, 0, 0.0f); }
+
+void Animator::Play(std::string_view name, int layer, float normalizedTime) {
+    if (layer != 0) Log::Warning("The animator has one layer; layer " + std::to_string(layer) + " plays on layer 0.");
+    if (Ready().Play(name, normalizedTime)) Show();
+    if (Runtime::HasCurrent()) Runtime::Current().Service<Tweens>().AddTicker(*this);
+}
+
+const std::string& Animator::CurrentState() const { return _playback ? _playback->CurrentState() : noState; }
+
+const AnimatorPlayback& Animator::Playback() { return Ready(); }
+
+void Animator::Tick(float deltaTime) {
+    if (!_playback || !IsActiveAndEnabled()) return;
+    _playback->Advance(deltaTime);
+    Show();
+}
+
+void Animator::Show() {
+    auto* sprite = GetComponent<SpriteRenderer>();
+    if (sprite == nullptr) return;
+    const std::string* frame = _playback->CurrentFrame();
+    sprite->SetSprite(frame == nullptr ? std::string() : *frame);
+}
+
+}  // namespace Engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/animation/AnimatorPlayback.h"
+#include "engine/animation/AnimatorState.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/FieldTable.h"
+#include "engine/tweens/Tweens.h"
+
+namespace Engine {
+
+// A state machine of sprite-frame clips, played by state name, that shows its frames on the
+// SpriteRenderer of its own object. It advances in the Tweens phase while active and enabled.
+class Animator : public Component, public ITicked {
+public:
+    static constexpr std::string_view TypeName = "Engine.Animator";
+
+    // The states, in data.
+    std::vector<AnimatorState> States;
+    // Played when the object first wakes (empty: nothing plays until asked).
+    std::string DefaultState;
+
+    static void DescribeFields(FieldTable<Animator> fields);
+
+    // Plays `name` from its start (also when it is already playing). An unknown name logs a
+    // warning and changes nothing. Throws Engine::Exception when the state table is broken.
+    void Play(std::string_view name);
+    // Plays `name` from `normalizedTime` (0 start, 1 end). There is one layer: `layer` is
+    // accepted for the callers' sake and must be 0 (others log a warning and play on 0).
+    void Play(std::string_view name, int layer, float normalizedTime);
+
+    const std::string& CurrentState() const;
+    const AnimatorPlayback& Playback();
+
+    void Tick(float deltaTime) override;
+
+protected:
+    void Awake() override;
+
+private:
+    AnimatorPlayback& Ready();
+    void Show();
+
+    std::optional<AnimatorPlayback> _playback;
+};
+
+}  // namespace Engine
