@@ -9,6 +9,7 @@
 #include "engine/resources/TemplateFiles.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
+#include "engine/tasks/Awaitables.h"
 
 namespace Engine {
 
@@ -79,6 +80,12 @@ std::optional<std::string> Resources::ReadText(const std::string& path) const {
         if (auto text = ReadWholeFile(file + extension)) return text;
     }
     return std::nullopt;
+}
+
+Task<std::optional<std::string>> Resources::LoadTextAsync(std::string path) {
+    CheckPath(path);
+    co_await NextFrame();
+    co_return ReadText(path);
 }
 
 void Resources::BeginLoading(const std::string& key) {

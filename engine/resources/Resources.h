@@ -9,6 +9,7 @@
 
 #include "engine/core/Exception.h"
 #include "engine/resources/Asset.h"
+#include "engine/tasks/Task.h"
 
 namespace Engine {
 
@@ -53,6 +54,9 @@ public:
 
     // The whole text of a resource now, or nullopt when there is none.
     std::optional<std::string> ReadText(const std::string& path) const;
+    // The whole text of a resource, read in the Tasks phase of the next frame (the flow
+    // resumes there); nullopt when there is none. A path that leaves the root faults the task.
+    Task<std::optional<std::string>> LoadTextAsync(std::string path);
 
 private:
     std::shared_ptr<Asset> LoadAssetOfType(const std::string& path, const AssetType& type);

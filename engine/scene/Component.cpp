@@ -12,6 +12,11 @@ Component::~Component() {
     }
 }
 
+CancellationToken Component::DestroyToken() {
+    if (!_destroySource) _destroySource = std::make_unique<CancellationSource>();
+    return _destroySource->Token();
+}
+
 Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
 
 void Component::SetEnabled(bool enabled) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "engine/scene/ComponentType.h"
 #include "engine/scene/Object.h"
+#include "engine/tasks/Cancellation.h"
 
 namespace Engine {
 
@@ -40,6 +42,9 @@ public:
     // Enabled and its object active in the hierarchy.
     bool IsActiveAndEnabled() const;
 
+    // Cancelled when the component or its object is destroyed (after OnDestroy).
+    CancellationToken DestroyToken();
+
     const ComponentType& Type() const { return *_type; }
     std::string Describe() const override;
 
@@ -72,6 +77,7 @@ private:
     bool _destroyQueued = false;
     bool _destroyed = false;    // OnDestroy ran or is running
     std::size_t _liveSlot = NoSlot;  // index in the scene's list of live components
+    std::unique_ptr<CancellationSource> _destroySource;
 };
 
 }  // namespace Engine

@@ -20,6 +20,11 @@ GameObject::~GameObject() {
     while (!_components.empty()) _components.pop_back();
 }
 
+CancellationToken GameObject::DestroyToken() {
+    if (!_destroySource) _destroySource = std::make_unique<CancellationSource>();
+    return _destroySource->Token();
+}
+
 std::string GameObject::Describe() const { return "object '" + _name + "'"; }
 
 void GameObject::SetActive(bool active) {

@@ -11,6 +11,7 @@
 #include "engine/scene/ComponentType.h"
 #include "engine/scene/ObjectRef.h"
 #include "engine/scene/Transform.h"
+#include "engine/tasks/Cancellation.h"
 
 namespace Engine {
 
@@ -45,6 +46,9 @@ public:
     bool IsTemplateObject() const { return _scene == nullptr; }
     // Destroy was called and the end of the frame has not come yet.
     bool IsDestroyQueued() const { return _destroyQueued; }
+    // Cancelled when the object is destroyed (after the OnDestroy hooks of its subtree), so
+    // flows working on it can stop. Not cancelled when the runtime shuts down.
+    CancellationToken DestroyToken();
 
     // Adds a default-made T. In a scene and active, T gets Awake and OnEnable at once.
     template <class T>
@@ -164,6 +168,7 @@ private:
     bool _destroyQueued = false;
     bool _destroying = false;
     Transform* _transform = nullptr;
+    std::unique_ptr<CancellationSource> _destroySource;
     std::vector<std::unique_ptr<Component>> _components;
     GameObject* _parent = nullptr;
     ChildList _children;

@@ -364,6 +364,19 @@ void Scene::RunDestroyPhase() {
     }
 }
 
+void Scene::CancelDestroyToken(std::unique_ptr<CancellationSource>& source, const std::string& what) {
+    if (!source) return;
+    try {
+        source->Cancel();
+    } catch (const std::exception& e) {
+        ++_callbackFailures;
+        Log::Error("A destroy-token callback of " + what + " failed: " + e.what());
+    } catch (...) {
+        ++_callbackFailures;
+        Log::Error("A destroy-token callback of " + what + " failed with an unknown failure.");
+    }
+}
+
 void Scene::DestroyNow(GameObject& object) {
     std::vector<ObjectRef<GameObject>> subtree;
     CollectSubtree(object, subtree);
@@ -389,6 +402,13 @@ void Scene::DestroyNow(GameObject& object) {
         if (c->_awake) Call(*c, &Component::OnDestroy, "OnDestroy");
     }
 
+    for (auto& ref : components) {
+        if (Component* c = ref.TryGet()) CancelDestroyToken(c->_destroySource, c->Describe());
+    }
+    for (auto& ref : subtree) {
+        if (GameObject* o = ref.TryGet()) CancelDestroyToken(o->_destroySource, o->Describe());
+    }
+
     if (!subtree.front().Exists()) return;
     GameObject* parent = object._parent;
     std::unique_ptr<GameObject> owned = std::move(*object._place);
@@ -406,6 +426,8 @@ void Scene::DestroyNow(Component& component) {
     if (!self.Exists() || component._destroyed) return;
     component._destroyed = true;
     if (component._awake) Call(component, &Component::OnDestroy, "OnDestroy");
+    if (!self.Exists()) return;
+    CancelDestroyToken(component._destroySource, component.Describe());
     if (!self.Exists()) return;
     auto& list = component._gameObject->_components;
     auto found = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });

@@ -149,6 +149,7 @@ private:
     void RunDestroyPhase();
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
+    void CancelDestroyToken(std::unique_ptr<CancellationSource>& source, const std::string& what);
     GameObject& HolderOf(const GameObject& object) const;
 
     Runtime& _runtime;

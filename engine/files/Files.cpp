@@ -1,0 +1,160 @@
+#include "engine/files/Files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/core/Exception.h"
+
+namespace Engine {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
+    throw Exception("Can't " + what + " '" + path + "': " + std::strerror(error));
+}
+
+// Writes all of `text`, going on after short writes and signals.
+void WriteAll(int fd, std::string_view text, const std::string& path) {
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            Fail("write", path, errno);
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+// Closes the descriptor on every path out.
+struct FileDescriptor {
+    int Fd = -1;
+    ~FileDescriptor() {
+        if (Fd >= 0) ::close(Fd);
+    }
+    int Release() {
+        const int fd = Fd;
+        Fd = -1;
+        return fd;
+    }
+};
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+}  // namespace
+
+Files::Files(Runtime&) {}
+
+std::string Files::DefaultPersistentDataPath(const char* xdgDataHome, const char* home) {
+    std::string base;
+    if (xdgDataHome != nullptr && *xdgDataHome != '\0') {
+        base = xdgDataHome;
+    } else {
+        base = Combine(home != nullptr && *home != '\0' ? home : ".", ".local/share");
+    }
+    return Combine(Combine(base, Organization), Application) + "/";
+}
+
+const std::string& Files::PersistentDataPath() {
+    if (_persistentDataPath.empty()) {
+        _persistentDataPath = DefaultPersistentDataPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    }
+    if (!_created) {
+        CreateDirectories(_persistentDataPath);
+        _created = true;
+    }
+    return _persistentDataPath;
+}
+
+void Files::SetPersistentDataPath(std::string folder) {
+    if (folder.empty()) throw Exception("The persistent data folder must not be empty.");
+    if (folder.back() != '/') folder += '/';
+    _persistentDataPath = std::move(folder);
+    _created = false;
+}
+
+std::string Files::Combine(std::string_view folder, std::string_view name) {
+    if (folder.empty() || (!name.empty() && name.front() == '/')) return std::string(name);
+    if (name.empty()) return std::string(folder);
+    std::string joined(folder);
+    if (joined.back() != '/') joined += '/';
+    joined += name;
+    return joined;
+}
+
+bool Files::Exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string Files::ReadAllText(const std::string& path) {
+    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.Fd < 0) Fail("read", path, errno);
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(file.Fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            Fail("read", path, errno);
+        }
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    return text;
+}
+
+void Files::WriteAllText(const std::string& path, std::string_view text) {
+    FileDescriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+    if (file.Fd < 0) Fail("write", path, errno);
+    WriteAll(file.Fd, text, path);
+    if (::close(file.Release()) != 0) Fail("write", path, errno);
+}
+
+void Files::ReplaceAtomically(const std::string& path, std::string_view text) {
+    std::string temporary = path + ".tmp-XXXXXX";
+    FileDescriptor file{::mkstemp(temporary.data())};
+    if (file.Fd < 0) Fail("create a temporary file for", path, errno);
+    try {
+        WriteAll(file.Fd, text, path);
+        if (::fsync(file.Fd) != 0) Fail("flush", path, errno);
+        if (::fchmod(file.Fd, 0644) != 0) Fail("set the permissions of", path, errno);
+        if (::close(file.Release()) != 0) Fail("write", path, errno);
+        if (::rename(temporary.c_str(), path.c_str()) != 0) Fail("replace", path, errno);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    // The rename itself reaches the disk with the folder's entry.
+    FileDescriptor folder{::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (folder.Fd >= 0) ::fsync(folder.Fd);
+}
+
+void Files::CreateDirectories(const std::string& folder) {
+    std::string partial;
+    std::size_t start = 0;
+    while (start < folder.size()) {
+        std::size_t end = folder.find('/', start);
+        if (end == std::string::npos) end = folder.size();
+        partial = folder.substr(0, end);
+        start = end + 1;
+        if (partial.empty()) continue;
+        if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) Fail("create the folder", partial, errno);
+    }
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) Fail("create the folder", folder, ENOTDIR);
+}
+
+}  // namespace Engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+class Runtime;
+
+// Files on the device (a Runtime service): the application's persistent data folder and
+// whole-file text reads and writes. Texts are UTF-8 bytes, written without a byte-order
+// mark (one found on reading is dropped). Every failure throws Engine::Exception naming the
+// path and the system's reason.
+class Files {
+public:
+    static constexpr std::string_view Organization = "Orvelt";
+    static constexpr std::string_view Application = "Pellmar";
+
+    explicit Files(Runtime& runtime);
+
+    // The folder where the application keeps its data, ending in "/", created on first use.
+    // By default the user's data folder as the platform names it; on Linux (as SDL's
+    // preference path): $XDG_DATA_HOME/Orvelt/Pellmar/, or ~/.local/share/Orvelt/Pellmar/
+    // when XDG_DATA_HOME is unset or empty.
+    const std::string& PersistentDataPath();
+    // Uses `folder` instead (tests; a platform back end that knows better). Created on first use.
+    void SetPersistentDataPath(std::string folder);
+
+    // The default folder for the environment given (no side effects).
+    static std::string DefaultPersistentDataPath(const char* xdgDataHome, const char* home);
+
+    // `folder` and `name` joined with exactly one "/"; an absolute `name` stands alone.
+    static std::string Combine(std::string_view folder, std::string_view name);
+    // True when a regular file exists at `path`.
+    static bool Exists(const std::string& path);
+    static std::string ReadAllText(const std::string& path);
+    // Writes `text` over the file in place (not atomic; see ReplaceAtomically).
+    static void WriteAllText(const std::string& path, std::string_view text);
+    // Replaces the file so that a reader sees either the old text or the new one, never a mix:
+    // the text goes to a temporary file beside it, is flushed to the disk, and the temporary
+    // file is renamed over the old one. On failure the temporary file is removed and the old
+    // file is left as it was.
+    static void ReplaceAtomically(const std::string& path, std::string_view text);
+    // Creates `folder` and its missing parents.
+    static void CreateDirectories(const std::string& folder);
+
+private:
+    std::string _persistentDataPath;
+    bool _created = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,89 @@
+#include "engine/host/Host.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/tasks/Scheduler.h"
+
+namespace Engine {
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void OnInterrupt(int) { interrupted = true; }
+
+}  // namespace
+
+Host::Host(HostOptions options) : _options(std::move(options)) {}
+
+std::size_t Host::ReportedFailures() {
+    std::size_t failures = static_cast<std::size_t>(_runtime.Service<Scene>().CallbackFailures());
+    if (Scheduler* scheduler = _runtime.FindService<Scheduler>()) failures += scheduler->UnobservedFailureCount();
+    return failures;
+}
+
+bool Host::KeepGoing(int framesRun) const {
+    if (_quit || interrupted) return false;
+    return _options.Frames < 0 || framesRun < _options.Frames;
+}
+
+int Host::Run() {
+    // The scheduler exists from the start so failures of flows begun at load are counted.
+    _runtime.Service<Scheduler>();
+    Scene& scene = _runtime.Service<Scene>();
+    try {
+        scene.LoadScene(_options.FirstScene);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Can't load the first scene: ") + e.what());
+        return 1;
+    }
+
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    using Clock = std::chrono::steady_clock;
+    const auto frameLength = std::chrono::duration<double>(_options.FixedFrameTime);
+    auto last = Clock::now();
+    int framesRun = 0;
+    while (KeepGoing(framesRun)) {
+        for (auto& callback : _beforeFrame) callback();
+        if (_options.Headless) {
+            _runtime.Step(_options.FixedFrameTime);
+        } else {
+            // Real time, capped so a stall (a debugger, a slow disk) does not become a leap.
+            const auto now = Clock::now();
+            const double elapsed = std::chrono::duration<double>(now - last).count();
+            last = now;
+            _runtime.Step(static_cast<float>(std::min(elapsed, 0.25)));
+        }
+        for (auto& callback : _afterFrame) callback();
+        ++framesRun;
+        if (!_options.Headless) std::this_thread::sleep_until(last + frameLength);
+    }
+
+    const std::size_t failures = ReportedFailures();
+    if (failures > 0) {
+        Log::Error("The run ended with " + std::to_string(failures) + " reported failure(s).");
+        return 1;
+    }
+    return 0;
+}
+
+int RunHostMain(int argc, const char* const* argv) {
+    HostOptions options;
+    try {
+        options = ParseHostOptions(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s", e.what());
+        return 2;
+    }
+    Host host(std::move(options));
+    return host.Run();
+}
+
+}  // namespace Engine

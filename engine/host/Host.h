@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/host/HostOptions.h"
+
+namespace Engine {
+
+// Runs the game: makes the runtime, loads the first scene (which runs the registered entry
+// points) and drives the frame loop. Platform back ends (window, screenshots) hook in with
+// AddBeforeFrame / AddAfterFrame.
+class Host {
+public:
+    explicit Host(HostOptions options);
+
+    Runtime& GetRuntime() { return _runtime; }
+    const HostOptions& Options() const { return _options; }
+
+    // Called before / after every frame, in the order added.
+    void AddBeforeFrame(std::function<void()> callback) { _beforeFrame.push_back(std::move(callback)); }
+    void AddAfterFrame(std::function<void()> callback) { _afterFrame.push_back(std::move(callback)); }
+    // Ends the run after the current frame.
+    void RequestQuit() { _quit = true; }
+
+    // Runs until the frame limit or a quit request. Returns the exit code: 0, or 1 when the
+    // first scene could not be loaded or a failure nobody observed was reported (a failed
+    // fire-and-forget flow, a lifecycle hook or entry point that threw).
+    int Run();
+
+    // Failures reported so far by the scheduler and the scene.
+    std::size_t ReportedFailures();
+
+private:
+    bool KeepGoing(int framesRun) const;
+
+    HostOptions _options;
+    Runtime _runtime;
+    std::vector<std::function<void()>> _beforeFrame;
+    std::vector<std::function<void()>> _afterFrame;
+    bool _quit = false;
+};
+
+// The whole of a host's main(): parses the options, runs, and answers the exit code (2 for
+// bad options).
+int RunHostMain(int argc, const char* const* argv);
+
+}  // namespace Engine

@@ -1,0 +1,39 @@
+#include "engine/host/HostOptions.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "engine/core/Exception.h"
+
+namespace Engine {
+
+const char* HostUsage() {
+    return "usage: pellmar [--headless] [--frames N]\n"
+           "  --headless   run without a window at a fixed frame time of 1/60 s\n"
+           "  --frames N   stop after N frames\n";
+}
+
+HostOptions ParseHostOptions(int argc, const char* const* argv) {
+    HostOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--headless") {
+            options.Headless = true;
+        } else if (arg == "--frames") {
+            if (i + 1 >= argc) throw Exception("--frames needs a number of frames.\n" + std::string(HostUsage()));
+            const std::string_view value = argv[++i];
+            int frames = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), frames);
+            if (error != std::errc() || end != value.data() + value.size() || frames < 0) {
+                throw Exception("--frames needs a whole number of 0 or more, not '" + std::string(value) + "'.\n" +
+                                std::string(HostUsage()));
+            }
+            options.Frames = frames;
+        } else {
+            throw Exception("Unknown option '" + std::string(arg) + "'.\n" + std::string(HostUsage()));
+        }
+    }
+    return options;
+}
+
+}  // namespace Engine

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/files/Files.h"
+#include "support/TempFolder.h"
+
+using namespace Engine;
+
+namespace {
+
+std::string Message(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return "no failure";
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Files, PersistentFolderFollowsTheDataHomeRuleAndCanBeOverridden) {
+    EXPECT_EQ(Files::DefaultPersistentDataPath("/data", "/home/u"), "/data/Orvelt/Pellmar/");
+    EXPECT_EQ(Files::DefaultPersistentDataPath("", "/home/u"), "/home/u/.local/share/Orvelt/Pellmar/");
+    EXPECT_EQ(Files::DefaultPersistentDataPath(nullptr, "/home/u/"), "/home/u/.local/share/Orvelt/Pellmar/");
+
+    Support::TempFolder folder;
+    Runtime runtime;
+    Files& files = runtime.Service<Files>();
+    files.SetPersistentDataPath(folder.File("deep/er"));
+    EXPECT_EQ(files.PersistentDataPath(), folder.File("deep/er/"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File("deep/er")));
+}
+
+TEST(Files, CombineJoinsWithOneSlash) {
+    EXPECT_EQ(Files::Combine("/a/b/", "player-data"), "/a/b/player-data");
+    EXPECT_EQ(Files::Combine("/a/b", "player-data"), "/a/b/player-data");
+    EXPECT_EQ(Files::Combine("/a", ""), "/a");
+    EXPECT_EQ(Files::Combine("/a", "/abs"), "/abs");
+}
+
+TEST(Files, ReadWriteAndExists) {
+    Support::TempFolder folder;
+    const std::string path = folder.File("player-data");
+    EXPECT_FALSE(Files::Exists(path));
+    EXPECT_FALSE(Files::Exists(folder.Path()));  // a folder is not a file
+    Files::WriteAllText(path, "{\"é\": 1}");
+    EXPECT_TRUE(Files::Exists(path));
+    EXPECT_EQ(Files::ReadAllText(path), "{\"é\": 1}");
+    folder.Write("bom", "\xEF\xBB\xBF{}");
+    EXPECT_EQ(Files::ReadAllText(folder.File("bom")), "{}");
+    EXPECT_EQ(Message([&] { Files::ReadAllText(folder.File("none")); }),
+              "Can't read '" + folder.File("none") + "': No such file or directory");
+}
+
+TEST(Files, ReplaceAtomicallyReplacesWholeAndLeavesNoTemporaryFile) {
+    Support::TempFolder folder;
+    const std::string path = folder.File("player-data");
+    Files::ReplaceAtomically(path, "first");
+    Files::ReplaceAtomically(path, "second, longer");
+    EXPECT_EQ(Files::ReadAllText(path), "second, longer");
+    EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"player-data"}));
+}
+
+// The write of the new text fails half-way (the file size limit is hit): the old file must
+// still be there, whole, and the temporary file gone.
+TEST(Files, FailedReplaceLeavesTheOldFileReadable) {
+    Support::TempFolder folder;
+    const std::string path = folder.File("player-data");
+    Files::ReplaceAtomically(path, "old save");
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string message = Message([&] { Files::ReplaceAtomically(path, std::string(64 * 1024, 'x')); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(message, "Can't write '" + path + "': File too large");
+    EXPECT_EQ(Files::ReadAllText(path), "old save");
+    EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"player-data"}));
+}
+
+TEST(Files, FailedRenameLeavesTheOldEntryAndNamesTheReason) {
+    Support::TempFolder folder;
+    std::filesystem::create_directories(folder.File("taken/inside"));
+    const std::string path = folder.File("taken");
+    EXPECT_EQ(Message([&] { Files::ReplaceAtomically(path, "text"); }), "Can't replace '" + path + "': Is a directory");
+    EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"taken"}));
+    EXPECT_EQ(Message([&] { Files::ReplaceAtomically(folder.File("missing/file"), "text"); }),
+              "Can't create a temporary file for '" + folder.File("missing/file") + "': No such file or directory");
+}
+
+}  // namespace
