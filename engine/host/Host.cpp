@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/render/PresentationComponents.h"
 #include "engine/scene/Scene.h"
 #include "engine/tasks/Scheduler.h"
 
@@ -34,6 +35,8 @@ bool Host::KeepGoing(int framesRun) const {
 }
 
 int Host::Run() {
+    // The engine's own component types, so scene and template files can name them.
+    RegisterPresentationComponents();
     // The scheduler exists from the start so failures of flows begun at load are counted.
     _runtime.Service<Scheduler>();
     Scene& scene = _runtime.Service<Scene>();
