@@ -1,4 +1,5 @@
 // The pellmar host: the engine runs the first scene; the game joins through its entry points.
-#include "engine/host/Host.h"
+// The platform layer gives it a window (or an off-screen renderer when headless) and input.
+#include "engine/platform/PlatformHost.h"
 
-int main(int argc, char** argv) { return Engine::RunHostMain(argc, argv); }
+int main(int argc, char** argv) { return Engine::RunPlatformHostMain(argc, argv); }

@@ -17,7 +17,7 @@ namespace Engine {
 // SpriteRenderer of its own object. It advances in the Tweens phase while active and enabled.
 class Animator : public Component, public ITicked {
 public:
-    static constexpr std::string_view TypeName = "Engine.Animator";
+    static constexpr std::string_view SerializedName = "Engine.Animator";
 
     // The states, in data.
     std::vector<AnimatorState> States;

@@ -42,7 +42,7 @@ private:
 // The file is read when the object starts; only then is Animator() available.
 class SkeletonAnimation : public Component, public IDrawable, public ITicked {
 public:
-    static constexpr std::string_view TypeName = "Engine.SkeletonAnimation";
+    static constexpr std::string_view SerializedName = "Engine.SkeletonAnimation";
 
     // The skeleton file, a resource path.
     std::string Data;

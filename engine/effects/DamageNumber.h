@@ -22,7 +22,7 @@ class Transform;
 // follows (if any) while that transform lives.
 class DamageNumber : public Component, public IDrawable, public ITicked {
 public:
-    static constexpr std::string_view TypeName = "Engine.DamageNumber";
+    static constexpr std::string_view SerializedName = "Engine.DamageNumber";
 
     float FontSize = 0.5f;      // world units
     Engine::Color TextColor = Engine::Color::White();

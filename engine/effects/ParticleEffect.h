@@ -20,7 +20,7 @@ namespace Engine {
 // and advance in the Tweens phase while the object is active.
 class ParticleEffect : public Component, public IDrawable, public ITicked {
 public:
-    static constexpr std::string_view TypeName = "Engine.ParticleEffect";
+    static constexpr std::string_view SerializedName = "Engine.ParticleEffect";
 
     std::string Sprite;
     int Count = 12;

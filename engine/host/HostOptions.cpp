@@ -8,9 +8,10 @@
 namespace Engine {
 
 const char* HostUsage() {
-    return "usage: pellmar [--headless] [--frames N]\n"
-           "  --headless   run without a window at a fixed frame time of 1/60 s\n"
-           "  --frames N   stop after N frames\n";
+    return "usage: pellmar [--headless] [--frames N] [--screenshot FILE]\n"
+           "  --headless         run without a window at a fixed frame time of 1/60 s\n"
+           "  --frames N         stop after N frames\n"
+           "  --screenshot FILE  write the last frame as a PNG file\n";
 }
 
 HostOptions ParseHostOptions(int argc, const char* const* argv) {
@@ -29,6 +30,11 @@ HostOptions ParseHostOptions(int argc, const char* const* argv) {
                                 std::string(HostUsage()));
             }
             options.Frames = frames;
+        } else if (arg == "--screenshot") {
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+                throw Exception("--screenshot needs a file name.\n" + std::string(HostUsage()));
+            }
+            options.Screenshot = argv[++i];
         } else {
             throw Exception("Unknown option '" + std::string(arg) + "'.\n" + std::string(HostUsage()));
         }

@@ -12,7 +12,7 @@ namespace Engine {
 // A box area on an object (no physics: the game only asks what lies inside it).
 class BoxCollider2D : public Component {
 public:
-    static constexpr std::string_view TypeName = "Engine.BoxCollider2D";
+    static constexpr std::string_view SerializedName = "Engine.BoxCollider2D";
 
     // In the object's local space.
     Vector2 Offset;

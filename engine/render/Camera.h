@@ -15,7 +15,7 @@ namespace Engine {
 // camera's z).
 class Camera : public Component {
 public:
-    static constexpr std::string_view TypeName = "Engine.Camera";
+    static constexpr std::string_view SerializedName = "Engine.Camera";
 
     // Half the height of the view in world units.
     float OrthographicSize = 5.0f;

@@ -18,7 +18,7 @@ namespace Engine {
 // camera, while active and enabled.
 class SpriteRenderer : public Component, public IDrawable, public IFadable {
 public:
-    static constexpr std::string_view TypeName = "Engine.SpriteRenderer";
+    static constexpr std::string_view SerializedName = "Engine.SpriteRenderer";
 
     static void DescribeFields(FieldTable<SpriteRenderer> fields);
 

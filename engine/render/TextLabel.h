@@ -17,7 +17,7 @@ namespace Engine {
 // origin bottom-left, and the size in pixels).
 class TextLabel : public Component, public IDrawable, public IFadable {
 public:
-    static constexpr std::string_view TypeName = "Engine.TextLabel";
+    static constexpr std::string_view SerializedName = "Engine.TextLabel";
 
     static void DescribeFields(FieldTable<TextLabel> fields);
 

@@ -27,7 +27,7 @@ enum class TweenAnimationKind : std::uint8_t {
 // already at completes on the next advance.
 class TweenAnimation : public Component, public ITicked {
 public:
-    static constexpr std::string_view TypeName = "Engine.TweenAnimation";
+    static constexpr std::string_view SerializedName = "Engine.TweenAnimation";
 
     TweenAnimationKind Kind = TweenAnimationKind::Move;
     float Duration = 1.0f;

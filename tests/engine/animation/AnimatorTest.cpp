@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/PresentationComponents.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/resources/TemplateFiles.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+
+namespace {
+
+// A unit picture as data authors write it: four frames a second.
+constexpr const char* unitTemplate = R"({
+  "name": "Unit",
+  "components": [
+    {"type": "Engine.SpriteRenderer", "fields": {"Sprite": "idle0.png", "Material": "normal"}},
+    {"type": "Engine.Animator", "fields": {
+      "DefaultState": "Idle",
+      "States": [
+        {"Name": "Idle", "Frames": ["idle0.png", "idle1.png"], "FrameRate": 4},
+        {"Name": "Attack", "Frames": ["attack0.png", "attack1.png"], "FrameRate": 4, "Mode": "Once", "Next": "Idle"},
+        {"Name": "Die", "Frames": ["die0.png", "die1.png"], "FrameRate": 4, "Mode": "Hold"}
+      ]}}
+  ]
+})";
+
+struct AnimatorTest : ::testing::Test {
+    Engine::Runtime runtime;
+    Engine::Scene& scene = runtime.Service<Engine::Scene>();
+    std::unique_ptr<Engine::Template> unit;
+
+    void SetUp() override {
+        Engine::RegisterPresentationComponents();
+        unit = Engine::ParseTemplate(unitTemplate, "unit.json", nullptr);
+    }
+
+    std::vector<std::string> Frames(Engine::SpriteRenderer& sprite, int steps) {
+        std::vector<std::string> seen;
+        for (int i = 0; i < steps; ++i) {
+            runtime.Step(0.25f);
+            seen.push_back(sprite.Sprite());
+        }
+        return seen;
+    }
+};
+
+TEST_F(AnimatorTest, TemplateStatesPlayAndTransitionOnTheSprite) {
+    Engine::GameObject& object = scene.Instantiate(unit->Root());
+    auto& animator = *object.GetComponent<Engine::Animator>();
+    auto& sprite = *object.GetComponent<Engine::SpriteRenderer>();
+    EXPECT_EQ(animator.CurrentState(), "Idle");  // the default state plays once awake
+    EXPECT_EQ(Frames(sprite, 2), (std::vector<std::string>{"idle1.png", "idle0.png"}));
+
+    animator.Play("Attack");
+    EXPECT_EQ(sprite.Sprite(), "attack0.png");
+    EXPECT_EQ(Frames(sprite, 3), (std::vector<std::string>{"attack1.png", "idle0.png", "idle1.png"}));
+    EXPECT_EQ(animator.CurrentState(), "Idle");
+
+    animator.Play("Die");
+    EXPECT_EQ(Frames(sprite, 3), (std::vector<std::string>{"die1.png", "die1.png", "die1.png"}));
+
+    // Restarting a state and starting part-way through.
+    animator.Play("Die");
+    EXPECT_EQ(sprite.Sprite(), "die0.png");
+    animator.Play("Idle", 0, 0.5f);
+    EXPECT_EQ(sprite.Sprite(), "idle1.png");
+}
+
+TEST_F(AnimatorTest, InactiveAnimatorsHoldTheirFrame) {
+    Engine::GameObject& object = scene.Instantiate(unit->Root());
+    auto& sprite = *object.GetComponent<Engine::SpriteRenderer>();
+    object.SetActive(false);
+    EXPECT_EQ(Frames(sprite, 3), (std::vector<std::string>{"idle0.png", "idle0.png", "idle0.png"}));
+    object.SetActive(true);
+    EXPECT_EQ(Frames(sprite, 1), std::vector<std::string>{"idle1.png"});
+}
+
+TEST_F(AnimatorTest, BadTemplateDataFailsWithThePlace) {
+    const std::string badMode = R"({"components": [{"type": "Engine.Animator", "fields": {"States": [{"Name": "A", "Mode": "Sometimes"}]}}]})";
+    try {
+        Engine::ParseTemplate(badMode, "bad.json", nullptr);
+        FAIL() << "expected a failure";
+    } catch (const Engine::Exception& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("bad.json"), std::string::npos) << message;
+        EXPECT_NE(message.find("Sometimes"), std::string::npos) << message;
+    }
+    const std::string badMaterial = R"({"components": [{"type": "Engine.SpriteRenderer", "fields": {"Material": "glass"}}]})";
+    EXPECT_THROW(Engine::ParseTemplate(badMaterial, "bad.json", nullptr), Engine::Exception);
+}
+
+}  // namespace
