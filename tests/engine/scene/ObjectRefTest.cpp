@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <unordered_set>
+
+#include "ProbeComponents.h"
+#include "engine/core/Runtime.h"
+#include "engine/scene/Scene.h"
+
+using namespace Engine;
+using SceneTest::Probe;
+
+namespace {
+
+TEST(ObjectRef, ComparesAndHashesByIdentityAndConvertsToBases) {
+    Runtime runtime;
+    Scene& scene = runtime.Service<Scene>();
+    GameObject& a = scene.CreateObject("A");
+    GameObject& b = scene.CreateObject("B");
+    Probe& probe = a.AddComponent<Probe>();
+
+    ObjectRef<GameObject> refA(a);
+    ObjectRef<GameObject> alsoA(&a);
+    ObjectRef<GameObject> refB(b);
+    EXPECT_TRUE(refA == alsoA);
+    EXPECT_FALSE(refA == refB);
+    std::unordered_set<ObjectRef<GameObject>> set{refA, alsoA, refB};
+    EXPECT_EQ(set.size(), 2u);
+
+    ObjectRef<Probe> probeRef(probe);
+    ObjectRef<Component> asComponent = probeRef;
+    EXPECT_TRUE(asComponent == probeRef);
+    EXPECT_EQ(asComponent.TryGet(), &probe);
+
+    ObjectRef<GameObject> empty;
+    EXPECT_TRUE(empty.IsEmpty());
+    EXPECT_TRUE(empty == nullptr);
+    EXPECT_FALSE(refA == nullptr);
+
+    scene.Destroy(a);
+    runtime.Step(1.0f / 64.0f);
+    EXPECT_TRUE(refA == nullptr);
+    EXPECT_FALSE(refA.IsEmpty());
+    EXPECT_TRUE(refA == alsoA);  // identity outlives the object
+    try {
+        (void)probeRef->Number;
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "The component Test.Probe on 'A' has been destroyed but is still being used.");
+    }
+}
+
+}  // namespace
