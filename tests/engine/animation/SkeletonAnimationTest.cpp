@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/animation/SkeletonAnimation.h"
@@ -11,6 +9,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -39,16 +38,14 @@ void ExpectNear(Engine::Vector3 actual, Engine::Vector3 expected) {
 }
 
 struct SkeletonAnimationTest : ::testing::Test {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / "pellmar-skeleton-test";
+    Support::TempFolder folder;
     Engine::Runtime runtime;
     Engine::Scene& scene = runtime.Service<Engine::Scene>();
 
     void SetUp() override {
-        std::filesystem::create_directories(root / "Skeletons");
-        std::ofstream(root / "Skeletons" / "arm.json") << armSkeleton;
-        runtime.Service<Engine::Resources>().SetRoot(root.string());
+        folder.Write("Skeletons/arm.json", armSkeleton);
+        runtime.Service<Engine::Resources>().SetRoot(folder.Path());
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 };
 
 TEST_F(SkeletonAnimationTest, AnimatorAppearsOnceTheObjectStartsAndPosesTheParts) {

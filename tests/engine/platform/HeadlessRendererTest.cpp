@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SdlRenderer.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -148,7 +149,8 @@ TEST(HeadlessRenderer, DrawsAlignedText) {
 
 TEST(HeadlessRenderer, SavesTheFrameAsPng) {
     auto renderer = Engine::CreateHeadlessRenderer(SmallScreen());
-    const std::string path = (std::filesystem::temp_directory_path() / "pellmar-headless-frame.png").string();
+    Support::TempFolder folder;
+    const std::string path = folder.File("frame.png");
     EXPECT_THROW(renderer->SavePng(path), Engine::Exception);  // no frame yet
     renderer->BeginFrame({0, 0, 1, 1});
     renderer->EndFrame();
@@ -157,12 +159,11 @@ TEST(HeadlessRenderer, SavesTheFrameAsPng) {
 
     // The saved file loads back as a texture of the screen's size.
     Engine::RendererOptions options = SmallScreen();
-    options.ResourcesRoot = std::filesystem::temp_directory_path().string();
+    options.ResourcesRoot = folder.Path();
     auto reader = Engine::CreateHeadlessRenderer(options);
-    const Engine::TextureHandle saved = reader->LoadTexture("pellmar-headless-frame.png");
+    const Engine::TextureHandle saved = reader->LoadTexture("frame.png");
     EXPECT_EQ(reader->GetTextureSize(saved).Width, 64);
     EXPECT_EQ(reader->GetTextureSize(saved).Height, 32);
-    std::filesystem::remove(path);
     EXPECT_THROW(renderer->SavePng("/nonexistent-folder/frame.png"), Engine::Exception);
 }
 
