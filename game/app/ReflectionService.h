@@ -17,6 +17,9 @@ public:
     // `registerTypes` lists the program's types (the game's list unless a test gives another).
     explicit ReflectionService(RegisterTypes registerTypes = {});
 
+    using IReflectionService::NotAbstractImplementationsOf;
+    using IReflectionService::NotAbstractSubClassesOf;
+
     const std::vector<const Engine::TypeInfo*>& Types() const override;
     const std::vector<const Engine::TypeInfo*>& NotAbstractTypes() const override;
     std::vector<const Engine::TypeInfo*> NotAbstractSubClassesOf(const Engine::TypeInfo& type) const override;
