@@ -19,6 +19,7 @@
 #include "game/configs/RewardsRepository.h"
 #include "game/metagame/StatType.h"
 #include "game/metagame/StringExtension.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -71,19 +72,17 @@ struct ConfigServices {
 class ScratchConfigs : public ::testing::Test {
 protected:
     void SetUp() override {
-        _root = std::filesystem::temp_directory_path() /
-                ("pellmar-configs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(_root);
+        _root = _folder.Path();
         std::filesystem::create_directories(_root / "Configs");
         std::filesystem::copy(std::filesystem::path(PELLMAR_RESOURCES_DIR) / "Configs" / "main", _root / "Configs" / "main");
         _services.Runtime.Service<Engine::Resources>().SetRoot(_root.string());
     }
-    void TearDown() override { std::filesystem::remove_all(_root); }
 
     void Write(const std::string& id, const std::string& text) {
         std::ofstream(_root / "Configs" / "main" / id, std::ios::binary | std::ios::trunc) << text;
     }
 
+    Support::TempFolder _folder;
     std::filesystem::path _root;
     ConfigServices _services;
 };
