@@ -1,0 +1,65 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/SdlRenderer.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextLabel.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+using namespace Engine;
+
+// One frame of the headless back end at the game's 720 x 1280 screen: `sprites` sprites of
+// about 64 px (a quarter of them turned) and `labels` world text labels, through the camera.
+void DrawFrame(benchmark::State& state) {
+    const int sprites = static_cast<int>(state.range(0));
+    const int labels = static_cast<int>(state.range(1));
+    const bool rotate = state.range(2) != 0;
+    Runtime runtime;
+    Scene& scene = runtime.Service<Scene>();
+    RenderSystem& render = runtime.Service<RenderSystem>();
+    RendererOptions options;
+    options.ResourcesRoot = (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/engine/render/data").string();
+    options.FontPath = std::string(PELLMAR_RESOURCES_DIR) + "/Fonts/DejaVuSans.ttf";
+    render.SetRenderer(CreateHeadlessRenderer(options));
+    auto& camera = scene.CreateObject("Camera").AddComponent<Camera>();
+    camera.GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
+
+    Random random(42);
+    const auto within = [&](float half) { return (random.Value() * 2.0f - 1.0f) * half; };
+    for (int i = 0; i < sprites; ++i) {
+        GameObject& object = scene.CreateObject("Sprite");
+        object.GetTransform().SetPosition({within(2.8f), within(5.0f), 0.0f});
+        if (rotate && i % 4 == 0) object.GetTransform().SetLocalRotation(within(180.0f));
+        auto& sprite = object.AddComponent<SpriteRenderer>();
+        sprite.SetSprite("quadrants.png");
+        sprite.SetSize({0.5f, 0.5f});
+        sprite.SetSortingOrder(i % 7);
+    }
+    for (int i = 0; i < labels; ++i) {
+        GameObject& object = scene.CreateObject("Label");
+        object.GetTransform().SetPosition({within(2.5f), within(5.0f), 0.0f});
+        auto& label = object.AddComponent<TextLabel>();
+        label.SetText("Enemy " + std::to_string(i) + " 120/150");
+        label.SetFontSize(0.2f);
+        label.SetSortingOrder(10);
+    }
+    render.RenderFrame();  // loads the texture and the glyphs once
+    for (auto _ : state) render.RenderFrame();
+    state.counters["sprites"] = sprites;
+    state.counters["labels"] = labels;
+}
+
+BENCHMARK(DrawFrame)->Args({500, 50, 1})->Args({500, 50, 0})->Args({500, 0, 1})->Args({0, 50, 0})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
