@@ -168,3 +168,34 @@ TEST(HeadlessRenderer, SavesTheFrameAsPng) {
 }
 
 }  // namespace
+
+namespace {
+
+// CTest runs with SDL's dummy video driver, which still opens (invisible) windows.
+TEST(WindowRenderer, ScalesTheLogicalScreenIntoTheWindowAndKeepsTheFrame) {
+    Engine::WindowOptions options;
+    options.WindowWidth = 90;
+    options.WindowHeight = 320;  // taller than the 9:16 screen: bars above and below
+    options.KeepLastFrame = true;
+    options.VSync = false;
+    options.Renderer.Width = 90;
+    options.Renderer.Height = 160;
+    std::unique_ptr<Engine::IRenderer> renderer;
+    try {
+        renderer = Engine::CreateWindowRenderer(options);
+    } catch (const Engine::Exception& error) {
+        GTEST_SKIP() << "no window available: " << error.what();
+    }
+    EXPECT_EQ(renderer->Width(), 90);
+    renderer->BeginFrame({1, 0, 0, 1});
+    renderer->DrawQuad(Solid(5, 5, 10, 10, {0, 0, 1, 1}));  // the logical top-left corner
+    renderer->EndFrame();
+    const Engine::Image frame = renderer->ReadPixels();
+    ASSERT_EQ(frame.Width(), 90);
+    ASSERT_EQ(frame.Height(), 320);
+    EXPECT_EQ(frame.At(5, 85), Blue);  // 80 px down: the screen is centred in the window
+    EXPECT_EQ(frame.At(5, 75), Red);   // the bars show the clear colour
+    EXPECT_EQ(frame.At(45, 160), Red);
+}
+
+}  // namespace
