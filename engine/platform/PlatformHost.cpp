@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/PresentationComponents.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/resources/Resources.h"
 
 namespace Engine {
 
@@ -16,6 +17,8 @@ PlatformHost::PlatformHost(Host& host, WindowOptions window) : _host(host) {
     RegisterPresentationComponents();
     Runtime& runtime = host.GetRuntime();
     RenderSystem& render = runtime.Service<RenderSystem>();
+    // Sprites come from the same folder as the scenes and templates that name them.
+    window.Renderer.ResourcesRoot = runtime.Service<Resources>().Root();
     if (host.Options().Headless) {
         render.SetRenderer(CreateHeadlessRenderer(window.Renderer));
         return;

@@ -10,7 +10,8 @@ namespace Engine {
 // frame, and a close request ending the run.
 class PlatformHost {
 public:
-    // Throws Engine::Exception when no renderer can be made.
+    // Textures are read from the runtime's resources root (window.Renderer.ResourcesRoot is
+    // replaced by it). Throws Engine::Exception when no renderer can be made.
     explicit PlatformHost(Host& host, WindowOptions window = {});
 
     // Writes the last frame when the host's options ask for a screenshot. Throws

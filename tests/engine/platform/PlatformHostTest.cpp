@@ -29,7 +29,11 @@ TEST(PlatformHost, HeadlessRunDrawsEveryFrameAndWritesTheLast) {
     Support::TempFolder folder;
     folder.Write("Scenes/Shot.json", R"({"objects": [
         {"name": "Camera", "transform": {"position": [0, 0, -10]},
-         "components": [{"type": "Engine.Camera", "fields": {"BackgroundColor": "#336699"}}]}]})");
+         "components": [{"type": "Engine.Camera", "fields": {"BackgroundColor": "#336699"}}]},
+        {"name": "Dot", "transform": {"position": [2, 0, 0]},
+         "components": [{"type": "Engine.SpriteRenderer", "fields": {"Sprite": "Sprites/dot.svg", "Size": [1, 1]}}]}]})");
+    folder.Write("Sprites/dot.svg",
+                 R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4" fill="#ff0000"/></svg>)");
     Engine::HostOptions options;
     options.Headless = true;
     options.Frames = 4;
@@ -44,7 +48,10 @@ TEST(PlatformHost, HeadlessRunDrawsEveryFrameAndWritesTheLast) {
     EXPECT_EQ(host.Run(), 0);
     auto& render = host.GetRuntime().Service<Engine::RenderSystem>();
     EXPECT_EQ(render.FramesDrawn(), 4u);
-    EXPECT_EQ(render.Renderer()->ReadPixels().At(45, 80), (Engine::Pixel{0x33, 0x66, 0x99, 255}));
+    const Engine::Image frame = render.Renderer()->ReadPixels();
+    EXPECT_EQ(frame.At(45, 80), (Engine::Pixel{0x33, 0x66, 0x99, 255}));
+    // The sprite from the scene's own folder, 2 units right of the centre at 16 px a unit.
+    EXPECT_EQ(frame.At(45 + 32, 80), (Engine::Pixel{255, 0, 0, 255}));
     platform.WriteScreenshot();
     EXPECT_GT(std::filesystem::file_size(options.Screenshot), 0u);
 }
