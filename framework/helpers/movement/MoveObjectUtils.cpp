@@ -17,10 +17,10 @@ using Engine::Vector3;
 constexpr float NegligibleDistance = 0.00001f;
 
 Engine::GameObject& Require(const MoveObjectUtils::ObjectHandle& go) {
-    Engine::GameObject* object = go.Get();
+    Engine::GameObject* object = go.TryGet();
     if (object == nullptr) {
-        throw Engine::Exception(go.IsNull() ? "Can't move a missing object."
-                                            : "Can't move an object that has been destroyed.");
+        throw Engine::Exception(go.IsEmpty() ? "Can't move a missing object."
+                                             : "Can't move an object that has been destroyed.");
     }
     return *object;
 }
@@ -34,6 +34,8 @@ void WritePosition(const MoveObjectUtils::ObjectHandle& go, Vector3 position, bo
     }
 }
 
+float Dot(Vector3 a, Vector3 b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z; }
+
 Vector3 Lerp(Vector3 from, Vector3 to, float t) { return from + (to - from) * t; }
 
 float DeltaTime() { return Engine::Runtime::Current().Loop().DeltaTime(); }
@@ -42,7 +44,7 @@ float DeltaTime() { return Engine::Runtime::Current().Loop().DeltaTime(); }
 
 Vector3 MoveObjectUtils::BezierControlPoint(Vector3 startPosition, Vector3 endPosition) {
     const Vector3 middle = (startPosition + endPosition) * 0.5f;
-    return middle + Vector3{0.0f, 1.0f, 0.0f} * (middle.Magnitude() * 0.5f);
+    return middle + Vector3{0.0f, 1.0f, 0.0f} * (middle.Length() * 0.5f);
 }
 
 Engine::Task<> MoveObjectUtils::Move(ObjectHandle go, Vector3 startPosition, Vector3 endPosition, float duration) {
@@ -110,7 +112,7 @@ Engine::Task<> MoveObjectUtils::MoveWithSpeed(ObjectHandle go, Vector3 startPosi
     WritePosition(go, startPosition, false);
     Vector3 remaining = endPosition - startPosition;
     Vector3 previous = remaining;
-    const float distance = remaining.Magnitude();
+    const float distance = remaining.Length();
     const Vector3 direction = distance > NegligibleDistance ? remaining / distance : Vector3{};
     // Such a move would never arrive (no direction, or moving away): it would run until the
     // object died. Arriving at once is what every caller waits for.
@@ -119,7 +121,7 @@ Engine::Task<> MoveObjectUtils::MoveWithSpeed(ObjectHandle go, Vector3 startPosi
         Engine::Log::Warning("MoveWithSpeed: speed " + std::to_string(speed) + " over a distance of " +
                              std::to_string(distance) + " can't arrive; the object is put on its end at once.");
     } else {
-        while (Vector3::Dot(remaining, previous) > 0.0f && go && !token.IsCancellationRequested()) {
+        while (Dot(remaining, previous) > 0.0f && go && !token.IsCancellationRequested()) {
             const Vector3 position = go->GetTransform().Position();
             const Vector3 next = position + direction * DeltaTime() * speed;
             WritePosition(go, next, false);
