@@ -20,7 +20,7 @@ constexpr float FrameTime = 0.25f;
 // A headless scene stepped at a fixed frame time, with one object to move.
 struct MoveFixture : ::testing::Test {
     Engine::Runtime runtime;
-    Engine::GameObject& object = Engine::GameObject::Create("mover");
+    Engine::GameObject& object = Engine::CurrentScene().CreateObject("mover");
     MoveObjectUtils::ObjectHandle handle{&object};
 
     MoveFixture() { runtime.Step(FrameTime); }  // moves start inside a frame of FrameTime
@@ -80,7 +80,7 @@ TEST_F(MoveFixture, ArcRisesThroughItsControlPoint) {
 }
 
 TEST_F(MoveFixture, LocalFormsWriteInTheParentsSpace) {
-    auto& parent = Engine::GameObject::Create("parent");
+    auto& parent = Engine::CurrentScene().CreateObject("parent");
     parent.GetTransform().SetPosition({10, 0, 0});
     object.GetTransform().SetParent(&parent.GetTransform());
     auto line = MoveObjectUtils::MoveLocal(handle, {0, 0, 0}, {4, 0, 0}, 0.5f);
@@ -155,7 +155,7 @@ TEST_F(MoveFixture, DestroyedObjectStopsATimedMoveWithoutFault) {
 TEST(MoveObjectUtils, WriteToAnObjectDestroyedWhenTimeRunsOutFails) {
     Engine::Runtime runtime;
     runtime.Step(FrameTime);
-    auto& object = Engine::GameObject::Create("mover");
+    auto& object = Engine::CurrentScene().CreateObject("mover");
     auto move = MoveObjectUtils::Move(MoveObjectUtils::ObjectHandle(&object), {0, 0, 0}, {4, 0, 0}, 0.5f);
     Engine::Destroy(object);
     runtime.Step(FrameTime);  // writes t = 0.5, then the object goes
@@ -167,7 +167,7 @@ TEST(MoveObjectUtils, WriteToAnObjectDestroyedWhenTimeRunsOutFails) {
 TEST(MoveObjectUtils, SpeedMoveOfADestroyedObjectFails) {
     Engine::Runtime runtime;
     runtime.Step(FrameTime);
-    auto& object = Engine::GameObject::Create("mover");
+    auto& object = Engine::CurrentScene().CreateObject("mover");
     auto move = MoveObjectUtils::MoveWithSpeed(MoveObjectUtils::ObjectHandle(&object), {0, 0, 0}, {10, 0, 0}, 1.0f, {});
     Engine::Destroy(object);
     runtime.Step(FrameTime);

@@ -1,0 +1,253 @@
+#include "framework/pooling/GameObjectsPool.h"
+
+#include <algorithm>
+
+#include "engine/scene/SceneStub.h"
+#include "engine/tasks/Awaitables.h"
+#include "framework/pooling/PoolExceptions.h"
+
+namespace Orvelt::Pooling {
+
+namespace {
+constexpr std::size_t InitialCapacity = 10;
+constexpr std::size_t WarmedStackCapacity = 5;
+}  // namespace
+
+// Holds the warming flag for one pre-warming and clears it on every way out.
+class GameObjectsPool::WarmingScope {
+public:
+    explicit WarmingScope(bool& flag) : _flag(flag) { _flag = true; }
+    ~WarmingScope() { _flag = false; }
+    WarmingScope(const WarmingScope&) = delete;
+    WarmingScope& operator=(const WarmingScope&) = delete;
+    void End() { _flag = false; }
+
+private:
+    bool& _flag;
+};
+
+GameObjectsPool::GameObjectsPool(std::shared_ptr<IPrototypeProvider<Engine::GameObject>> prototypeProvider,
+                                 std::shared_ptr<IGameObjectFactory> gameObjectFactory, Engine::Transform& stash)
+    : _prototypeProvider(std::move(prototypeProvider)), _gameObjectFactory(std::move(gameObjectFactory)), _stash(stash) {
+    if (!_prototypeProvider) throw Engine::Exception("GameObjectsPool needs a prototype provider.");
+    if (!_gameObjectFactory) throw Engine::Exception("GameObjectsPool needs a game object factory.");
+    _keys.reserve(InitialCapacity);
+    _pooledGameObjects.reserve(InitialCapacity);
+    _trackedObjects.reserve(InitialCapacity);
+    stash.GetGameObject().SetActive(false);
+}
+
+GameObjectsPool::~GameObjectsPool() = default;
+
+Engine::Transform& GameObjectsPool::Stash() const { return _stash.Get(); }
+
+GameObjectsPool::KeyRecord* GameObjectsPool::FindKey(std::string_view key) const {
+    auto found = _keys.find(key);
+    return found == _keys.end() ? nullptr : found->second.get();
+}
+
+GameObjectsPool::KeyRecord& GameObjectsPool::Intern(std::string_view key) {
+    if (KeyRecord* record = FindKey(key)) return *record;
+    auto record = std::make_unique<KeyRecord>();
+    record->Key = std::string(key);
+    KeyRecord& result = *record;
+    _keys.emplace(result.Key, std::move(record));
+    return result;
+}
+
+void GameObjectsPool::CreateStack(KeyRecord& record, std::size_t capacity) {
+    record.HasStack = true;
+    record.Stack.reserve(capacity);
+    _pooledGameObjects.push_back(&record);
+}
+
+void GameObjectsPool::RemoveStack(KeyRecord& record) {
+    record.HasStack = false;
+    record.Stack.clear();
+    _pooledGameObjects.erase(std::find(_pooledGameObjects.begin(), _pooledGameObjects.end(), &record));
+}
+
+void GameObjectsPool::Track(const ObjectHandle& go, KeyRecord& record) {
+    _trackedOrder.push_back(TrackedRecord{go, &record});
+    _trackedObjects.emplace(go.Identity(), std::prev(_trackedOrder.end()));
+}
+
+void GameObjectsPool::AddToPool(KeyRecord& record, const ObjectHandle& go) {
+    go->GetTransform().SetParent(&Stash(), true);
+    if (!record.HasStack) CreateStack(record, 0);
+    record.Stack.push_back(go);
+}
+
+Engine::Task<GameObjectsPool::ObjectHandle> GameObjectsPool::Get(std::string key) {
+    if (_isPoolWarming) throw InvalidPoolAccess();
+    if (KeyRecord* record = FindKey(key); record && record->HasStack) {
+        while (!record->Stack.empty()) {
+            ObjectHandle idle = std::move(record->Stack.back());
+            record->Stack.pop_back();
+            if (!idle.Exists()) continue;  // destroyed while parked: never hand it out
+            Track(idle, *record);
+            co_return idle;
+        }
+    }
+    try {
+        ObjectHandle prototype = co_await GetPrototype(key);
+        KeyRecord& record = Intern(key);
+        if (!record.HasPrototype) {
+            record.HasPrototype = true;
+            record.Prototype = prototype;
+        }
+        ObjectHandle clone(_gameObjectFactory->Instantiate(prototype.Get(), Stash()));
+        Track(clone, record);
+        co_return clone;
+    } catch (...) {
+        throw KeyNotResolvedException(ObjectTypeName, key, std::current_exception());
+    }
+}
+
+Engine::Task<GameObjectsPool::ObjectHandle> GameObjectsPool::GetPrototype(std::string key) {
+    if (KeyRecord* record = FindKey(key); record && record->HasPrototype) co_return record->Prototype;
+    ObjectHandle prototype = co_await _prototypeProvider->Get(key);
+    if (!prototype.Exists())
+        throw Engine::Exception("Prototype provider was called with key: " + key + " and return null.");
+    co_return prototype;
+}
+
+void GameObjectsPool::ReturnToPool(ObjectHandle obj) {
+    if (_isPoolWarming) throw InvalidPoolAccess();
+    auto found = _trackedObjects.find(obj.Identity());
+    if (found == _trackedObjects.end() || obj.IsEmpty()) return;
+    KeyRecord& record = *found->second->Key;
+    _trackedOrder.erase(found->second);
+    _trackedObjects.erase(found);
+    if (!obj.Exists()) return;
+    AddToPool(record, obj);
+}
+
+std::int64_t GameObjectsPool::ObjectsAmountInPull(std::string_view key) const {
+    KeyRecord* record = FindKey(key);
+    if (!record || !record->HasStack) return 0;
+    auto& stack = record->Stack;
+    stack.erase(std::remove_if(stack.begin(), stack.end(), [](const ObjectHandle& go) { return !go.Exists(); }),
+                stack.end());
+    return static_cast<std::int64_t>(stack.size());
+}
+
+std::int64_t GameObjectsPool::CountObjectsAmountToPrewarm(const PoolWarmingParameters& parameters) const {
+    std::int64_t total = 0;
+    for (const KeyCapacityPair pair : parameters)
+        total += std::max<std::int64_t>(0, std::int64_t{pair.Capacity} - ObjectsAmountInPull(pair.Key));
+    return total;
+}
+
+Orvelt::Pooling::PoolInfo GameObjectsPool::PoolInfo() { return AssembleInfo(); }
+
+Orvelt::Pooling::PoolInfo GameObjectsPool::AssembleInfo() const {
+    Orvelt::Pooling::PoolInfo info;
+    for (KeyRecord* record : _pooledGameObjects)
+        info.AvailableObjectsStatistic.push_back({record->Key, static_cast<int>(ObjectsAmountInPull(record->Key))});
+    for (const TrackedRecord& tracked : _trackedOrder) {
+        auto& stats = info.TrackedObjectsStatistic;
+        auto entry = std::find_if(stats.begin(), stats.end(), [&](const KeyCapacityPair& p) { return p.Key == tracked.Key->Key; });
+        if (entry == stats.end()) {
+            stats.push_back({tracked.Key->Key, 1});
+        } else {
+            ++entry->Capacity;
+        }
+    }
+    return info;
+}
+
+Engine::Task<Orvelt::Pooling::PoolInfo> GameObjectsPool::PreWarmPool(PoolWarmingParameters parameters,
+                                                                     ProgressReceiver progress) {
+    if (_isPoolWarming) throw InvalidPoolAccess();
+    WarmingScope warming(_isPoolWarming);
+    const std::int64_t total = CountObjectsAmountToPrewarm(parameters);
+    const float step = total > 0 ? 1.0f / static_cast<float>(total) : 1.0f;
+    float value = 0.0f;
+    std::vector<std::string> warmed;
+
+    for (const KeyCapacityPair pair : parameters) {
+        KeyRecord& record = Intern(pair.Key);
+        if (!record.HasStack && pair.Capacity >= 1) CreateStack(record, WarmedStackCapacity);
+        if (pair.Capacity < 1) continue;
+
+        ObjectHandle prototype;
+        std::exception_ptr failure;
+        try {
+            prototype = co_await GetPrototype(pair.Key);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            PoolWarmingParameters rollback;
+            for (const std::string& key : warmed) rollback.Add(key, parameters.At(key));
+            warming.End();
+            ReleaseByParameters(rollback);
+            throw PoolWarmingException(pair.Key, failure);
+        }
+        if (!record.HasPrototype) {
+            record.HasPrototype = true;
+            record.Prototype = prototype;
+        }
+        while (ObjectsAmountInPull(pair.Key) < pair.Capacity) {
+            ObjectHandle clone(_gameObjectFactory->Instantiate(prototype.Get(), Stash()));
+            co_await Engine::NextFrame();
+            value += step;
+            if (progress) progress(value);
+            AddToPool(record, clone);
+        }
+        warmed.push_back(pair.Key);
+    }
+    if (progress) progress(1.0f);
+    Orvelt::Pooling::PoolInfo info = AssembleInfo();
+    warming.End();
+    co_return info;
+}
+
+void GameObjectsPool::ReleaseByParameters(const PoolWarmingParameters& parameters) {
+    for (const KeyCapacityPair pair : parameters) {
+        KeyRecord* record = FindKey(pair.Key);
+        if (!record || !record->HasStack) throw PoolReleasingException(pair.Key, FreshEmptyException());
+        auto& stack = record->Stack;
+        const std::int64_t keep = static_cast<std::int64_t>(stack.size()) - pair.Capacity;
+        while (!stack.empty() && static_cast<std::int64_t>(stack.size()) > keep) {
+            ObjectHandle idle = std::move(stack.back());
+            stack.pop_back();
+            if (Engine::GameObject* object = idle.TryGet()) _gameObjectFactory->Destroy(*object);
+        }
+        if (stack.empty()) {
+            RemoveStack(*record);
+            record->HasPrototype = false;
+            record->Prototype.Reset();
+            _prototypeProvider->Release(pair.Key);
+        }
+    }
+}
+
+Engine::Task<Orvelt::Pooling::PoolInfo> GameObjectsPool::ReleasePool(PoolWarmingParameters parameters,
+                                                                     ProgressReceiver progress) {
+    if (_isPoolWarming) throw InvalidPoolAccess();
+    ReleaseByParameters(parameters);
+    if (progress) progress(1.0f);
+    co_return AssembleInfo();
+}
+
+Engine::Task<Orvelt::Pooling::PoolInfo> GameObjectsPool::ReleasePool(std::optional<std::vector<std::string>> keys,
+                                                                     ProgressReceiver progress) {
+    if (_isPoolWarming) throw InvalidPoolAccess();
+    if (!keys) {
+        keys.emplace();
+        for (KeyRecord* record : _pooledGameObjects) keys->push_back(record->Key);
+    }
+    for (const std::string& key : *keys) {
+        KeyRecord* record = FindKey(key);
+        if (!record || !record->HasStack) throw PoolReleasingException(key, FreshEmptyException());
+        for (auto it = record->Stack.rbegin(); it != record->Stack.rend(); ++it)
+            if (Engine::GameObject* object = it->TryGet()) _gameObjectFactory->Destroy(*object);
+        RemoveStack(*record);
+    }
+    if (progress) progress(1.0f);
+    co_return AssembleInfo();
+}
+
+}  // namespace Orvelt::Pooling

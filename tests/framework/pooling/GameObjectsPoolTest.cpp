@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "tests/framework/pooling/PoolFixture.h"
+
+namespace {
+
+using namespace PoolTesting;
+using Orvelt::Pooling::InvalidPoolAccess;
+using Orvelt::Pooling::KeyCapacityPair;
+using Orvelt::Pooling::KeyNotResolvedException;
+
+struct GameObjectsPoolTest : ::testing::Test, PoolFixture {};
+
+TEST(PoolExceptions, MessagesAreWordForWord) {
+    const auto cause = Orvelt::Pooling::FreshEmptyException();
+    EXPECT_STREQ(KeyNotResolvedException("Engine.GameObject", "k", cause).what(),
+                 "Can't resolve object of type: Engine.GameObject with key: k.");
+    EXPECT_STREQ(InvalidPoolAccess().what(), "Pool is warming. Pool acces is forbiden.");
+    EXPECT_STREQ(Orvelt::Pooling::PoolWarmingException("k", cause).what(), "Exception while worming key: k.");
+    EXPECT_STREQ(Orvelt::Pooling::PoolReleasingException("k", cause).what(), "Key: k, was not presented in pool.");
+    EXPECT_TRUE(InvalidPoolAccess().InnerException());
+}
+
+TEST_F(GameObjectsPoolTest, ReusesTheInstanceParkedLastFirstAndClonesOnlyWhenNoneIsIdle) {
+    Handle first = Take("a");
+    Handle second = Take("a");
+    pool.ReturnToPool(first);
+    pool.ReturnToPool(second);
+    EXPECT_EQ(Take("a"), second);
+    EXPECT_EQ(Take("a"), first);
+    Handle third = Take("a");
+    EXPECT_NE(third, first);
+    EXPECT_NE(third, second);
+    EXPECT_EQ(factory->Made, 3);
+    EXPECT_EQ(provider->Asked, (std::vector<std::string>{"a"}));  // the prototype is cached
+}
+
+TEST_F(GameObjectsPoolTest, HandedOutInstancesStayHiddenUnderTheStash) {
+    provider->Table["a"]->SetActive(false);
+    Handle instance = Take("a");
+    EXPECT_EQ(instance->GetTransform().Parent(), &stashObject.GetTransform());
+    EXPECT_FALSE(instance->ActiveInHierarchy());
+    EXPECT_FALSE(stashObject.ActiveSelf());
+    instance->GetTransform().SetParent(nullptr);
+    EXPECT_FALSE(instance->ActiveInHierarchy());  // its own flag was never touched
+}
+
+TEST_F(GameObjectsPoolTest, ReturnsOfForeignOrAlreadyReturnedObjectsAreIgnored) {
+    Handle instance = Take("a");
+    pool.ReturnToPool(instance);
+    pool.ReturnToPool(instance);
+    EXPECT_EQ(Idle("a"), 1);
+
+    auto& foreign = Engine::CurrentScene().CreateObject("foreign");
+    pool.ReturnToPool(Handle(foreign));
+    pool.ReturnToPool(provider->Table["b"]);
+    pool.ReturnToPool(Handle());
+    EXPECT_EQ(foreign.GetTransform().Parent(), nullptr);
+    EXPECT_EQ(provider->Table["b"]->GetTransform().Parent(), &templates.GetTransform());
+    EXPECT_EQ(Idle("b"), -1);
+}
+
+TEST_F(GameObjectsPoolTest, UnknownKeyFailsWithTheProvidersFailureAsCauseAndLeavesNoTrace) {
+    auto task = pool.Get("nope");
+    ASSERT_TRUE(task.IsFaulted());
+    EXPECT_TRUE(Holds<KeyNotResolvedException>(task.Exception()));
+    EXPECT_EQ(MessageOf(task.Exception()), "Can't resolve object of type: Engine.GameObject with key: nope.");
+    EXPECT_EQ(MessageOf(CauseOf(task.Exception())), "no template for nope");
+    const auto info = pool.PoolInfo();
+    EXPECT_TRUE(info.AvailableObjectsStatistic.empty());
+    EXPECT_TRUE(info.TrackedObjectsStatistic.empty());
+    (void)pool.Get("nope");
+    EXPECT_EQ(provider->Asked, (std::vector<std::string>{"nope", "nope"}));  // nothing was cached
+}
+
+TEST_F(GameObjectsPoolTest, MissingOrDestroyedPrototypeIsReportedAsNull) {
+    provider->Table["none"] = Handle();
+    auto gone = AddTemplate("gone");
+    Engine::Destroy(*gone);
+    runtime.Step(0.25f);
+    for (const std::string key : {"none", "gone"}) {
+        auto task = pool.Get(key);
+        ASSERT_TRUE(task.IsFaulted()) << key;
+        EXPECT_EQ(MessageOf(CauseOf(task.Exception())),
+                  "Prototype provider was called with key: " + key + " and return null.");
+    }
+}
+
+TEST_F(GameObjectsPoolTest, CachedPrototypeOutlivesTheProvidersTable) {
+    pool.ReturnToPool(Take("a"));
+    (void)Take("a");
+    provider->Table.clear();
+    EXPECT_TRUE(pool.Get("a").IsCompleted());
+    EXPECT_EQ(factory->Made, 2);
+}
+
+TEST_F(GameObjectsPoolTest, InstanceDestroyedWhileParkedIsNeverHandedOutAgain) {
+    Handle older = Take("a");
+    Handle newer = Take("a");
+    pool.ReturnToPool(older);
+    pool.ReturnToPool(newer);
+    Engine::Destroy(*newer);
+    runtime.Step(0.25f);
+    EXPECT_EQ(Idle("a"), 1);
+    EXPECT_EQ(Take("a"), older);
+    Handle fresh = Take("a");
+    EXPECT_TRUE(fresh.Exists());
+    EXPECT_EQ(factory->Made, 3);
+}
+
+TEST_F(GameObjectsPoolTest, DestroyedInstanceGivenBackIsForgotten) {
+    Handle instance = Take("a");
+    Engine::Destroy(*instance);
+    runtime.Step(0.25f);
+    pool.ReturnToPool(instance);
+    EXPECT_TRUE(pool.PoolInfo().TrackedObjectsStatistic.empty());
+    EXPECT_EQ(Idle("a"), -1);
+}
+
+TEST_F(GameObjectsPoolTest, StatisticsCountIdleAndHandedOutInstancesPerKey) {
+    Handle b1 = Take("b");
+    (void)Take("a");
+    (void)Take("b");
+    pool.ReturnToPool(Take("a"));
+    pool.ReturnToPool(b1);
+    (void)Take("b");
+    (void)Take("b");
+    const auto info = pool.PoolInfo();
+    EXPECT_EQ(info.AvailableObjectsStatistic, (std::vector<KeyCapacityPair>{{"a", 1}, {"b", 0}}));
+    EXPECT_EQ(info.TrackedObjectsStatistic, (std::vector<KeyCapacityPair>{{"a", 1}, {"b", 3}}));
+}
+
+}  // namespace
