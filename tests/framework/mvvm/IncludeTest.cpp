@@ -1,0 +1,2 @@
+#include "framework/mvvm/GroupLayout.h"
+#include "framework/mvvm/ViewLogic.h"
