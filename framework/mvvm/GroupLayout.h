@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/scene/FieldCodecs.h"
 #include "framework/mvvm/Layout.h"
 
 namespace Orvelt::MVVM {
@@ -11,12 +12,11 @@ namespace Orvelt::MVVM {
 // deactivates them in list order when disabled. Entries that are empty or gone are skipped.
 class GroupLayout : public Layout {
 public:
-    static constexpr std::string_view TypeName = "Orvelt.MVVM.GroupLayout";
+    static constexpr std::string_view SerializedName = "Orvelt.MVVM.GroupLayout";
 
     std::span<const Engine::ObjectRef<Engine::GameObject>> Participants() const { return ParticipantsGameObjects; }
 
-    template <class Fields>
-    static void DescribeFields(Fields fields) {
+    static void DescribeFields(Engine::FieldTable<GroupLayout> fields) {
         fields.Add("ParticipantsGameObjects", &GroupLayout::ParticipantsGameObjects);
     }
 

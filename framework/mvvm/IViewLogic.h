@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/math/Vector3.h"
-#include "engine/scene/SceneStub.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 #include "engine/tasks/Task.h"
 #include "framework/mvvm/ViewLogicCreationContext.h"
 

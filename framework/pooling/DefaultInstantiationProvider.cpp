@@ -1,6 +1,8 @@
 #include "framework/pooling/DefaultInstantiationProvider.h"
 
-#include "engine/scene/SceneStub.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 
 namespace Orvelt::Pooling {
 

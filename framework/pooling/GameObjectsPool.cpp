@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/scene/SceneStub.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 #include "engine/tasks/Awaitables.h"
 #include "framework/pooling/PoolExceptions.h"
 
@@ -193,12 +195,12 @@ Engine::Task<Orvelt::Pooling::PoolInfo> GameObjectsPool::PreWarmPool(PoolWarming
             ObjectHandle clone(_gameObjectFactory->Instantiate(prototype.Get(), Stash()));
             co_await Engine::NextFrame();
             value += step;
-            if (progress) progress(value);
+            if (progress) progress->Report(value);
             AddToPool(record, clone);
         }
         warmed.push_back(pair.Key);
     }
-    if (progress) progress(1.0f);
+    if (progress) progress->Report(1.0f);
     Orvelt::Pooling::PoolInfo info = AssembleInfo();
     warming.End();
     co_return info;
@@ -228,7 +230,7 @@ Engine::Task<Orvelt::Pooling::PoolInfo> GameObjectsPool::ReleasePool(PoolWarming
                                                                      ProgressReceiver progress) {
     if (_isPoolWarming) throw InvalidPoolAccess();
     ReleaseByParameters(parameters);
-    if (progress) progress(1.0f);
+    if (progress) progress->Report(1.0f);
     co_return AssembleInfo();
 }
 
@@ -246,7 +248,7 @@ Engine::Task<Orvelt::Pooling::PoolInfo> GameObjectsPool::ReleasePool(std::option
             if (Engine::GameObject* object = it->TryGet()) _gameObjectFactory->Destroy(*object);
         RemoveStack(*record);
     }
-    if (progress) progress(1.0f);
+    if (progress) progress->Report(1.0f);
     co_return AssembleInfo();
 }
 

@@ -1,18 +1,20 @@
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/tasks/Progress.h"
 #include "engine/tasks/Task.h"
 #include "framework/pooling/PoolInfo.h"
 #include "framework/pooling/PoolWarmingParameters.h"
 
 namespace Orvelt::Pooling {
 
-// Receives progress values in [0, 1]; empty for no receiver.
-using ProgressReceiver = std::function<void(float)>;
+// Receives progress values in [0, 1]; null for no receiver. Shared so a flow that spans frames
+// keeps it alive.
+using ProgressReceiver = std::shared_ptr<Engine::IProgress<float>>;
 
 // Fills a pool ahead of need, empties it again, and reports what it holds.
 class IPoolWarmer {

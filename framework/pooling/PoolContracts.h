@@ -4,7 +4,9 @@
 
 #include "engine/math/Vector3.h"
 #include "engine/scene/ObjectRef.h"
-#include "engine/scene/SceneStub.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 #include "engine/tasks/Task.h"
 #include "framework/pooling/IPoolWarmer.h"
 

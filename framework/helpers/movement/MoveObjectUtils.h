@@ -1,6 +1,8 @@
 #pragma once
 
-#include "engine/scene/SceneStub.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 #include "engine/tasks/Cancellation.h"
 #include "engine/tasks/Task.h"
 

@@ -172,7 +172,8 @@ TEST(MoveObjectUtils, SpeedMoveOfADestroyedObjectFails) {
     Engine::Destroy(object);
     runtime.Step(FrameTime);
     runtime.Step(FrameTime);
-    EXPECT_TRUE(move.IsFaulted());
+    ASSERT_TRUE(move.IsFaulted());
+    EXPECT_EQ(Engine::DescribeException(move.Exception()), "Can't move an object that has been destroyed.");
 }
 
 TEST(MoveObjectUtils, MissingObjectFaultsEveryFormButMoveWithTokenAndMoveLocal) {
@@ -198,6 +199,9 @@ TEST(MoveObjectUtils, MissingObjectFaultsEveryFormButMoveWithTokenAndMoveLocal) 
         auto move = c.start();
         EXPECT_TRUE(move.IsCompleted()) << c.form;
         EXPECT_EQ(move.IsFaulted(), c.faults) << c.form;
+        if (c.faults) {
+            EXPECT_EQ(Engine::DescribeException(move.Exception()), "Can't move a missing object.") << c.form;
+        }
     }
 }
 

@@ -71,7 +71,7 @@ TEST_F(GameObjectsPoolTest, UnknownKeyFailsWithTheProvidersFailureAsCauseAndLeav
     const auto info = pool.PoolInfo();
     EXPECT_TRUE(info.AvailableObjectsStatistic.empty());
     EXPECT_TRUE(info.TrackedObjectsStatistic.empty());
-    (void)pool.Get("nope");
+    EXPECT_TRUE(pool.Get("nope").Exception());
     EXPECT_EQ(provider->Asked, (std::vector<std::string>{"nope", "nope"}));  // nothing was cached
 }
 

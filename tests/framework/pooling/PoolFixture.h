@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
-#include "engine/scene/SceneStub.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 #include "framework/pooling/DefaultInstantiationProvider.h"
 #include "framework/pooling/GameObjectsPool.h"
 #include "framework/pooling/PoolExceptions.h"

@@ -16,7 +16,7 @@ using Orvelt::Pooling::PoolWarmingParameters;
 struct PoolWarmingTest : ::testing::Test, PoolFixture {
     std::vector<float> reports;
     Orvelt::Pooling::ProgressReceiver Record() {
-        return [this](float value) { reports.push_back(value); };
+        return std::make_shared<Engine::Progress<float>>([this](float value) { reports.push_back(value); });
     }
     void Frame() { runtime.Step(0.25f); }
     // Parks `count` idle instances of `key`, in the order they were made.
@@ -70,9 +70,11 @@ TEST_F(PoolWarmingTest, EveryOtherAccessFailsWhileWarmingAndWorksAfter) {
 }
 
 TEST_F(PoolWarmingTest, ThrowingProgressReceiverStillEndsTheWarming) {
-    auto warming = pool.PreWarmPool({{"a", 1}}, [](float) { throw std::runtime_error("receiver failed"); });
+    auto warming = pool.PreWarmPool(
+        {{"a", 1}}, std::make_shared<Engine::Progress<float>>([](float) { throw std::runtime_error("receiver failed"); }));
     Frame();
     ASSERT_TRUE(warming.IsFaulted());
+    EXPECT_EQ(MessageOf(warming.Exception()), "receiver failed");
     EXPECT_TRUE(pool.Get("a").IsCompleted());
 }
 

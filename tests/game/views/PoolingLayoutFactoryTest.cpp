@@ -105,7 +105,7 @@ TEST_F(PoolingLayoutFactoryTest, ProviderSharesItsStoragesTableAndAnswersEmptyEn
 
     provider->Release("late");
     EXPECT_TRUE(provider->Get("late").IsCompletedSuccessfully());
-    EXPECT_TRUE(provider->Get("Late").IsFaulted());
+    EXPECT_TRUE(provider->Get("Late").Exception());
 }
 
 TEST(GameObjectProvider, WithoutATableEveryKeyFails) {

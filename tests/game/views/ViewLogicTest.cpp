@@ -98,7 +98,7 @@ TEST_F(ViewLogicTest, ViewLogicWithoutLayoutFailsToMountOrInitialize) {
     auto view = logics->Create<LoggedViewLogic>(std::make_shared<LoggedViewModel>("P"), {});
     EXPECT_THROW(view->SetLayoutParent(&field.GetTransform()), Orvelt::MVVM::NullReferenceException);
     auto initializing = view->Initialize();
-    EXPECT_TRUE(initializing.IsFaulted());
+    EXPECT_THROW(initializing.Result(), Orvelt::MVVM::NullReferenceException);
     EXPECT_EQ(log, (Strings{"assemble P"}));
 }
 
