@@ -48,9 +48,8 @@ Vector3 MoveObjectUtils::BezierControlPoint(Vector3 startPosition, Vector3 endPo
 }
 
 Engine::Task<> MoveObjectUtils::Move(ObjectHandle go, Vector3 startPosition, Vector3 endPosition, float duration) {
-    // Stands in for taking the object's destroy token, which needs the object.
-    Require(go);
-    co_await TimedMove(go, startPosition, endPosition, duration, {}, Space::World, Path::Line);
+    const Engine::CancellationToken destroyed = Require(go).DestroyToken();
+    co_await TimedMove(go, startPosition, endPosition, duration, destroyed, Space::World, Path::Line);
 }
 
 Engine::Task<> MoveObjectUtils::Move(ObjectHandle go, Vector3 startPosition, Vector3 endPosition, float duration,
@@ -65,8 +64,8 @@ Engine::Task<> MoveObjectUtils::MoveLocal(ObjectHandle go, Vector3 startPosition
 
 Engine::Task<> MoveObjectUtils::MoveBezier(ObjectHandle go, Vector3 startPosition, Vector3 endPosition,
                                            float duration) {
-    Require(go);
-    co_await TimedMove(go, startPosition, endPosition, duration, {}, Space::World, Path::Arc);
+    const Engine::CancellationToken destroyed = Require(go).DestroyToken();
+    co_await TimedMove(go, startPosition, endPosition, duration, destroyed, Space::World, Path::Arc);
 }
 
 Engine::Task<> MoveObjectUtils::MoveBezier(ObjectHandle go, Vector3 startPosition, Vector3 endPosition,

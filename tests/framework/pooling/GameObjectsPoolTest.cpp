@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "engine/tasks/CompletionSource.h"
+
 #include "tests/framework/pooling/PoolFixture.h"
 
 namespace {
@@ -96,6 +98,23 @@ TEST_F(GameObjectsPoolTest, CachedPrototypeOutlivesTheProvidersTable) {
     EXPECT_EQ(factory->Made, 2);
 }
 
+TEST_F(GameObjectsPoolTest, DestroyedCachedPrototypeOrStashFailsClearly) {
+    pool.ReturnToPool(Take("a"));
+    (void)Take("a");
+    Engine::Destroy(*provider->Table["a"]);
+    runtime.Step(0.25f);
+    auto fromDeadPrototype = pool.Get("a");
+    ASSERT_TRUE(fromDeadPrototype.IsFaulted());
+    EXPECT_TRUE(Holds<KeyNotResolvedException>(fromDeadPrototype.Exception()));
+    EXPECT_NE(MessageOf(CauseOf(fromDeadPrototype.Exception())).find("has been destroyed"), std::string::npos);
+
+    Handle out = Take("b");
+    out->GetTransform().SetParent(nullptr);  // in use elsewhere, so it outlives the stash
+    Engine::Destroy(stashObject);
+    runtime.Step(0.25f);
+    EXPECT_THROW(pool.ReturnToPool(out), Engine::Exception);
+}
+
 TEST_F(GameObjectsPoolTest, InstanceDestroyedWhileParkedIsNeverHandedOutAgain) {
     Handle older = Take("a");
     Handle newer = Take("a");
@@ -130,6 +149,39 @@ TEST_F(GameObjectsPoolTest, StatisticsCountIdleAndHandedOutInstancesPerKey) {
     const auto info = pool.PoolInfo();
     EXPECT_EQ(info.AvailableObjectsStatistic, (std::vector<KeyCapacityPair>{{"a", 1}, {"b", 0}}));
     EXPECT_EQ(info.TrackedObjectsStatistic, (std::vector<KeyCapacityPair>{{"a", 1}, {"b", 3}}));
+}
+
+// A provider that answers only when told to.
+class SlowProvider : public Orvelt::Pooling::IPrototypeProvider<Engine::GameObject> {
+public:
+    Engine::CompletionSource<Handle> Answer;
+    int Asked = 0;
+    Engine::Task<Handle> Get(std::string) override {
+        ++Asked;
+        co_return co_await Answer.Task();
+    }
+    void Release(std::string) override {}
+};
+
+TEST(GameObjectsPool, GetsWaitingOnASlowProviderFinishEvenIfAWarmingStartsMeanwhile) {
+    PoolFixture base;
+    auto slow = std::make_shared<SlowProvider>();
+    auto& stash = Engine::CurrentScene().CreateObject("slow stash");
+    Orvelt::Pooling::GameObjectsPool pool(slow, std::make_shared<Orvelt::Pooling::DefaultInstantiationProvider>(),
+                                          stash.GetTransform());
+    auto first = pool.Get("a");
+    auto second = pool.Get("a");
+    EXPECT_FALSE(first.IsCompleted());
+    EXPECT_EQ(slow->Asked, 2);  // nothing is cached until an answer comes
+    auto warming = pool.PreWarmPool({{"a", 1}}, {});
+    slow->Answer.SetResult(base.provider->Table["a"]);
+    base.runtime.Step(0.25f);
+    ASSERT_TRUE(first.IsCompleted());
+    ASSERT_TRUE(second.IsCompleted());
+    EXPECT_NE(first.Result(), second.Result());
+    base.runtime.Step(0.25f);
+    EXPECT_TRUE(warming.IsCompleted());
+    EXPECT_EQ(pool.PoolInfo().TrackedObjectsStatistic, (std::vector<KeyCapacityPair>{{"a", 2}}));
 }
 
 }  // namespace

@@ -102,6 +102,21 @@ TEST_F(ViewLogicTest, ViewLogicWithoutLayoutFailsToMountOrInitialize) {
     EXPECT_EQ(log, (Strings{"assemble P"}));
 }
 
+TEST_F(ViewLogicTest, DestroyedLayoutFailsClearlyAndIsNotGivenBack) {
+    auto view = MakeView("P");
+    Engine::Destroy(view->TheLayout()->GetGameObject());
+    runtime.Step(0.25f);
+    try {
+        view->SetLayoutParent(&field.GetTransform());
+        ADD_FAILURE() << "no failure";
+    } catch (const Engine::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("has been destroyed"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(view->Initialize().Result(), Engine::Exception);
+    view->DeInitialize();  // nothing to give back: the release is skipped
+    EXPECT_EQ(Tracked(), 1);
+}
+
 TEST_F(ViewLogicTest, WithoutLayoutFactoryEverythingButTheReleaseRuns) {
     auto layout = TakeLayout("P");
     auto view = std::make_shared<LoggedViewLogic>();
