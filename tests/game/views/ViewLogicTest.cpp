@@ -52,6 +52,20 @@ TEST_F(ViewLogicTest, SecondDeInitializeDoesNothingEvenAfterTheLayoutWasHandedOu
     EXPECT_EQ(Tracked(), 1);  // the new user keeps it
 }
 
+TEST_F(ViewLogicTest, DeInitializeDuringInitializeStopsItBeforeItsNextStep) {
+    auto view = MakeView("P", 1);
+    auto sub = MakeView("S");
+    view->Subs = {{std::make_shared<LoggedViewModel>("s"), sub}};
+    auto initializing = view->Initialize();
+    view->DeInitialize();
+    auto reused = TakeLayout("Q");  // the layout is someone else's now
+    log.clear();
+    runtime.Step(0.25f);
+    EXPECT_TRUE(initializing.IsCompleted());
+    // The layout's own hook finishes; no sub view logic starts and InitializeInternal never runs.
+    EXPECT_EQ(log, (Strings{"layout done Q"}));
+}
+
 TEST_F(ViewLogicTest, FailureInDeInitializeRunsTheRestAndReleasesThenRethrows) {
     for (Fail failing : {Fail::Hook, Fail::FirstDisposable}) {
         auto view = MakeView("P");

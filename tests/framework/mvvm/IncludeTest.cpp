@@ -1,2 +1,0 @@
-#include "framework/mvvm/GroupLayout.h"
-#include "framework/mvvm/ViewLogic.h"
