@@ -1,0 +1,71 @@
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/core/Exception.h"
+#include "engine/core/Log.h"
+#include "framework/metacore/Entity.h"
+#include "framework/metacore/IEntityFactory.h"
+#include "framework/metacore/IEntityRepository.h"
+#include "framework/metacore/IPersistentDataProvider.h"
+
+namespace Orvelt::MetaCore {
+
+// A repository of one entity that saves the entity's whole snapshot after every update.
+//
+// A failed save is logged and swallowed: the update came from game play (a kill's reward, an
+// upgrade) that must go on, the stored record stays the previous one, and the next update
+// writes the whole state again.
+template <class TEntity, class TTransferModel, class TCreationContext>
+class DefaultEntityRepository : public virtual IEntityRepository<TEntity, TTransferModel, TCreationContext> {
+public:
+    using Factory = IEntityFactory<TEntity, TTransferModel, TCreationContext>;
+
+    ~DefaultEntityRepository() override {
+        if (_entity) AsEntity()._updated.Remove(_updatedHandler);
+    }
+
+    const std::shared_ptr<TEntity>& Entity() const override { return _entity; }
+
+    void ApplyUpdates(const TTransferModel& transferModel) override {
+        if (!_entity) {
+            std::shared_ptr<TEntity> made = _entityFactory->Create(transferModel);
+            if (!made) throw Engine::Exception("The entity factory made no entity.");
+            _entity = std::move(made);
+            _updatedHandler = AsEntity()._updated.Add([this](MetaCore::Entity& entity) { OnEntityUpdated(entity); });
+        }
+        AsEntity().ApplyUpdate(transferModel);
+    }
+
+protected:
+    DefaultEntityRepository(std::shared_ptr<Factory> entityFactory,
+                            std::shared_ptr<IPersistentDataProvider> persistentDataProvider)
+        : _entityFactory(std::move(entityFactory)), _persistentDataProvider(std::move(persistentDataProvider)) {
+        if (!_entityFactory || !_persistentDataProvider) {
+            throw Engine::Exception("An entity repository needs a factory and a data provider.");
+        }
+    }
+
+private:
+    MetaCore::Entity& AsEntity() const { return *_entity; }
+
+    void OnEntityUpdated(MetaCore::Entity&) {
+        const std::string key = this->EntityStorageKey();
+        try {
+            const std::unique_ptr<TransferModel> snapshot = AsEntity().ToTransferModel();
+            _persistentDataProvider->Save(*snapshot, key);
+        } catch (const std::exception& error) {
+            Engine::Log::Error("Can't save \"" + key + "\": " + error.what());
+        }
+    }
+
+    std::shared_ptr<TEntity> _entity;
+    std::shared_ptr<Factory> _entityFactory;
+    std::shared_ptr<IPersistentDataProvider> _persistentDataProvider;
+    Engine::EventHandlerId _updatedHandler = 0;
+};
+
+}  // namespace Orvelt::MetaCore

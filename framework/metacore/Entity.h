@@ -1,0 +1,87 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "engine/core/Event.h"
+#include "engine/core/Exception.h"
+#include "framework/metacore/EntityCreationContext.h"
+#include "framework/metacore/TransferModel.h"
+
+namespace Orvelt::MetaCore {
+
+template <class TEntity, class TTransferModel, class TCreationContext>
+class DefaultEntityRepository;
+
+// The full dotted name of a class for messages ("Pellmar.MetaGame.Player").
+std::string FullTypeName(const std::type_info& type);
+
+// A live model object kept in step with its saved record. Subclasses call FireUpdate after
+// each change that must be saved; the owning repository listens to Updated.
+class Entity {
+public:
+    virtual ~Entity() = default;
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+
+    virtual const std::string& Id() const = 0;
+    virtual void Construct(const EntityCreationContext& context) = 0;
+    virtual void ApplyUpdate(const TransferModel& model) = 0;
+
+    // A new snapshot of the entity's state.
+    std::unique_ptr<TransferModel> ToTransferModel() const { return ToTransferModelInternal(); }
+
+protected:
+    Entity() = default;
+
+    virtual std::unique_ptr<TransferModel> ToTransferModelInternal() const = 0;
+    void FireUpdate() { _updated.Raise(*this); }
+
+private:
+    template <class, class, class>
+    friend class DefaultEntityRepository;
+
+    Engine::Event<Entity&> _updated;
+};
+
+// An entity with a typed record (T1) and creation context (T2); the untyped operations test
+// the given object's class and fail with a clear message on a mismatch.
+template <class T1, class T2>
+class EntityOf : public Entity {
+public:
+    const std::string& Id() const override { return _id; }
+
+    // Throws Engine::Exception when the context is not a T2.
+    void Construct(const EntityCreationContext& context) final {
+        const auto* typed = dynamic_cast<const T2*>(&context);
+        if (typed == nullptr) {
+            throw Engine::Exception("Incorrect creation context type provided. Provided: " +
+                                    FullTypeName(typeid(context)) + ", expected: " + FullTypeName(typeid(T2)));
+        }
+        Construct(*typed);
+    }
+
+    // Takes the record's id, then applies it. Throws Engine::Exception when it is not a T1.
+    void ApplyUpdate(const TransferModel& model) final {
+        const auto* typed = dynamic_cast<const T1*>(&model);
+        if (typed == nullptr) {
+            throw Engine::Exception("Incorrect transfer model type provided. Provided: " +
+                                    FullTypeName(typeid(model)) + ", expected: " + FullTypeName(typeid(T1)));
+        }
+        _id = typed->Id;
+        ApplyUpdate(*typed);
+    }
+
+protected:
+    std::unique_ptr<TransferModel> ToTransferModelInternal() const final { return ExtractTransferModel(); }
+
+    virtual void ApplyUpdate(const T1& model) = 0;
+    virtual void Construct(const T2& context) = 0;
+    virtual std::unique_ptr<T1> ExtractTransferModel() const = 0;
+
+private:
+    std::string _id;
+};
+
+}  // namespace Orvelt::MetaCore

@@ -1,0 +1,33 @@
+#include "framework/metacore/JsonPersistentDataProvider.h"
+
+
+#include "engine/core/Exception.h"
+#include "engine/core/Runtime.h"
+#include "engine/files/Files.h"
+#include "engine/json/JsonException.h"
+
+namespace Orvelt::MetaCore {
+
+std::string JsonPersistentDataProvider::PathOf(const std::string& key) {
+    auto& files = Engine::Runtime::Current().Service<Engine::Files>();
+    return Engine::Files::Combine(files.PersistentDataPath(), key);
+}
+
+bool JsonPersistentDataProvider::TryRead(const std::string& key, TransferModel& model) {
+    const std::string path = PathOf(key);
+    if (!Engine::Files::Exists(path)) return false;
+    const std::string text = Engine::Files::ReadAllText(path);
+    try {
+        model.PopulateFromJson(text);
+    } catch (const Engine::Json::JsonException& error) {
+        throw Engine::Json::JsonException("Can't read " + path + ": " + error.what());
+    }
+    return true;
+}
+
+void JsonPersistentDataProvider::Save(const TransferModel& model, const std::string& key) {
+    const std::string text = model.ToJson();
+    Engine::Files::ReplaceAtomically(PathOf(key), text);
+}
+
+}  // namespace Orvelt::MetaCore

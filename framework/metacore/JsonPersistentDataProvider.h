@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "framework/metacore/IPersistentDataProvider.h"
+
+namespace Orvelt::MetaCore {
+
+// Keeps each record as one compact JSON file named by its key (no extension) in the
+// persistent data folder. A save replaces the file atomically: the text goes to a temporary
+// file beside it, is flushed to storage and renamed over the old one, so an interrupted or
+// failed save leaves the previous file whole.
+class JsonPersistentDataProvider : public IPersistentDataProvider {
+public:
+    JsonPersistentDataProvider() = default;
+
+    // Throws Engine::Exception with the path and the reason when the file can't be written.
+    void Save(const TransferModel& model, const std::string& key) override;
+
+    // The file of `key`.
+    static std::string PathOf(const std::string& key);
+
+protected:
+    // Throws Engine::Json::JsonException naming the file when its text is not a record of
+    // the model's shape, Engine::Exception when it can't be read.
+    bool TryRead(const std::string& key, TransferModel& model) override;
+};
+
+}  // namespace Orvelt::MetaCore
