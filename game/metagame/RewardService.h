@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/metacore/IStaticDataLocator.h"
+#include "game/configs/RewardsRepository.h"
+#include "game/metagame/IRewardService.h"
+#include "game/metagame/Reward.h"
+
+namespace Pellmar::MetaGame {
+
+class RewardService final : public IRewardService {
+public:
+    // Takes the rewards repository from the locator now: make it after the repositories are
+    // registered. Throws Engine::Exception "Config of type: ... not registered." otherwise.
+    explicit RewardService(std::shared_ptr<Orvelt::MetaCore::IStaticDataLocator> staticDataLocator);
+
+    void ApplyReward(const std::string& rewardId) override;
+    void ApplyReward(const std::vector<std::shared_ptr<UpgradeToken>>& tokens) override;
+    void Register(const std::shared_ptr<IRewardApplier>& applier) override;
+
+private:
+    void Apply(const Reward& reward);
+
+    std::shared_ptr<Orvelt::MetaCore::IStaticDataLocator> _staticDataLocator;
+    std::shared_ptr<Configs::RewardsRepository> _rewardsRepository;
+    std::vector<std::weak_ptr<IRewardApplier>> _rewardAppliers;
+};
+
+}  // namespace Pellmar::MetaGame

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "engine/core/Decimal.h"
+#include "engine/json/Json.h"
+#include "tests/game/metagame/MetaGameFixture.h"
+
+using namespace MetaGameTesting;
+
+namespace {
+
+// Reports the "soft" amount of every save that returned, one line each, down a pipe.
+class ReportingProvider final : public RecordingProvider {
+public:
+    explicit ReportingProvider(int fd) : _fd(fd) {}
+    void Save(const Orvelt::MetaCore::TransferModel& model, const std::string& key) override {
+        RecordingProvider::Save(model, key);
+        const auto& saved = static_cast<const Pellmar::MetaGame::PlayerTransferModel&>(model);
+        const std::string line = saved.Money->At("soft").ToString() + "\n";
+        if (::write(_fd, line.data(), line.size()) < 0) _exit(3);
+    }
+
+private:
+    int _fd;
+};
+
+// The child: restores the player from the file, as a restarted game does, then pays kill
+// rewards until it is killed.
+[[noreturn]] void RunChild(int fd) {
+    MetaGame game;
+    game.Provider = std::make_shared<ReportingProvider>(fd);
+    game.Repository = std::make_shared<Pellmar::MetaGame::PlayerRepository>(
+        std::make_shared<Pellmar::MetaGame::PlayerFactory>(game.Locator), game.Provider);
+    try {
+        game.Start();
+        while (true) game.Rewards->ApplyReward("one");
+    } catch (...) {
+        _exit(4);
+    }
+}
+
+// The last complete line of what the child reported.
+std::optional<Engine::Decimal> LastReported(int fd) {
+    std::string all;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<std::size_t>(n));
+    const std::size_t end = all.rfind('\n');
+    if (end == std::string::npos) return std::nullopt;
+    const std::size_t start = all.rfind('\n', end - 1);
+    return Engine::Decimal::Parse(all.substr(start == std::string::npos ? 0 : start + 1,
+                                             end - (start == std::string::npos ? 0 : start + 1)));
+}
+
+}  // namespace
+
+// Kills a process that keeps saving at random moments: the file must always parse and never
+// hold less than the last save that completed.
+TEST(SaveFile, SurvivesBeingKilledMidWrite) {
+    Engine::Runtime runtime;
+    TempFolder folder;
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<int> pause(0, 3000);  // microseconds
+    Engine::Decimal lastCompleted;
+    int kills = 0;
+    int killedWithSaves = 0;
+    for (int round = 0; round < 200; ++round) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            RunChild(fds[1]);
+        }
+        ::close(fds[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << WEXITSTATUS(status);
+        ++kills;
+        const std::optional<Engine::Decimal> reported = LastReported(fds[0]);
+        ::close(fds[0]);
+        if (reported) {
+            ++killedWithSaves;
+            lastCompleted = *reported;
+        }
+
+        const std::optional<std::string> text = ReadFile(folder.SaveFile());
+        if (!text) {
+            ASSERT_EQ(lastCompleted, Engine::Decimal(0)) << "the file vanished after a completed save";
+            continue;
+        }
+        Pellmar::MetaGame::PlayerTransferModel saved;
+        ASSERT_NO_THROW(saved.PopulateFromJson(*text)) << "round " << round << ": " << *text;
+        ASSERT_TRUE(saved.Money);
+        const Engine::Decimal inFile = saved.Money->At("soft");
+        ASSERT_GE(inFile, lastCompleted) << "round " << round;
+        lastCompleted = inFile;
+    }
+    EXPECT_EQ(kills, 200);
+    RecordProperty("kills", kills);
+    RecordProperty("kills_after_a_save", killedWithSaves);
+    std::printf("killed %d times (%d after at least one completed save); final soft %s\n", kills, killedWithSaves,
+                lastCompleted.ToString().c_str());
+}
