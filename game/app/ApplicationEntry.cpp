@@ -1,0 +1,106 @@
+#include "game/app/ApplicationEntry.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Exception.h"
+#include "engine/core/Runtime.h"
+#include "engine/di/DiContainer.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/FieldCodecs.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/tasks/FireAndForget.h"
+#include "framework/metacore/JsonPersistentDataProvider.h"
+#include "framework/metacore/ResourcesStaticDataLoader.h"
+#include "framework/metacore/StaticDataLocator.h"
+#include "game/app/ConfigsInitializer.h"
+#include "game/app/ReflectionService.h"
+#include "game/app/SceneEntry.h"
+#include "game/metagame/PlayerFactory.h"
+#include "game/metagame/PlayerRepository.h"
+#include "game/metagame/RepositoryInitializer.h"
+#include "game/metagame/RewardService.h"
+
+namespace Pellmar {
+
+using namespace Orvelt::MetaCore;
+using namespace Pellmar::MetaGame;
+using namespace Pellmar::Services;
+
+void ApplicationEntry::DescribeFields(Engine::FieldTable<ApplicationEntry> fields) {
+    fields.Add("GameplayPoolStash", &ApplicationEntry::GameplayPoolStash);
+}
+
+void ApplicationEntry::Main() { InstantiateRoot(); }
+
+void ApplicationEntry::InstantiateRoot() {
+    Engine::Scene& scene = Engine::CurrentScene();
+    const Engine::GameObject& prototype =
+        Engine::Runtime::Current().Service<Engine::Resources>().LoadTemplate(std::string(TemplatePath));
+    Engine::GameObject& root = scene.Instantiate(prototype);
+    scene.DontDestroyOnLoad(root);
+}
+
+void ApplicationEntry::Start() { Engine::Forget(RunStartUp()); }
+
+Engine::Task<> ApplicationEntry::RunStartUp() {
+    BindInfrastructure();
+    InitializeInfrastructure();
+
+    SceneEntry* found = Engine::CurrentScene().FindFirstObjectOfType<SceneEntry>();
+    if (found == nullptr) {
+        throw Engine::Exception("Object reference not set to an instance of an object: no active SceneEntry in the loaded scenes.");
+    }
+    // Held weakly: the scene may go while its phases run.
+    const Engine::ObjectRef<SceneEntry> sceneEntry(*found);
+    co_await sceneEntry->ResolveConfigs();
+
+    BindModel();
+    InitializeModel();
+
+    co_await sceneEntry->Initialize();
+}
+
+void ApplicationEntry::BindInfrastructure() {
+    Engine::DiContainer& container = Engine::DiContainer::Project();
+    container.BindSingle<IReflectionService, ReflectionService>();
+    container.BindSingle<IStaticDataLocator, StaticDataLocator>();
+    container.BindSingle<IStaticDataLoader, ResourcesStaticDataLoader>();
+    container.BindSingle<IConfigInitializer, ConfigsInitializer, IReflectionService, IStaticDataLocator,
+                         IStaticDataLoader>();
+    container.BindSingle<IPersistentDataProvider, JsonPersistentDataProvider>();
+}
+
+void ApplicationEntry::InitializeInfrastructure() {
+    Engine::DiContainer& container = Engine::DiContainer::Project();
+    container.Resolve<IReflectionService>()->Initialize();
+    container.Resolve<IConfigInitializer>()->Initialize();
+}
+
+void ApplicationEntry::BindModel() {
+    Engine::DiContainer& container = Engine::DiContainer::Project();
+    container.BindSingle<IPlayerFactory, PlayerFactory, IStaticDataLocator>();
+    container.BindSingle<IPlayerRepository, PlayerRepository, IPlayerFactory, IPersistentDataProvider>();
+    container.BindSingle<IRepositoryInitializer, RepositoryInitializer, IPersistentDataProvider, IPlayerRepository>();
+    container.BindSingle<IRewardService, RewardService, IStaticDataLocator>();
+}
+
+void ApplicationEntry::InitializeModel() {
+    Engine::DiContainer& container = Engine::DiContainer::Project();
+    container.Resolve<IRepositoryInitializer>()->Initialize();
+    RegisterRewardAppliers();
+}
+
+void ApplicationEntry::RegisterRewardAppliers() {
+    Engine::DiContainer& container = Engine::DiContainer::Project();
+    const std::shared_ptr<Player> player = container.Resolve<IPlayerRepository>()->Entity();
+    container.Resolve<IRewardService>()->Register(player);
+}
+
+void RegisterApplication() {
+    Engine::RegisterComponent<ApplicationEntry>();
+    Engine::RegisterEntryPoint(&ApplicationEntry::Main);
+}
+
+}  // namespace Pellmar

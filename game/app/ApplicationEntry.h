@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/FieldTable.h"
+#include "engine/scene/ObjectRef.h"
+#include "engine/scene/Transform.h"
+#include "engine/tasks/Task.h"
+
+namespace Pellmar {
+
+class SceneEntry;
+
+// The composition root, on the root object of the packaged template "ApplicationEntry". Main
+// makes the one instance of the run, kept across scene loads; when it starts, it runs the
+// start-up sequence once: binds the services in the project-wide container, builds the type
+// registry and registers the config repositories, lets the scene's entry load the configs,
+// binds and restores the model, then hands over to the scene's entry. A failure at any step
+// ends the sequence and goes to the scheduler's report of unobserved failures.
+class ApplicationEntry : public Engine::Component {
+public:
+    static constexpr std::string_view SerializedName = "Pellmar.ApplicationEntry";
+    static constexpr std::string_view TemplatePath = "ApplicationEntry";
+
+    // Where the gameplay pool parks idle instances (editor-set).
+    Engine::ObjectRef<Engine::Transform> GameplayPoolStash;
+
+    static void DescribeFields(Engine::FieldTable<ApplicationEntry> fields);
+
+    // Run by the engine once, after the first scene of the run has loaded.
+    static void Main();
+
+protected:
+    void Start() override;
+
+private:
+    static void InstantiateRoot();
+
+    Engine::Task<> RunStartUp();
+    void BindInfrastructure();
+    void InitializeInfrastructure();
+    void BindModel();
+    void InitializeModel();
+    void RegisterRewardAppliers();
+};
+
+// Registers the game's entry point and the component types its files name. The host's main
+// calls it before the first scene loads.
+void RegisterApplication();
+
+}  // namespace Pellmar

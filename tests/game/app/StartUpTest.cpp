@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/di/DiContainer.h"
+#include "engine/files/Files.h"
+#include "engine/host/Host.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/tasks/Awaitables.h"
+#include "engine/tasks/Scheduler.h"
+#include "framework/metacore/IPersistentDataProvider.h"
+#include "framework/metacore/IStaticDataLocator.h"
+#include "game/app/ApplicationEntry.h"
+#include "game/app/IConfigInitializer.h"
+#include "game/app/IReflectionService.h"
+#include "game/app/SceneEntry.h"
+#include "game/configs/PlayerConfigRepository.h"
+#include "game/metagame/PlayerRepository.h"
+#include "game/metagame/RewardService.h"
+#include "support/TempFolder.h"
+
+using Engine::DiContainer;
+using Orvelt::MetaCore::IPersistentDataProvider;
+using Orvelt::MetaCore::IStaticDataLocator;
+using Pellmar::MetaGame::IPlayerRepository;
+using Pellmar::MetaGame::IRewardService;
+
+namespace {
+
+std::vector<std::string> journal;
+
+// Stands in for the battle's entry: notes what it finds at each phase.
+class TestSceneEntry : public Pellmar::SceneEntry {
+public:
+    std::string Name = "entry";
+    std::string ConfigsKey = "main";
+
+protected:
+    Engine::Task<> OnResolveConfigs() override {
+        DiContainer& container = DiContainer::Project();
+        journal.push_back(Name + ": resolve configs");
+        const bool infrastructure = container.HasBinding<Pellmar::Services::IReflectionService>() &&
+                                    container.HasBinding<IStaticDataLocator>() &&
+                                    container.HasBinding<Orvelt::MetaCore::IStaticDataLoader>() &&
+                                    container.HasBinding<Pellmar::Services::IConfigInitializer>() &&
+                                    container.HasBinding<IPersistentDataProvider>();
+        if (infrastructure) journal.push_back("infrastructure bound");
+        if (!container.Resolve<Pellmar::Services::IReflectionService>()->Types().empty()) {
+            journal.push_back("registry built");
+        }
+        const auto locator = container.Resolve<IStaticDataLocator>();
+        const bool unloaded = !locator->Get<Pellmar::Configs::PlayerConfigRepository>()->Data();
+        journal.push_back(std::to_string(locator->Repositories().size()) + " repositories registered" +
+                          (unloaded ? ", empty" : ""));
+        if (!container.HasBinding<IPlayerRepository>()) journal.push_back("model not bound yet");
+        co_await container.Resolve<Pellmar::Services::IConfigInitializer>()->ReloadConfigs(ConfigsKey);
+        journal.push_back("configs loaded");
+    }
+
+    Engine::Task<> OnInitialize() override {
+        DiContainer& container = DiContainer::Project();
+        journal.push_back(Name + ": initialize");
+        const auto player = container.Resolve<IPlayerRepository>()->Entity();
+        if (player) journal.push_back("player restored, soft " + player->Money().Currencies().At("soft")->CurrentAmount().ToString());
+        container.Resolve<IRewardService>()->ApplyReward("default-reward");
+        journal.push_back("after a kill, soft " + player->Money().Currencies().At("soft")->CurrentAmount().ToString());
+        co_await Engine::NextFrame();
+        journal.push_back(Name + ": battle over");
+    }
+};
+
+std::string Read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct StartUp : ::testing::Test {
+    Engine::Runtime runtime;
+    Support::TempFolder saves;
+    Engine::Scene& scene = runtime.Service<Engine::Scene>();
+    Engine::Scheduler& scheduler = runtime.Service<Engine::Scheduler>();
+
+    StartUp() {
+        journal.clear();
+        DiContainer::ResetProject();
+        runtime.Service<Engine::Files>().SetPersistentDataPath(saves.Path());
+        Pellmar::RegisterApplication();
+    }
+    ~StartUp() override {
+        Engine::UnregisterEntryPoint(&Pellmar::ApplicationEntry::Main);
+        DiContainer::ResetProject();
+    }
+
+    // Loads the first scene (which runs Main), adds the scene's entries and runs frames.
+    void Run(std::function<void()> populate, int frames = 20) {
+        scene.LoadScene("Scenes/Battle");
+        populate();
+        runtime.StepFrames(frames, 1.0f / 60.0f);
+    }
+    std::filesystem::path SaveFile() const { return std::filesystem::path(saves.Path()) / "player-data"; }
+};
+
+}  // namespace
+
+TEST_F(StartUp, RunsEveryStepInOrderOverTheSceneEntry) {
+    Run([&] { scene.CreateObject("Battle").AddComponent<TestSceneEntry>(); });
+    EXPECT_EQ(journal, (std::vector<std::string>{
+                           "entry: resolve configs", "infrastructure bound", "registry built",
+                           "5 repositories registered, empty", "model not bound yet", "configs loaded",
+                           "entry: initialize", "player restored, soft 0", "after a kill, soft 1",
+                           "entry: battle over"}));
+    EXPECT_TRUE(scheduler.UnobservedFailures().empty());
+    EXPECT_NE(Read(SaveFile()).find(R"("money":{"soft":1.0,"hard":0.0})"), std::string::npos);
+    // The entry object is kept across scene loads and the sequence is not repeated.
+    ASSERT_NE(scene.FindFirstObjectOfType<Pellmar::ApplicationEntry>(), nullptr);
+    scene.LoadScene("Scenes/Battle");
+    runtime.StepFrames(3, 1.0f / 60.0f);
+    EXPECT_NE(scene.FindFirstObjectOfType<Pellmar::ApplicationEntry>(), nullptr);
+    EXPECT_EQ(journal.size(), 10u);
+}
+
+TEST_F(StartUp, OnlyTheFirstActiveSceneEntryTakesPart) {
+    Run([&] {
+        auto& inactive = scene.CreateObject("Inactive");
+        inactive.AddComponent<TestSceneEntry>().Name = "inactive";
+        inactive.SetActive(false);
+        scene.CreateObject("First").AddComponent<TestSceneEntry>().Name = "first";
+        scene.CreateObject("Second").AddComponent<TestSceneEntry>().Name = "second";
+    });
+    EXPECT_EQ(journal.front(), "first: resolve configs");
+    for (const std::string& line : journal) {
+        EXPECT_EQ(line.find("second"), std::string::npos) << line;
+        EXPECT_EQ(line.find("inactive"), std::string::npos) << line;
+    }
+    EXPECT_EQ(journal.back(), "first: battle over");
+}
+
+TEST_F(StartUp, WithoutASceneEntryStopsAfterRegisteringTheRepositories) {
+    Run([] {});
+    ASSERT_EQ(scheduler.UnobservedFailures().size(), 1u);
+    EXPECT_NE(scheduler.UnobservedFailures()[0].find("no active SceneEntry"), std::string::npos);
+    EXPECT_EQ(DiContainer::Project().Resolve<IStaticDataLocator>()->Repositories().size(), 5u);
+    EXPECT_FALSE(DiContainer::Project().HasBinding<IPlayerRepository>());
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(StartUp, AFailureEndsTheSequenceWithItsMessage) {
+    struct Case {
+        const char* Name;
+        const char* ConfigsKey;
+        const char* SaveText;  // null: no save file
+        const char* Message;
+    };
+    const std::vector<Case> cases = {
+        {"missing configs", "no-such-key", nullptr, "Can't load data to repository with id: abilities-config"},
+        {"save without stats", "main", "{}", "Can't apply player data without \"stats_levels\"."},
+        {"save not JSON", "main", "{\"stats_levels\":[", "Can't read"},
+        {"negative money", "main", R"({"stats_levels":[],"money":{"soft":-5.0}})",
+         "Can't create currency with amount below zero."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Engine::Runtime caseRuntime;
+        Support::TempFolder caseSaves;
+        caseRuntime.Service<Engine::Files>().SetPersistentDataPath(caseSaves.Path());
+        auto& caseScheduler = caseRuntime.Service<Engine::Scheduler>();
+        auto& caseScene = caseRuntime.Service<Engine::Scene>();
+        DiContainer::ResetProject();
+        journal.clear();
+        const std::filesystem::path saveFile = std::filesystem::path(caseSaves.Path()) / "player-data";
+        if (c.SaveText != nullptr) std::ofstream(saveFile, std::ios::binary) << c.SaveText;
+
+        caseScene.LoadScene("Scenes/Battle");
+        caseScene.CreateObject("Battle").AddComponent<TestSceneEntry>().ConfigsKey = c.ConfigsKey;
+        caseRuntime.StepFrames(20, 1.0f / 60.0f);
+
+        ASSERT_EQ(caseScheduler.UnobservedFailures().size(), 1u);
+        EXPECT_NE(caseScheduler.UnobservedFailures()[0].find(c.Message), std::string::npos)
+            << caseScheduler.UnobservedFailures()[0];
+        for (const std::string& line : journal) EXPECT_EQ(line.find("initialize"), std::string::npos);
+        if (c.SaveText != nullptr) EXPECT_EQ(Read(saveFile), c.SaveText);
+        else EXPECT_FALSE(std::filesystem::exists(saveFile));
+        DiContainer::ResetProject();
+    }
+}
+
+TEST(StartUpHost, AHeadlessRunWhoseStartUpFailsExitsWithAFailure) {
+    DiContainer::ResetProject();
+    Support::TempFolder saves;
+    Pellmar::RegisterApplication();
+    Engine::HostOptions options;
+    options.Headless = true;
+    options.Frames = 10;
+    Engine::Host host(options);
+    host.GetRuntime().Service<Engine::Files>().SetPersistentDataPath(saves.Path());
+    // The shipped first scene has no scene entry yet, so the sequence stops at its third step.
+    const int code = host.Run();
+    Engine::UnregisterEntryPoint(&Pellmar::ApplicationEntry::Main);
+    DiContainer::ResetProject();
+    EXPECT_EQ(code, 1);
+}
