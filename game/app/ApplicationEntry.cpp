@@ -14,6 +14,8 @@
 #include "framework/metacore/JsonPersistentDataProvider.h"
 #include "framework/metacore/ResourcesStaticDataLoader.h"
 #include "framework/metacore/StaticDataLocator.h"
+#include "framework/pooling/DefaultInstantiationProvider.h"
+#include "framework/pooling/GameObjectsPool.h"
 #include "game/app/ConfigsInitializer.h"
 #include "game/app/ReflectionService.h"
 #include "game/app/SceneEntry.h"
@@ -21,6 +23,9 @@
 #include "game/metagame/PlayerRepository.h"
 #include "game/metagame/RepositoryInitializer.h"
 #include "game/metagame/RewardService.h"
+#include "game/views/GameObjectProvider.h"
+#include "game/views/PoolingLayoutFactory.h"
+#include "game/views/ViewLogicFactory.h"
 
 namespace Pellmar {
 
@@ -69,7 +74,28 @@ void ApplicationEntry::BindInfrastructure() {
     container.BindSingle<IStaticDataLoader, ResourcesStaticDataLoader>();
     container.BindSingle<IConfigInitializer, ConfigsInitializer, IReflectionService, IStaticDataLocator,
                          IStaticDataLoader>();
+    container.BindInstance<Pooling::GameObjectProvider>(std::string(UiPoolId), std::make_shared<Pooling::GameObjectProvider>());
+    auto gameplayProvider = std::make_shared<Pooling::GameObjectProvider>();
+    container.BindInstance<Pooling::GameObjectProvider>(std::string(GameplayPoolId), gameplayProvider);
+    std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layoutFactory = CreateGameplayLayoutFactory(gameplayProvider);
+    std::shared_ptr<Orvelt::MVVM::IViewLogicFactory> viewLogicFactory = CreateViewLogicFactory(layoutFactory);
+    container.BindInstance<Orvelt::MVVM::ILayoutFactory>(layoutFactory);
+    container.BindInstance<Orvelt::MVVM::IViewLogicFactory>(viewLogicFactory);
     container.BindSingle<IPersistentDataProvider, JsonPersistentDataProvider>();
+}
+
+std::shared_ptr<Orvelt::MVVM::ILayoutFactory> ApplicationEntry::CreateGameplayLayoutFactory(
+    std::shared_ptr<Orvelt::Pooling::IPrototypeProvider<Engine::GameObject>> layoutProvider) {
+    if (!GameplayPoolStash.Exists()) throw Engine::Exception("ApplicationEntry has no GameplayPoolStash.");
+    auto pool = std::make_shared<Orvelt::Pooling::GameObjectsPool>(
+        std::move(layoutProvider), std::make_shared<Orvelt::Pooling::DefaultInstantiationProvider>(),
+        GameplayPoolStash.Get());
+    return std::make_shared<MVVM::PoolingLayoutFactory>(std::move(pool));
+}
+
+std::shared_ptr<Orvelt::MVVM::IViewLogicFactory> ApplicationEntry::CreateViewLogicFactory(
+    std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layoutFactory) {
+    return std::make_shared<MVVM::ViewLogicFactory>(std::move(layoutFactory));
 }
 
 void ApplicationEntry::InitializeInfrastructure() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "engine/scene/Component.h"
@@ -7,6 +8,9 @@
 #include "engine/scene/ObjectRef.h"
 #include "engine/scene/Transform.h"
 #include "engine/tasks/Task.h"
+#include "framework/mvvm/ILayoutFactory.h"
+#include "framework/mvvm/IViewLogicFactory.h"
+#include "framework/pooling/PoolContracts.h"
 
 namespace Pellmar {
 
@@ -22,6 +26,9 @@ class ApplicationEntry : public Engine::Component {
 public:
     static constexpr std::string_view SerializedName = "Pellmar.ApplicationEntry";
     static constexpr std::string_view TemplatePath = "ApplicationEntry";
+    // The ids of the two template providers in the project container.
+    static constexpr std::string_view UiPoolId = "ui-pool";
+    static constexpr std::string_view GameplayPoolId = "gameplay-pool";
 
     // Where the gameplay pool parks idle instances (editor-set).
     Engine::ObjectRef<Engine::Transform> GameplayPoolStash;
@@ -43,6 +50,13 @@ private:
     void BindModel();
     void InitializeModel();
     void RegisterRewardAppliers();
+
+    // A pool over `layoutProvider` that parks idle instances under GameplayPoolStash, and the
+    // layout factory over it. Throws Engine::Exception when the stash is not set.
+    std::shared_ptr<Orvelt::MVVM::ILayoutFactory> CreateGameplayLayoutFactory(
+        std::shared_ptr<Orvelt::Pooling::IPrototypeProvider<Engine::GameObject>> layoutProvider);
+    std::shared_ptr<Orvelt::MVVM::IViewLogicFactory> CreateViewLogicFactory(
+        std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layoutFactory);
 };
 
 // Registers the game's entry point and the component types its files name. The host's main

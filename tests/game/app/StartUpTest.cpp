@@ -18,6 +18,8 @@
 #include "engine/tasks/Scheduler.h"
 #include "framework/metacore/IPersistentDataProvider.h"
 #include "framework/metacore/IStaticDataLocator.h"
+#include "framework/mvvm/ILayoutFactory.h"
+#include "framework/mvvm/IViewLogicFactory.h"
 #include "game/app/ApplicationEntry.h"
 #include "game/app/IConfigInitializer.h"
 #include "game/app/IReflectionService.h"
@@ -25,6 +27,7 @@
 #include "game/configs/PlayerConfigRepository.h"
 #include "game/metagame/PlayerRepository.h"
 #include "game/metagame/RewardService.h"
+#include "game/views/GameObjectProvider.h"
 #include "support/TempFolder.h"
 
 using Engine::DiContainer;
@@ -51,6 +54,10 @@ protected:
                                     container.HasBinding<IStaticDataLocator>() &&
                                     container.HasBinding<Orvelt::MetaCore::IStaticDataLoader>() &&
                                     container.HasBinding<Pellmar::Services::IConfigInitializer>() &&
+                                    container.HasBinding<Pellmar::Pooling::GameObjectProvider>("ui-pool") &&
+                                    container.HasBinding<Pellmar::Pooling::GameObjectProvider>("gameplay-pool") &&
+                                    container.HasBinding<Orvelt::MVVM::ILayoutFactory>() &&
+                                    container.HasBinding<Orvelt::MVVM::IViewLogicFactory>() &&
                                     container.HasBinding<IPersistentDataProvider>();
         if (infrastructure) journal.push_back("infrastructure bound");
         if (!container.Resolve<Pellmar::Services::IReflectionService>()->Types().empty()) {
