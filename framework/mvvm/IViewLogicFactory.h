@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "engine/core/Exception.h"
+#include "engine/types/TypeRegistry.h"
 #include "framework/mvvm/CastErrors.h"
 #include "framework/mvvm/IViewLogic.h"
 
@@ -30,6 +31,15 @@ struct ViewLogicType {
         } else {
             type.Make = [] { return std::shared_ptr<IViewLogic>(std::make_shared<T>()); };
         }
+        return type;
+    }
+
+    // A class known only at run time, made through the type registry (where IViewLogic must be
+    // registered as an interface). Both must outlive the returned value.
+    static ViewLogicType From(const Engine::TypeRegistry& registry, const Engine::TypeInfo& info) {
+        ViewLogicType type;
+        type.FullName = info.FullName();
+        type.Make = [&registry, &info] { return std::shared_ptr<IViewLogic>(registry.Create<IViewLogic>(info)); };
         return type;
     }
 };

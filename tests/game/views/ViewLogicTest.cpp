@@ -193,4 +193,28 @@ TEST_F(ViewLogicTest, FactoryWrapsEveryFailureNamingTheThreeTypes) {
     EXPECT_EQ(Tracked(), 1);  // the layout stays with the caller
 }
 
+TEST_F(ViewLogicTest, FactoryMakesClassesKnownOnlyToTheTypeRegistry) {
+    Engine::TypeRegistry registry;
+    registry.RegisterInterface<Orvelt::MVVM::IViewLogic>("Orvelt.MVVM.IViewLogic");
+    const auto& logged = registry.Register<LoggedViewLogic>("Tests.LoggedViewLogic")
+                             .Implements<Orvelt::MVVM::IViewLogic>()
+                             .Info();
+    const auto& abstract = registry.Register<AbstractViewLogic>("Tests.AbstractViewLogic")
+                               .Implements<Orvelt::MVVM::IViewLogic>()
+                               .Info();
+    auto layout = TakeLayout("P");
+    auto made = logics->Create<Orvelt::MVVM::IViewLogic>(Orvelt::MVVM::ViewLogicType::From(registry, logged),
+                                                         std::make_shared<LoggedViewModel>("P"), layout);
+    ASSERT_NE(std::dynamic_pointer_cast<LoggedViewLogic>(made), nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<LoggedViewLogic>(made)->Name(), "P");
+    try {
+        (void)logics->Create<Orvelt::MVVM::IViewLogic>(Orvelt::MVVM::ViewLogicType::From(registry, abstract),
+                                                       std::make_shared<LoggedViewModel>("P"), layout);
+        ADD_FAILURE() << "an abstract class was made";
+    } catch (const Orvelt::MVVM::IncompatibleParametersException& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Parameters with types: Tests.AbstractViewLogic, ViewTesting.LoggedLayout, ViewTesting.LoggedViewModel are incompatible.");
+    }
+}
+
 }  // namespace
