@@ -26,6 +26,7 @@
 #include "game/views/GameObjectProvider.h"
 #include "game/views/PoolingLayoutFactory.h"
 #include "game/views/ViewLogicFactory.h"
+#include "game/views/ViewRegistration.h"
 
 namespace Pellmar {
 
@@ -126,6 +127,8 @@ void ApplicationEntry::RegisterRewardAppliers() {
 
 void RegisterApplication() {
     Engine::RegisterComponent<ApplicationEntry>();
+    // Layout storages and group layouts are named by the game's asset and template files.
+    MVVM::RegisterViewTypes();
     Engine::RegisterEntryPoint(&ApplicationEntry::Main);
 }
 
