@@ -1,0 +1,100 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/reactive/ReactiveProperty.h"
+#include "engine/tasks/Cancellation.h"
+#include "game/battle/IGameField.h"
+#include "game/battle/IStatsProvider.h"
+#include "game/battle/IUnitViewModel.h"
+
+namespace Pellmar::GamePlay {
+
+// The combat model of one unit (hero, wave enemy or boss): hit points that regenerate every
+// frame, a target chosen from the field, strikes at the rhythm of the attack speed with a chance
+// of critical hits, damage and death. It never touches the scene: it asks its view to move the
+// unit and to report its centre, and tells it of hits, strikes and death through its events.
+//
+// Full and starting hit points are read from the stats provider once, at construction; every
+// other value at each use. Own it with a shared_ptr (the field's unit, strikers and pictures share
+// it). Initialize starts the loops, which run on the engine's scheduler (a Runtime must be
+// running) and end when the unit dies, when DeInitialize is called or when the model is destroyed.
+// The field must outlive the model's loops.
+class UnitViewModel final : public IUnitViewModel, public std::enable_shared_from_this<UnitViewModel> {
+public:
+    // Throws Engine::Exception for a null stats provider.
+    UnitViewModel(std::shared_ptr<IStatsProvider> statsProvider, IGameField& gameField, bool isPlayer);
+    ~UnitViewModel() override;
+    UnitViewModel(const UnitViewModel&) = delete;
+    UnitViewModel& operator=(const UnitViewModel&) = delete;
+
+    Engine::Vector3 Center() const override;
+    std::string Header() const override;
+    std::shared_ptr<IUnitViewModel> Target() const override { return _target.lock(); }
+    const Engine::IReadOnlyReactiveProperty<float>& HitPoints() const override { return _hitPoints; }
+    const Engine::IReadOnlyReactiveProperty<float>& FullHitPoints() const override { return _fullHitPoints; }
+    bool IsAlive() const override { return _hitPoints.Value() > 0.0f; }
+
+    DamageReceivedEvent& DamageReceived() override { return _damageReceived; }
+    DamageDealtEvent& DamageDealt() override { return _damageDealt; }
+    MovingRequestedEvent& MovingRequested() override { return _movingRequested; }
+    MovingWithSpeedRequestedEvent& MovingWithSpeedRequested() override { return _movingWithSpeedRequested; }
+    CenterRequestedEvent& CenterRequested() override { return _centerRequested; }
+    DieEvent& Die() override { return _die; }
+
+    // A dead unit, or one without a view, completes at once without moving. While the view's
+    // move runs the unit does not strike; any move that ends, also by failure, lets it strike
+    // again. A failure of the view's move fails the returned task.
+    Engine::Task<> MoveTo(Engine::Vector3 position, float time) override;
+    Engine::Task<> MoveWithSpeed(Engine::Vector3 position, float speed) override;
+    void AllowAttack(bool isAllowed) override { _isAttackAllowed = isAllowed; }
+    // Raises DamageReceived, subtracts the damage, raises Die when nothing is left (hit points
+    // become 0; a dead unit hit again dies again), then stores the hit points.
+    void ReceiveDamage(float damage) override;
+    // Starts regeneration at once, then the target search and after it the attack loop. Throws
+    // Engine::Exception when called a second time.
+    void Initialize() override;
+    void DeInitialize() override;
+
+    // The wait after a strike for `attackSpeed` strikes per second: 1000 / attackSpeed computed
+    // in single precision and rounded to whole milliseconds, halves to even (80 gives 12). None
+    // for a speed of 0, below 0 or not a number: such a unit never strikes and looks at its
+    // speed again every frame. A wait too long for an int is the longest int.
+    static std::optional<int> AttackIntervalMilliseconds(float attackSpeed);
+
+private:
+    Engine::Task<> RunTick(Engine::CancellationToken token);
+    Engine::Task<> RunCombat(Engine::CancellationToken token);
+    Engine::Task<> FindTarget(Engine::CancellationToken token);
+    Engine::Task<> RunAttack(Engine::CancellationToken token);
+    template <class TEvent>
+    Engine::Task<> RequestMove(TEvent& request, Engine::Vector3 position, float value);
+
+    void RecoverHitPoints();
+    void Tick() { RecoverHitPoints(); }
+    void ChooseTarget();
+    void Attack();
+    void StoreHitPoints(float hitPoints);
+
+    IGameField& _gameField;
+    std::weak_ptr<IUnitViewModel> _target;
+    DamageReceivedEvent _damageReceived;
+    DamageDealtEvent _damageDealt;
+    MovingRequestedEvent _movingRequested;
+    MovingWithSpeedRequestedEvent _movingWithSpeedRequested;
+    CenterRequestedEvent _centerRequested;
+    DieEvent _die;
+    const std::shared_ptr<IStatsProvider> _statsProvider;
+    const bool _isPlayer;
+    bool _isMoving = false;
+    bool _isAttackAllowed = false;
+    bool _initialized = false;
+    Engine::ReactiveProperty<float> _fullHitPoints;
+    Engine::ReactiveProperty<float> _hitPoints;
+    // Cancelled by DeInitialize and by the destructor: every loop stops at its next step.
+    Engine::CancellationSource _stop;
+};
+
+}  // namespace Pellmar::GamePlay
