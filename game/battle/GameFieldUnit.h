@@ -40,7 +40,8 @@ public:
     // without waiting for anything of the model.
     Engine::Task<> Initialize();
     // De-initialises the view (its handlers leave the model, its layout goes back to the pool),
-    // then the model.
+    // then the model. The model is stopped even when the view's de-initialisation fails; that
+    // failure is rethrown afterwards.
     void DeInitialize();
 
 private:
