@@ -73,7 +73,6 @@ private:
     Engine::Task<> RequestMove(TEvent& request, Engine::Vector3 position, float value);
 
     void RecoverHitPoints();
-    void Tick() { RecoverHitPoints(); }
     void ChooseTarget();
     void Attack();
     void StoreHitPoints(float hitPoints);

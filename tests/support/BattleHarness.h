@@ -154,21 +154,24 @@ inline std::shared_ptr<Pellmar::GamePlay::GameFieldUnit> MakeFieldUnit(
 
 // Stands in for a unit's view: answers CenterRequested with Position and carries out moves, each
 // taking MoveFrames frames and then landing on its target (or failing when FailMoves is set).
-// Removes its handlers when destroyed; must not outlive the model.
+// Removes its handlers when destroyed, if the model is still there. A move under way must not
+// outlive the view.
 class FakeUnitView {
 public:
-    explicit FakeUnitView(Pellmar::GamePlay::IUnitViewModel& model, Engine::Vector3 position = {})
+    explicit FakeUnitView(const std::shared_ptr<Pellmar::GamePlay::IUnitViewModel>& model, Engine::Vector3 position = {})
         : Position(position), _model(model) {
-        _center = _model.CenterRequested().Add([this] { return Position; });
-        _move = _model.MovingRequested().Add(
+        _center = model->CenterRequested().Add([this] { return Position; });
+        _move = model->MovingRequested().Add(
             [this](Engine::Vector3 target, float time) { return Move("MoveTo", target, time); });
-        _moveWithSpeed = _model.MovingWithSpeedRequested().Add(
+        _moveWithSpeed = model->MovingWithSpeedRequested().Add(
             [this](Engine::Vector3 target, float speed) { return Move("MoveWithSpeed", target, speed); });
     }
     ~FakeUnitView() {
-        _model.CenterRequested().Remove(_center);
-        _model.MovingRequested().Remove(_move);
-        _model.MovingWithSpeedRequested().Remove(_moveWithSpeed);
+        const auto model = _model.lock();
+        if (!model) return;
+        model->CenterRequested().Remove(_center);
+        model->MovingRequested().Remove(_move);
+        model->MovingWithSpeedRequested().Remove(_moveWithSpeed);
     }
     FakeUnitView(const FakeUnitView&) = delete;
     FakeUnitView& operator=(const FakeUnitView&) = delete;
@@ -190,7 +193,7 @@ private:
         Position = target;
     }
 
-    Pellmar::GamePlay::IUnitViewModel& _model;
+    std::weak_ptr<Pellmar::GamePlay::IUnitViewModel> _model;
     Engine::EventHandlerId _center = 0;
     Engine::EventHandlerId _move = 0;
     Engine::EventHandlerId _moveWithSpeed = 0;
@@ -198,19 +201,20 @@ private:
 
 // Writes down, with the frame it happened in, every notice of a unit model and every change of
 // its hit points: "3 DamageReceived 10", "3 Die", "3 HitPoints 0", "4 DamageDealt 15". The hit
-// points' current value at subscription is not written. Unsubscribes when destroyed.
+// points' current value at subscription is not written. Unsubscribes when destroyed (if the model
+// is still there).
 class UnitRecorder {
 public:
-    UnitRecorder(Pellmar::GamePlay::IUnitViewModel& model, const BattleHarness& harness)
+    UnitRecorder(const std::shared_ptr<Pellmar::GamePlay::IUnitViewModel>& model, const BattleHarness& harness)
         : _model(model), _harness(harness) {
-        _received = _model.DamageReceived().Add([this](float damage) { Write("DamageReceived", damage); });
-        _dealt = _model.DamageDealt().Add(
+        _received = model->DamageReceived().Add([this](float damage) { Write("DamageReceived", damage); });
+        _dealt = model->DamageDealt().Add(
             [this](float damage, const std::shared_ptr<Pellmar::GamePlay::IUnitViewModel>&) {
                 Write("DamageDealt", damage);
             });
-        _die = _model.Die().Add([this] { Write("Die"); });
+        _die = model->Die().Add([this] { Write("Die"); });
         bool first = true;
-        _hitPoints = _model.HitPoints().Subscribe([this, first](float value) mutable {
+        _hitPoints = model->HitPoints().Subscribe([this, first](float value) mutable {
             if (first) {
                 first = false;
                 return;
@@ -219,9 +223,11 @@ public:
         });
     }
     ~UnitRecorder() {
-        _model.DamageReceived().Remove(_received);
-        _model.DamageDealt().Remove(_dealt);
-        _model.Die().Remove(_die);
+        const auto model = _model.lock();
+        if (!model) return;
+        model->DamageReceived().Remove(_received);
+        model->DamageDealt().Remove(_dealt);
+        model->Die().Remove(_die);
     }
     UnitRecorder(const UnitRecorder&) = delete;
     UnitRecorder& operator=(const UnitRecorder&) = delete;
@@ -267,7 +273,7 @@ private:
         _values.push_back(value.value_or(0.0f));
     }
 
-    Pellmar::GamePlay::IUnitViewModel& _model;
+    std::weak_ptr<Pellmar::GamePlay::IUnitViewModel> _model;
     const BattleHarness& _harness;
     Engine::EventHandlerId _received = 0;
     Engine::EventHandlerId _dealt = 0;

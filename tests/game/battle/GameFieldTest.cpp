@@ -138,7 +138,7 @@ TEST(GameField, ZoneHoldsUnitsWhoseViewPlacesThemInside) {
     auto unit = Support::MakeFieldUnit(model);
     EXPECT_FALSE(f.field->IsInBattleZone(*unit));  // no view listening: nothing on screen
 
-    Support::FakeUnitView view(*model);
+    Support::FakeUnitView view(model);
     struct Case {
         Engine::Vector3 Center;
         bool Inside;

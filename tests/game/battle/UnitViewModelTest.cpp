@@ -75,7 +75,7 @@ TEST(UnitViewModelAttackRhythm, StrikesOneIntervalApart) {
         Duel duel(1.0f / 1024.0f);
         duel.enemyStats->AttackSpeedValue = c.Speed;
         duel.enemyStats->AttackValue = 1.0f;
-        UnitRecorder enemy(*duel.enemy, duel.harness);
+        UnitRecorder enemy(duel.enemy, duel.harness);
         duel.enemy->AllowAttack(true);
         duel.enemy->Initialize();
         ASSERT_TRUE(duel.harness.RunUntil([&] { return enemy.FramesOf("DamageDealt").size() == 3; }, 3000));
@@ -92,7 +92,7 @@ TEST(UnitViewModelAttackRhythm, ASpeedOfZeroOrBelowNeverStrikesAndLooksAgainEver
         SCOPED_TRACE("speed " + std::to_string(speed));
         Duel duel;
         duel.enemyStats->AttackSpeedValue = speed;
-        UnitRecorder enemy(*duel.enemy, duel.harness);
+        UnitRecorder enemy(duel.enemy, duel.harness);
         duel.enemy->AllowAttack(true);
         duel.enemy->Initialize();
 
@@ -115,7 +115,7 @@ TEST(UnitViewModelAttackRhythm, ASpeedOfZeroOrBelowNeverStrikesAndLooksAgainEver
 
 TEST(UnitViewModelAttackRhythm, AForbiddenLapIsSkippedWithoutShiftingTheRhythm) {
     Duel duel;  // 0.25 s frames, one strike per second: laps in frames 1, 5, 9, 13
-    UnitRecorder enemy(*duel.enemy, duel.harness);
+    UnitRecorder enemy(duel.enemy, duel.harness);
     duel.enemy->Initialize();
     duel.harness.Step(6);
     EXPECT_TRUE(enemy.FramesOf("DamageDealt").empty());
@@ -149,7 +149,7 @@ TEST(UnitViewModelStrike, IsCriticalWhenTheChanceIsAboveTheRoll) {
         duel.heroStats->HitPointsValue = 1e6f;
         duel.hero = std::make_shared<UnitViewModel>(duel.heroStats, duel.field, true);
         duel.field.PlayerUnit.SetValue(Support::MakeFieldUnit(duel.hero));
-        UnitRecorder enemy(*duel.enemy, duel.harness);
+        UnitRecorder enemy(duel.enemy, duel.harness);
         duel.enemy->AllowAttack(true);
         duel.enemy->Initialize();
         duel.harness.Step(strikes);
@@ -174,7 +174,7 @@ TEST(UnitViewModelStrike, IsCriticalWhenTheChanceIsAboveTheRoll) {
 
 TEST(UnitViewModelStrike, UsesTheAttackOfTheMomentButFullHitPointsOfConstruction) {
     Duel duel;
-    UnitRecorder enemy(*duel.enemy, duel.harness);
+    UnitRecorder enemy(duel.enemy, duel.harness);
     duel.enemy->AllowAttack(true);
     duel.enemy->Initialize();
     duel.harness.Step(1);
@@ -208,7 +208,7 @@ TEST(UnitViewModelDamage, OrdersNoticesAndClampsAtZero) {
         Duel duel;
         duel.enemyStats->HitPointsValue = c.HitPoints;
         auto unit = std::make_shared<UnitViewModel>(duel.enemyStats, duel.field, false);
-        UnitRecorder recorder(*unit, duel.harness);
+        UnitRecorder recorder(unit, duel.harness);
         for (const float hit : c.Hits) unit->ReceiveDamage(hit);
         EXPECT_EQ(recorder.Events(), c.Events);
         EXPECT_GE(unit->HitPoints().Value(), 0.0f);
@@ -231,7 +231,7 @@ TEST(UnitViewModelDamage, DieComesBeforeTheHitPointsChange) {
 TEST(UnitViewModelRegeneration, ClimbsEachFrameUpToFullAndThenStaysSilent) {
     Duel duel;  // 0.25 s frames
     duel.enemyStats->HitPointsRecoveryValue = 10.0f;
-    UnitRecorder recorder(*duel.enemy, duel.harness);
+    UnitRecorder recorder(duel.enemy, duel.harness);
     duel.harness.Step(1);  // the last frame's time is what the first lap uses
     duel.enemy->ReceiveDamage(5.0f);
     duel.enemy->Initialize();  // first lap at once
@@ -258,9 +258,9 @@ TEST(UnitViewModelRegeneration, EndsWithDeath) {
 
 TEST(UnitViewModelTargeting, HeroSearchesEveryFrameAndStrikesTheFrameAfterFinding) {
     Duel duel;
-    Support::FakeUnitView view(*duel.enemy, {20.0f, 0.0f, 0.0f});  // outside the zone
+    Support::FakeUnitView view(duel.enemy, {20.0f, 0.0f, 0.0f});  // outside the zone
     duel.field.EnemyUnits.Add(duel.enemyUnit);
-    UnitRecorder hero(*duel.hero, duel.harness);
+    UnitRecorder hero(duel.hero, duel.harness);
     duel.hero->AllowAttack(true);
     duel.hero->Initialize();
     duel.harness.Step(5);
@@ -283,12 +283,12 @@ TEST(UnitViewModelTargeting, HeroTakesTheFirstEnemyInsideInFieldOrderAliveOrNot)
     auto outside = make();
     auto firstInside = make();
     auto secondInside = make();
-    Support::FakeUnitView outsideView(*outside, {9.0f, 0.0f, 0.0f});
-    Support::FakeUnitView firstView(*firstInside, {1.0f, 0.0f, 0.0f});
-    Support::FakeUnitView secondView(*secondInside, {0.0f, 0.0f, 0.0f});
+    Support::FakeUnitView outsideView(outside, {9.0f, 0.0f, 0.0f});
+    Support::FakeUnitView firstView(firstInside, {1.0f, 0.0f, 0.0f});
+    Support::FakeUnitView secondView(secondInside, {0.0f, 0.0f, 0.0f});
     for (const auto& model : {outside, firstInside, secondInside}) duel.field.EnemyUnits.Add(Support::MakeFieldUnit(model));
     firstInside->ReceiveDamage(1000.0f);
-    UnitRecorder hero(*duel.hero, duel.harness);
+    UnitRecorder hero(duel.hero, duel.harness);
     duel.hero->AllowAttack(true);
     duel.hero->Initialize();
 
@@ -302,7 +302,7 @@ TEST(UnitViewModelTargeting, HeroTakesTheFirstEnemyInsideInFieldOrderAliveOrNot)
 TEST(UnitViewModelTargeting, EnemyWaitsForAHeroAndStrikesTheFrameAfterOneAppears) {
     Duel duel;
     duel.field.PlayerUnit.SetValue(nullptr);
-    UnitRecorder enemy(*duel.enemy, duel.harness);
+    UnitRecorder enemy(duel.enemy, duel.harness);
     duel.enemy->AllowAttack(true);
     duel.enemy->Initialize();
     duel.harness.Step(10);
@@ -318,7 +318,7 @@ TEST(UnitViewModelTargeting, EnemyWaitsForAHeroAndStrikesTheFrameAfterOneAppears
 TEST(UnitViewModelTargeting, ADeadTargetIsDroppedAndAnotherSought) {
     Duel duel;
     duel.enemyStats->AttackSpeedValue = 4.0f;  // a lap every frame
-    UnitRecorder enemy(*duel.enemy, duel.harness);
+    UnitRecorder enemy(duel.enemy, duel.harness);
     duel.enemy->AllowAttack(true);
     duel.enemy->Initialize();
     duel.harness.Step(2);
@@ -335,7 +335,7 @@ TEST(UnitViewModelTargeting, ADeadTargetIsDroppedAndAnotherSought) {
 TEST(UnitViewModelDeath, AUnitThatDiedDuringItsSearchNeverStrikes) {
     Duel duel;
     duel.field.PlayerUnit.SetValue(nullptr);
-    UnitRecorder enemy(*duel.enemy, duel.harness);
+    UnitRecorder enemy(duel.enemy, duel.harness);
     duel.enemy->AllowAttack(true);
     duel.enemy->Initialize();
     duel.harness.Step(3);
@@ -351,9 +351,9 @@ TEST(UnitViewModelDeath, AUnitThatDiedDuringItsSearchNeverStrikes) {
 TEST(UnitViewModelMove, NoStrikeWhileTheViewMovesTheUnit) {
     Duel duel;
     duel.enemyStats->AttackSpeedValue = 4.0f;  // a lap every frame
-    Support::FakeUnitView view(*duel.enemy);
+    Support::FakeUnitView view(duel.enemy);
     view.MoveFrames = 6;
-    UnitRecorder enemy(*duel.enemy, duel.harness);
+    UnitRecorder enemy(duel.enemy, duel.harness);
     duel.enemy->AllowAttack(true);
     duel.enemy->Initialize();
     Engine::Task<> move = duel.enemy->MoveTo({3.0f, 1.0f, 0.0f}, 1.5f);
@@ -374,9 +374,9 @@ TEST(UnitViewModelMove, AFailedMoveFailsItsTaskAndLetsTheUnitStrikeAgain) {
         SCOPED_TRACE(withSpeed ? "MoveWithSpeed" : "MoveTo");
         Duel duel;
         duel.enemyStats->AttackSpeedValue = 4.0f;
-        Support::FakeUnitView view(*duel.enemy);
+        Support::FakeUnitView view(duel.enemy);
         view.FailMoves = true;
-        UnitRecorder enemy(*duel.enemy, duel.harness);
+        UnitRecorder enemy(duel.enemy, duel.harness);
         duel.enemy->AllowAttack(true);
         duel.enemy->Initialize();
         Engine::Task<> move = withSpeed ? duel.enemy->MoveWithSpeed({3.0f, 0.0f, 0.0f}, 2.0f)
@@ -393,7 +393,7 @@ TEST(UnitViewModelMove, AFailedMoveFailsItsTaskAndLetsTheUnitStrikeAgain) {
 TEST(UnitViewModelMove, CompletesAtOnceWithoutAViewOrWhenDead) {
     Duel duel;
     duel.enemyStats->AttackSpeedValue = 4.0f;
-    UnitRecorder enemy(*duel.enemy, duel.harness);
+    UnitRecorder enemy(duel.enemy, duel.harness);
     duel.enemy->AllowAttack(true);
     duel.enemy->Initialize();
     Engine::Task<> unseen = duel.enemy->MoveTo({3.0f, 0.0f, 0.0f}, 1.0f);
@@ -402,7 +402,7 @@ TEST(UnitViewModelMove, CompletesAtOnceWithoutAViewOrWhenDead) {
     EXPECT_EQ(enemy.FramesOf("DamageDealt"), (Frames{1, 2, 3}));  // attacks never paused
 
     // A corpse stays where it fell.
-    Support::FakeUnitView view(*duel.hero, {1.0f, 0.0f, 0.0f});
+    Support::FakeUnitView view(duel.hero, {1.0f, 0.0f, 0.0f});
     duel.hero->ReceiveDamage(5000.0f);
     Engine::Task<> toSlot = duel.hero->MoveTo({7.0f, 0.0f, 0.0f}, 1.0f);
     Engine::Task<> bySpeed = duel.hero->MoveWithSpeed({7.0f, 0.0f, 0.0f}, 1.0f);
@@ -415,7 +415,7 @@ TEST(UnitViewModelMove, CompletesAtOnceWithoutAViewOrWhenDead) {
 TEST(UnitViewModelMove, CenterIsTheViewsAnswerOrZero) {
     Duel duel;
     EXPECT_EQ(duel.enemy->Center(), Engine::Vector3::Zero());
-    Support::FakeUnitView view(*duel.enemy, {2.0f, -1.0f, 0.5f});
+    Support::FakeUnitView view(duel.enemy, {2.0f, -1.0f, 0.5f});
     EXPECT_EQ(duel.enemy->Center(), (Engine::Vector3{2.0f, -1.0f, 0.5f}));
     duel.enemyStats->HeaderValue = "Goblin";
     EXPECT_EQ(duel.enemy->Header(), "Goblin");
@@ -427,7 +427,7 @@ TEST(UnitViewModelPictures, AFailingHandlerIsLoggedAndTheModelGoesOn) {
     Duel duel;
     duel.enemy->DamageReceived().Add([](float) { throw Engine::Exception("no such state: Hit"); });
     duel.enemy->Die().Add([] { throw Engine::Exception("no such state: Die"); });
-    UnitRecorder recorder(*duel.enemy, duel.harness);  // added after the failing ones
+    UnitRecorder recorder(duel.enemy, duel.harness);  // added after the failing ones
 
     duel.enemy->ReceiveDamage(60.0f);
     duel.enemy->ReceiveDamage(40.0f);
@@ -446,7 +446,7 @@ TEST(UnitViewModelPictures, AFailingStrikePictureOrHealthBarDoesNotStopTheStrike
     auto healthBar = duel.hero->HitPoints().Subscribe([](float value) {
         if (value < 1000.0f) throw Engine::Exception("no slider");
     });
-    UnitRecorder enemy(*duel.enemy, duel.harness);
+    UnitRecorder enemy(duel.enemy, duel.harness);
     duel.enemy->AllowAttack(true);
     duel.enemy->Initialize();
     duel.harness.Step(4);
@@ -461,7 +461,7 @@ TEST(UnitViewModelPictures, AFailingStatEndsOnlyItsLoopAndIsReported) {
     Duel duel;
     duel.enemyStats->HitPointsRecoveryValue = 4.0f;
     duel.enemyStats->Failing = {"AttackSpeed"};
-    UnitRecorder enemy(*duel.enemy, duel.harness);
+    UnitRecorder enemy(duel.enemy, duel.harness);
     duel.enemy->AllowAttack(true);
     duel.enemy->ReceiveDamage(10.0f);
     duel.enemy->Initialize();
@@ -478,10 +478,10 @@ TEST(UnitViewModelLifecycle, NothingActsAfterDeInitialize) {
     duel.heroStats->HitPointsRecoveryValue = 10.0f;
     duel.enemyStats->HitPointsRecoveryValue = 10.0f;
     duel.enemyStats->AttackSpeedValue = 4.0f;
-    Support::FakeUnitView enemyView(*duel.enemy, {0.0f, 0.0f, 0.0f});
+    Support::FakeUnitView enemyView(duel.enemy, {0.0f, 0.0f, 0.0f});
     duel.field.EnemyUnits.Add(duel.enemyUnit);
-    UnitRecorder hero(*duel.hero, duel.harness);
-    UnitRecorder enemy(*duel.enemy, duel.harness);
+    UnitRecorder hero(duel.hero, duel.harness);
+    UnitRecorder enemy(duel.enemy, duel.harness);
     for (const auto& model : {duel.hero, duel.enemy}) {
         model->AllowAttack(true);
         model->Initialize();
@@ -505,7 +505,7 @@ TEST(UnitViewModelLifecycle, NothingActsAfterDeInitialize) {
     // Damage, moves and the properties keep working.
     duel.enemy->ReceiveDamage(500.0f);
     EXPECT_EQ(enemy.Events(), (Strings{"DamageReceived 500", "Die", "HitPoints 0"}));
-    Support::FakeUnitView heroView(*duel.hero);
+    Support::FakeUnitView heroView(duel.hero);
     Engine::Task<> move = duel.hero->MoveTo({1.0f, 0.0f, 0.0f}, 0.5f);
     duel.harness.Step(3);
     EXPECT_TRUE(move.IsCompletedSuccessfully());
@@ -515,7 +515,7 @@ TEST(UnitViewModelLifecycle, NothingActsAfterDeInitialize) {
 
 TEST(UnitViewModelLifecycle, ADroppedModelEndsItsLoopsAndTargetsHoldNoOneAlive) {
     Duel duel;
-    Support::FakeUnitView enemyView(*duel.enemy, {0.0f, 0.0f, 0.0f});
+    Support::FakeUnitView enemyView(duel.enemy, {0.0f, 0.0f, 0.0f});
     duel.field.EnemyUnits.Add(duel.enemyUnit);
     for (const auto& model : {duel.hero, duel.enemy}) {
         model->AllowAttack(true);
