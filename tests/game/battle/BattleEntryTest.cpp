@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/di/DiContainer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+#include "engine/tasks/Awaitables.h"
+#include "engine/tasks/Scheduler.h"
+#include "framework/metacore/ResourcesStaticDataLoader.h"
+#include "framework/metacore/StaticDataLocator.h"
+#include "game/app/ConfigsInitializer.h"
+#include "game/app/ReflectionService.h"
+#include "game/battle/BattleEntry.h"
+#include "game/configs/EnemiesRepository.h"
+#include "game/views/GameObjectProvider.h"
+
+using Engine::DiContainer;
+using Pellmar::MVVM::LayoutStorage;
+using Pellmar::Pooling::GameObjectProvider;
+
+namespace {
+
+std::vector<std::string> journal;
+
+// A battle entry whose battle only notes that it ran, then ends.
+class TestBattleEntry : public Pellmar::GamePlay::BattleEntry {
+public:
+    std::shared_ptr<Pellmar::GamePlay::BattleBundle> Bundle;
+
+protected:
+    const std::shared_ptr<Pellmar::GamePlay::BattleBundle>& BattleBundle() const override { return Bundle; }
+    Engine::Task<> OnInitializeBattle() override {
+        journal.push_back("battle");
+        co_await Engine::NextFrame();
+        journal.push_back("battle over");
+    }
+};
+
+std::string FailureOf(const Engine::Task<>& task) {
+    try {
+        std::rethrow_exception(task.Exception());
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+// The infrastructure as the start-up binds it before the config phase, both template providers
+// empty, and an entry with a bundle of two storages (a key each) under the configs key "main".
+struct BattleEntryPhases : ::testing::Test {
+    Engine::Runtime runtime;
+    Engine::Scheduler& scheduler = runtime.Service<Engine::Scheduler>();
+    Engine::Scene& scene = runtime.Service<Engine::Scene>();
+    Engine::Template unitTemplate{"Unit"};
+    Engine::Template screenTemplate{"Screen"};
+    std::shared_ptr<GameObjectProvider> uiPool = std::make_shared<GameObjectProvider>();
+    std::shared_ptr<GameObjectProvider> gameplayPool = std::make_shared<GameObjectProvider>();
+    TestBattleEntry& entry = scene.CreateObject("Battle").AddComponent<TestBattleEntry>();
+
+    BattleEntryPhases() {
+        journal.clear();
+        using namespace Orvelt::MetaCore;
+        using namespace Pellmar::Services;
+        DiContainer::ResetProject();
+        DiContainer& container = DiContainer::Project();
+        container.BindSingle<IReflectionService, ReflectionService>();
+        container.BindSingle<IStaticDataLocator, StaticDataLocator>();
+        container.BindSingle<IStaticDataLoader, ResourcesStaticDataLoader>();
+        container.BindSingle<IConfigInitializer, ConfigsInitializer, IReflectionService, IStaticDataLocator,
+                             IStaticDataLoader>();
+        container.BindInstance<GameObjectProvider>("ui-pool", uiPool);
+        container.BindInstance<GameObjectProvider>("gameplay-pool", gameplayPool);
+        container.Resolve<IReflectionService>()->Initialize();
+        container.Resolve<IConfigInitializer>()->Initialize();
+
+        auto bundle = std::make_shared<Pellmar::GamePlay::BattleBundle>();
+        bundle->UILayoutStorage = std::make_shared<LayoutStorage>();
+        bundle->UILayoutStorage->_prefabs = {{"BattleScreenLayout", screenTemplate.Root()}};
+        bundle->GameplayLayoutsStorage = std::make_shared<LayoutStorage>();
+        bundle->GameplayLayoutsStorage->_prefabs = {{"hero", unitTemplate.Root()}};
+        bundle->ConfigsKey = "main";
+        entry.Bundle = bundle;
+    }
+    ~BattleEntryPhases() override { DiContainer::ResetProject(); }
+
+    // Runs the config phase to its end.
+    Engine::Task<> ResolveConfigs() {
+        Engine::Task<> phase = entry.ResolveConfigs();
+        for (int i = 0; i < 10 && !phase.IsCompleted(); ++i) runtime.Step(0.1f);
+        return phase;
+    }
+    static Engine::GameObject* Resolved(GameObjectProvider& provider, const std::string& key) {
+        Engine::Task<Engine::ObjectRef<Engine::GameObject>> found = provider.Get(key);
+        return found.IsCompleted() && !found.IsFaulted() ? found.Result().TryGet() : nullptr;
+    }
+};
+
+TEST_F(BattleEntryPhases, ConfigPhaseHandsEachProviderItsStoragesOwnTableAndLoadsTheConfigs) {
+    Engine::Task<> phase = ResolveConfigs();
+    ASSERT_TRUE(phase.IsCompleted());
+    ASSERT_FALSE(phase.IsFaulted()) << FailureOf(phase);
+
+    EXPECT_EQ(Resolved(*uiPool, "BattleScreenLayout"), &screenTemplate.Root());
+    EXPECT_EQ(Resolved(*gameplayPool, "hero"), &unitTemplate.Root());
+    EXPECT_EQ(Resolved(*gameplayPool, "BattleScreenLayout"), nullptr);
+    // The very dictionaries, not copies: an entry added later is served at once.
+    (*entry.Bundle->GameplayLayoutsStorage->Prefabs)["bullet"] = screenTemplate.Root();
+    EXPECT_EQ(Resolved(*gameplayPool, "bullet"), &screenTemplate.Root());
+
+    const auto enemies =
+        DiContainer::Project().Resolve<Orvelt::MetaCore::IStaticDataLocator>()->Get<Pellmar::Configs::EnemiesRepository>();
+    EXPECT_EQ(enemies->Get("boss")->SkinId, "boss");
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(BattleEntryPhases, ConfigPhaseFailuresEndItsTask) {
+    struct Case {
+        const char* name;
+        std::function<void(Pellmar::GamePlay::BattleBundle&)> change;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no bundle", nullptr, "The battle scene has no battle bundle."},
+        {"key twice", [](auto& b) { b.UILayoutStorage->_prefabs.push_back(b.UILayoutStorage->_prefabs[0]); },
+         "BattleScreenLayout"},
+        {"unknown configs key", [](auto& b) { b.ConfigsKey = "no-such-key"; },
+         "Can't load data to repository with id: "},
+        {"no gameplay storage", [](auto& b) { b.GameplayLayoutsStorage.reset(); },
+         "The battle bundle has no GameplayLayoutsStorage."},
+    };
+    const auto original = entry.Bundle;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.change) {
+            auto bundle = std::make_shared<Pellmar::GamePlay::BattleBundle>(*original);
+            bundle->UILayoutStorage = std::make_shared<LayoutStorage>(*bundle->UILayoutStorage);
+            c.change(*bundle);
+            entry.Bundle = bundle;
+        } else {
+            entry.Bundle.reset();
+        }
+        Engine::Task<> phase = ResolveConfigs();
+        ASSERT_TRUE(phase.IsFaulted());
+        EXPECT_NE(FailureOf(phase).find(c.message), std::string::npos) << FailureOf(phase);
+    }
+}
+
+TEST_F(BattleEntryPhases, InitialisePhaseIsTheBattle) {
+    Engine::Task<> phase = entry.Initialize();
+    EXPECT_EQ(journal, (std::vector<std::string>{"battle"}));
+    EXPECT_FALSE(phase.IsCompleted());
+    runtime.Step(0.1f);
+    EXPECT_TRUE(phase.IsCompleted());
+    EXPECT_EQ(journal, (std::vector<std::string>{"battle", "battle over"}));
+}
+
+}  // namespace
