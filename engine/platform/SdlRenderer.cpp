@@ -75,7 +75,8 @@ public:
     // Window mode.
     explicit SdlRenderer(const WindowOptions& options)
         : _libraries(SDL_INIT_VIDEO | SDL_INIT_EVENTS), _options(options.Renderer), _keepLastFrame(options.KeepLastFrame) {
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        // Smooth scaling in the window; per texture, since the hint is process-wide.
+        _scaleMode = SDL_ScaleModeLinear;
         _window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    options.WindowWidth, options.WindowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (_window == nullptr) throw Exception(SdlFailure("Could not open the window"));
@@ -115,18 +116,18 @@ public:
         const std::string key(path);
         if (auto found = _texturePaths.find(key); found != _texturePaths.end()) return found->second;
         TextureHandle handle;
-        const std::string file = (std::filesystem::path(_options.ResourcesRoot) / key).string();
-        if (SDL_Surface* surface = IMG_Load(file.c_str()); surface == nullptr) {
+        int width = 0;
+        int height = 0;
+        if (SDL_Surface* surface = LoadSurface(key, width, height); surface == nullptr) {
             Log::Error("Could not load the texture \"" + key + "\": " + IMG_GetError());
         } else {
             SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
-            const int width = surface->w;
-            const int height = surface->h;
             SDL_FreeSurface(surface);
             if (texture == nullptr) {
                 Log::Error("Could not make the texture \"" + key + "\": " + SDL_GetError());
             } else {
                 SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(texture, _scaleMode);
                 _textures.push_back({texture, width, height, key});
                 handle.Id = static_cast<std::uint32_t>(_textures.size());
             }
@@ -245,13 +246,36 @@ private:
         }
     }
 
+    // The image of a resource file; `width` and `height` get its own size in pixels. Small
+    // SVGs are rasterised larger than that (up to 8 times, towards 512 px), so they stay sharp
+    // when drawn big; the reported size stays the file's.
+    SDL_Surface* LoadSurface(const std::string& path, int& width, int& height) {
+        const std::string file = (std::filesystem::path(_options.ResourcesRoot) / path).string();
+        SDL_Surface* surface = IMG_Load(file.c_str());
+        if (surface == nullptr) return nullptr;
+        width = surface->w;
+        height = surface->h;
+        const bool svg = path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
+        const int longest = std::max(width, height);
+        if (!svg || longest <= 0 || longest >= 512) return surface;
+        const int factor = std::min(8, (512 + longest - 1) / longest);
+        SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+        if (source == nullptr) return surface;
+        SDL_Surface* sharp = IMG_LoadSizedSVG_RW(source, width * factor, height * factor);
+        SDL_RWclose(source);
+        if (sharp == nullptr) return surface;
+        SDL_FreeSurface(surface);
+        return sharp;
+    }
+
     // Made on first use from the file again, so textures that never flash cost nothing extra.
     SDL_Texture* SilhouetteOf(TextureHandle texture) {
         TextureEntry& entry = _textures[texture.Id - 1];
         if (entry.Silhouette != nullptr || entry.SilhouetteFailed) return entry.Silhouette;
         entry.SilhouetteFailed = true;
-        const std::string file = (std::filesystem::path(_options.ResourcesRoot) / entry.Path).string();
-        SDL_Surface* loaded = IMG_Load(file.c_str());
+        int width = 0;
+        int height = 0;
+        SDL_Surface* loaded = LoadSurface(entry.Path, width, height);
         if (loaded == nullptr) return nullptr;
         SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(loaded);
@@ -264,6 +288,7 @@ private:
         SDL_UnlockSurface(surface);
         entry.Silhouette = SDL_CreateTextureFromSurface(_renderer, surface);
         SDL_FreeSurface(surface);
+        if (entry.Silhouette != nullptr) SDL_SetTextureScaleMode(entry.Silhouette, _scaleMode);
         entry.SilhouetteFailed = entry.Silhouette == nullptr;
         return entry.Silhouette;
     }
@@ -326,7 +351,10 @@ private:
                 glyph.Width = surface->w;
                 glyph.Height = surface->h;
                 SDL_FreeSurface(surface);
-                if (glyph.Texture != nullptr) SDL_SetTextureBlendMode(glyph.Texture, SDL_BLENDMODE_BLEND);
+                if (glyph.Texture != nullptr) {
+                    SDL_SetTextureBlendMode(glyph.Texture, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureScaleMode(glyph.Texture, _scaleMode);
+                }
             }
         }
         return _glyphs.emplace(key, glyph).first->second;
@@ -349,6 +377,8 @@ private:
     Libraries _libraries;
     RendererOptions _options;
     bool _keepLastFrame = false;
+    // Off screen, nearest-pixel scaling: exact and cheap.
+    SDL_ScaleMode _scaleMode = SDL_ScaleModeNearest;
     SDL_Window* _window = nullptr;
     SDL_Surface* _target = nullptr;
     SDL_Renderer* _renderer = nullptr;
