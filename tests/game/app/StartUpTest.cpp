@@ -25,6 +25,7 @@
 #include "game/app/IReflectionService.h"
 #include "game/app/SceneEntry.h"
 #include "game/configs/PlayerConfigRepository.h"
+#include "game/configs/RewardsRepository.h"
 #include "game/metagame/PlayerRepository.h"
 #include "game/metagame/RewardService.h"
 #include "game/views/GameObjectProvider.h"
@@ -70,6 +71,10 @@ protected:
         if (!container.HasBinding<IPlayerRepository>()) journal.push_back("model not bound yet");
         co_await container.Resolve<Pellmar::Services::IConfigInitializer>()->ReloadConfigs(ConfigsKey);
         journal.push_back("configs loaded");
+        if (locator->Get<Pellmar::Configs::PlayerConfigRepository>()->Data() &&
+            !locator->Get<Pellmar::Configs::RewardsRepository>()->All().empty()) {
+            journal.push_back("tables filled");
+        }
     }
 
     Engine::Task<> OnInitialize() override {
@@ -123,7 +128,7 @@ TEST_F(StartUp, RunsEveryStepInOrderOverTheSceneEntry) {
     Run([&] { scene.CreateObject("Battle").AddComponent<TestSceneEntry>(); });
     EXPECT_EQ(journal, (std::vector<std::string>{
                            "entry: resolve configs", "infrastructure bound", "registry built",
-                           "5 repositories registered, empty", "model not bound yet", "configs loaded",
+                           "5 repositories registered, empty", "model not bound yet", "configs loaded", "tables filled",
                            "entry: initialize", "player restored, soft 0", "after a kill, soft 1",
                            "entry: battle over"}));
     EXPECT_TRUE(scheduler.UnobservedFailures().empty());
@@ -133,7 +138,7 @@ TEST_F(StartUp, RunsEveryStepInOrderOverTheSceneEntry) {
     scene.LoadScene("Scenes/Battle");
     runtime.StepFrames(3, 1.0f / 60.0f);
     EXPECT_NE(scene.FindFirstObjectOfType<Pellmar::ApplicationEntry>(), nullptr);
-    EXPECT_EQ(journal.size(), 10u);
+    EXPECT_EQ(journal.size(), 11u);
 }
 
 TEST_F(StartUp, OnlyTheFirstActiveSceneEntryTakesPart) {
