@@ -12,6 +12,7 @@
 #include "engine/di/DiContainer.h"
 #include "engine/files/Files.h"
 #include "engine/host/Host.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/tasks/Awaitables.h"
@@ -96,9 +97,29 @@ std::string Read(const std::filesystem::path& path) {
     return text.str();
 }
 
+// The packaged entry template and configs, and an empty first scene, in a folder of their own:
+// the tests don't depend on what the shipped scenes hold.
+class TestResources {
+public:
+    TestResources() {
+        const std::filesystem::path shipped = PELLMAR_RESOURCES_DIR;
+        const std::filesystem::path root = _folder.Path();
+        std::filesystem::copy_file(shipped / "ApplicationEntry.json", root / "ApplicationEntry.json");
+        std::filesystem::copy(shipped / "Configs", root / "Configs", std::filesystem::copy_options::recursive);
+        _folder.Write("Scenes/Empty.json", R"({"objects":[]})");
+    }
+    const std::string& Root() const { return _folder.Path(); }
+
+private:
+    Support::TempFolder _folder;
+};
+
+constexpr const char* FirstScene = "Scenes/Empty";
+
 struct StartUp : ::testing::Test {
     Engine::Runtime runtime;
     Support::TempFolder saves;
+    TestResources resources;
     Engine::Scene& scene = runtime.Service<Engine::Scene>();
     Engine::Scheduler& scheduler = runtime.Service<Engine::Scheduler>();
 
@@ -106,6 +127,7 @@ struct StartUp : ::testing::Test {
         journal.clear();
         DiContainer::ResetProject();
         runtime.Service<Engine::Files>().SetPersistentDataPath(saves.Path());
+        runtime.Service<Engine::Resources>().SetRoot(resources.Root());
         Pellmar::RegisterApplication();
     }
     ~StartUp() override {
@@ -115,7 +137,7 @@ struct StartUp : ::testing::Test {
 
     // Loads the first scene (which runs Main), adds the scene's entries and runs frames.
     void Run(std::function<void()> populate, int frames = 20) {
-        scene.LoadScene("Scenes/Battle");
+        scene.LoadScene(FirstScene);
         populate();
         runtime.StepFrames(frames, 1.0f / 60.0f);
     }
@@ -135,7 +157,7 @@ TEST_F(StartUp, RunsEveryStepInOrderOverTheSceneEntry) {
     EXPECT_NE(Read(SaveFile()).find(R"("money":{"soft":1.0,"hard":0.0})"), std::string::npos);
     // The entry object is kept across scene loads and the sequence is not repeated.
     ASSERT_NE(scene.FindFirstObjectOfType<Pellmar::ApplicationEntry>(), nullptr);
-    scene.LoadScene("Scenes/Battle");
+    scene.LoadScene(FirstScene);
     runtime.StepFrames(3, 1.0f / 60.0f);
     EXPECT_NE(scene.FindFirstObjectOfType<Pellmar::ApplicationEntry>(), nullptr);
     EXPECT_EQ(journal.size(), 11u);
@@ -185,6 +207,7 @@ TEST_F(StartUp, AFailureEndsTheSequenceWithItsMessage) {
         Engine::Runtime caseRuntime;
         Support::TempFolder caseSaves;
         caseRuntime.Service<Engine::Files>().SetPersistentDataPath(caseSaves.Path());
+        caseRuntime.Service<Engine::Resources>().SetRoot(resources.Root());
         auto& caseScheduler = caseRuntime.Service<Engine::Scheduler>();
         auto& caseScene = caseRuntime.Service<Engine::Scene>();
         DiContainer::ResetProject();
@@ -192,7 +215,7 @@ TEST_F(StartUp, AFailureEndsTheSequenceWithItsMessage) {
         const std::filesystem::path saveFile = std::filesystem::path(caseSaves.Path()) / "player-data";
         if (c.SaveText != nullptr) std::ofstream(saveFile, std::ios::binary) << c.SaveText;
 
-        caseScene.LoadScene("Scenes/Battle");
+        caseScene.LoadScene(FirstScene);
         caseScene.CreateObject("Battle").AddComponent<TestSceneEntry>().ConfigsKey = c.ConfigsKey;
         caseRuntime.StepFrames(20, 1.0f / 60.0f);
 
@@ -209,13 +232,16 @@ TEST_F(StartUp, AFailureEndsTheSequenceWithItsMessage) {
 TEST(StartUpHost, AHeadlessRunWhoseStartUpFailsExitsWithAFailure) {
     DiContainer::ResetProject();
     Support::TempFolder saves;
+    TestResources resources;
     Pellmar::RegisterApplication();
     Engine::HostOptions options;
     options.Headless = true;
     options.Frames = 10;
+    options.FirstScene = FirstScene;
     Engine::Host host(options);
     host.GetRuntime().Service<Engine::Files>().SetPersistentDataPath(saves.Path());
-    // The shipped first scene has no scene entry yet, so the sequence stops at its third step.
+    host.GetRuntime().Service<Engine::Resources>().SetRoot(resources.Root());
+    // A first scene without a scene entry stops the sequence at its third step.
     const int code = host.Run();
     Engine::UnregisterEntryPoint(&Pellmar::ApplicationEntry::Main);
     DiContainer::ResetProject();
