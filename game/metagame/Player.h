@@ -10,7 +10,7 @@
 #include "framework/metacore/Entity.h"
 #include "game/configs/AbilitiesConfigRepository.h"
 #include "game/configs/PlayerConfig.h"
-#include "game/gameplay/IStatsProvider.h"
+#include "game/battle/IStatsProvider.h"
 #include "game/metagame/Ability.h"
 #include "game/metagame/Container.h"
 #include "game/metagame/Money.h"
