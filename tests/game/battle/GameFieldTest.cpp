@@ -11,6 +11,7 @@
 #include "framework/mvvm/IViewLogic.h"
 #include "game/battle/BattleRegistration.h"
 #include "game/battle/GameField.h"
+#include "game/battle/ScrollingBackground.h"
 #include "game/battle/UnitViewModel.h"
 #include "support/BattleHarness.h"
 
@@ -105,6 +106,19 @@ TEST(GameField, StartsWithoutHeroOrEnemiesAndHoldsTheSceneReferences) {
     EXPECT_EQ(heroSlot.StartPosition().LocalPosition(), (Engine::Vector3{-3.0f, 0.0f, 0.0f}));
     EXPECT_EQ(heroSlot.ForwardShiftPosition().Position(), (Engine::Vector3{-5.0f, 0.0f, 0.0f}));
     EXPECT_THROW(slots[0]->Position(), Engine::Exception);  // left empty in the editor
+}
+
+TEST(GameField, GivesTheScrollingBackgroundWhileItExists) {
+    FieldFixture f;
+    auto& background = f.Object("background").AddComponent<Pellmar::GamePlay::ScrollingBackground>();
+    GameField field(*f.Party("heroes"), *f.Party("enemies"), background, f.Object("start"), f.Object("end"),
+                    *f.Object("zone").GetComponent<Engine::BoxCollider2D>());
+    EXPECT_EQ(field.Background(), &background);
+
+    f.harness.Runtime().Service<Engine::Scene>().Destroy(f.Object("background"));
+    f.harness.Step(1);
+    EXPECT_EQ(field.Background(), nullptr);
+    EXPECT_EQ(field.Start(), &f.Object("start"));
 }
 
 TEST(GameField, EnemiesKeepTheirOrderAndCloseGaps) {
