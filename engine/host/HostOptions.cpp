@@ -8,10 +8,11 @@
 namespace Engine {
 
 const char* HostUsage() {
-    return "usage: pellmar [--headless] [--frames N] [--screenshot FILE]\n"
+    return "usage: pellmar [--headless] [--frames N] [--screenshot FILE] [--scene PATH]\n"
            "  --headless         run without a window at a fixed frame time of 1/60 s\n"
            "  --frames N         stop after N frames\n"
-           "  --screenshot FILE  write the last frame as a PNG file\n";
+           "  --screenshot FILE  write the last frame as a PNG file\n"
+           "  --scene PATH       the first scene, a resource path (default Scenes/Battle)\n";
 }
 
 HostOptions ParseHostOptions(int argc, const char* const* argv) {
@@ -35,6 +36,11 @@ HostOptions ParseHostOptions(int argc, const char* const* argv) {
                 throw Exception("--screenshot needs a file name.\n" + std::string(HostUsage()));
             }
             options.Screenshot = argv[++i];
+        } else if (arg == "--scene") {
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+                throw Exception("--scene needs a scene's resource path.\n" + std::string(HostUsage()));
+            }
+            options.FirstScene = argv[++i];
         } else {
             throw Exception("Unknown option '" + std::string(arg) + "'.\n" + std::string(HostUsage()));
         }

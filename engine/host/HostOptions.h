@@ -8,6 +8,8 @@ namespace Engine {
 //   --headless        no window; frames run back to back at a fixed frame time
 //   --frames N        stop after N frames (N >= 0); without it the host runs until asked to quit
 //   --screenshot FILE write the last frame as a PNG file when the run ends
+//   --scene PATH      the first scene to load, a resource path (Resources refuses paths
+//                     that leave the resources folder)
 struct HostOptions {
     bool Headless = false;
     int Frames = -1;  // -1: no limit

@@ -19,6 +19,8 @@
 #include "game/app/ConfigsInitializer.h"
 #include "game/app/ReflectionService.h"
 #include "game/app/SceneEntry.h"
+#include "game/battle/AbilitiesResources.h"
+#include "game/battle/AbilityRunner.h"
 #include "game/metagame/PlayerFactory.h"
 #include "game/metagame/PlayerRepository.h"
 #include "game/metagame/RepositoryInitializer.h"
@@ -111,11 +113,13 @@ void ApplicationEntry::BindModel() {
     container.BindSingle<IPlayerRepository, PlayerRepository, IPlayerFactory, IPersistentDataProvider>();
     container.BindSingle<IRepositoryInitializer, RepositoryInitializer, IPersistentDataProvider, IPlayerRepository>();
     container.BindSingle<IRewardService, RewardService, IStaticDataLocator>();
+    container.BindSingle<GamePlay::IAbilityRunner, GamePlay::AbilityRunner, IReflectionService>();
 }
 
 void ApplicationEntry::InitializeModel() {
     Engine::DiContainer& container = Engine::DiContainer::Project();
     container.Resolve<IRepositoryInitializer>()->Initialize();
+    container.Resolve<GamePlay::IAbilityRunner>()->Initialize();
     RegisterRewardAppliers();
 }
 
@@ -129,6 +133,7 @@ void RegisterApplication() {
     Engine::RegisterComponent<ApplicationEntry>();
     // Layout storages and group layouts are named by the game's asset and template files.
     MVVM::RegisterViewTypes();
+    Engine::RegisterAsset<GamePlay::AbilitiesResources>();
     Engine::RegisterEntryPoint(&ApplicationEntry::Main);
 }
 

@@ -1,6 +1,7 @@
 #include "game/app/TypeRegistration.h"
 
 #include "framework/metacore/IStaticDataRepository.h"
+#include "game/battle/AbilityScenario.h"
 #include "game/configs/AbilitiesConfigRepository.h"
 #include "game/configs/EnemiesRepository.h"
 #include "game/configs/LevelsConfigRepository.h"
@@ -48,10 +49,16 @@ void RegisterConfigRepositories(Engine::TypeRegistry& registry) {
         .Base<StaticDataCollectionRepository<RewardConfig>>();
 }
 
+// The ability scenarios the ability runner makes, one per ability id.
+void RegisterAbilityScenarios(Engine::TypeRegistry& registry) {
+    registry.Register<GamePlay::AbilityScenario>("Pellmar.GamePlay.AbilityScenario");
+}
+
 }  // namespace
 
 void RegisterGameTypes(Engine::TypeRegistry& registry) {
     RegisterConfigRepositories(registry);
+    RegisterAbilityScenarios(registry);
 }
 
 }  // namespace Pellmar

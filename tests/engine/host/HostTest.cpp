@@ -18,7 +18,11 @@ TEST(HostOptions, ParsesEngineOptionsAndRefusesTheRest) {
     EXPECT_TRUE(options.Headless);
     EXPECT_EQ(options.Frames, 12);
     EXPECT_EQ(ParseHostOptions(1, good).Frames, -1);
+    EXPECT_EQ(ParseHostOptions(1, good).FirstScene, "Scenes/Battle");
+    const char* scene[] = {"pellmar", "--scene", "Scenes/VideoBattle.json"};
+    EXPECT_EQ(ParseHostOptions(3, scene).FirstScene, "Scenes/VideoBattle.json");
     for (std::vector<const char*> bad : {std::vector<const char*>{"pellmar", "--frames"}, {"pellmar", "--frames", "-1"},
+                                         {"pellmar", "--scene"}, {"pellmar", "--scene", ""},
                                          {"pellmar", "--frames", "3x"}, {"pellmar", "--fast"}}) {
         EXPECT_THROW(ParseHostOptions(static_cast<int>(bad.size()), bad.data()), Exception);
     }

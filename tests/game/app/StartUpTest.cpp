@@ -25,6 +25,7 @@
 #include "game/app/IConfigInitializer.h"
 #include "game/app/IReflectionService.h"
 #include "game/app/SceneEntry.h"
+#include "game/battle/AbilityRunner.h"
 #include "game/configs/PlayerConfigRepository.h"
 #include "game/configs/RewardsRepository.h"
 #include "game/metagame/PlayerRepository.h"
@@ -82,6 +83,9 @@ protected:
         DiContainer& container = DiContainer::Project();
         journal.push_back(Name + ": initialize");
         const auto player = container.Resolve<IPlayerRepository>()->Entity();
+        const auto runner = std::dynamic_pointer_cast<Pellmar::GamePlay::AbilityRunner>(
+            container.Resolve<Pellmar::GamePlay::IAbilityRunner>());
+        if (runner) journal.push_back("ability runner bound");
         if (player) journal.push_back("player restored, soft " + player->Money().Currencies().At("soft")->CurrentAmount().ToString());
         container.Resolve<IRewardService>()->ApplyReward("default-reward");
         journal.push_back("after a kill, soft " + player->Money().Currencies().At("soft")->CurrentAmount().ToString());
@@ -151,7 +155,7 @@ TEST_F(StartUp, RunsEveryStepInOrderOverTheSceneEntry) {
     EXPECT_EQ(journal, (std::vector<std::string>{
                            "entry: resolve configs", "infrastructure bound", "registry built",
                            "5 repositories registered, empty", "model not bound yet", "configs loaded", "tables filled",
-                           "entry: initialize", "player restored, soft 0", "after a kill, soft 1",
+                           "entry: initialize", "ability runner bound", "player restored, soft 0", "after a kill, soft 1",
                            "entry: battle over"}));
     EXPECT_TRUE(scheduler.UnobservedFailures().empty());
     EXPECT_NE(Read(SaveFile()).find(R"("money":{"soft":1.0,"hard":0.0})"), std::string::npos);
@@ -160,7 +164,7 @@ TEST_F(StartUp, RunsEveryStepInOrderOverTheSceneEntry) {
     scene.LoadScene(FirstScene);
     runtime.StepFrames(3, 1.0f / 60.0f);
     EXPECT_NE(scene.FindFirstObjectOfType<Pellmar::ApplicationEntry>(), nullptr);
-    EXPECT_EQ(journal.size(), 11u);
+    EXPECT_EQ(journal.size(), 12u);
 }
 
 TEST_F(StartUp, OnlyTheFirstActiveSceneEntryTakesPart) {
