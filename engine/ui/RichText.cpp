@@ -1,0 +1,222 @@
+#include "engine/ui/RichText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace Engine::UI {
+
+namespace {
+
+std::optional<int> ParseHexByte(std::string_view two) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(two.data(), two.data() + two.size(), value, 16);
+    if (error != std::errc{} || end != two.data() + two.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<Color> ParseHexColor(std::string_view value) {
+    if (value.size() < 2 || value.front() != '#') return std::nullopt;
+    value.remove_prefix(1);
+    if (value.size() != 6 && value.size() != 8) return std::nullopt;
+    float channels[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (std::size_t i = 0; i < value.size() / 2; ++i) {
+        const auto byte = ParseHexByte(value.substr(i * 2, 2));
+        if (!byte) return std::nullopt;
+        channels[i] = static_cast<float>(*byte) / 255.0f;
+    }
+    return Color{channels[0], channels[1], channels[2], channels[3]};
+}
+
+std::optional<float> ParseSize(std::string_view value) {
+    float size = 0.0f;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), size);
+    if (error != std::errc{} || end != value.data() + value.size()) return std::nullopt;
+    if (!std::isfinite(size) || size <= 0.0f) return std::nullopt;
+    return size;
+}
+
+std::optional<int> ParseIndex(std::string_view value) {
+    int index = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), index);
+    if (error != std::errc{} || end != value.data() + value.size() || index < 0) return std::nullopt;
+    return index;
+}
+
+class SpanBuilder {
+public:
+    SpanBuilder(float fontSize, Color tint) : _sizes{fontSize}, _tints{tint} {}
+
+    float Size() const { return _sizes.back(); }
+    Color Tint() const { return _tints.back(); }
+
+    void PushSize(float size) { _sizes.push_back(size); }
+    void PushTint(Color tint) { _tints.push_back(tint); }
+    // The outermost style is the label's own and cannot be closed.
+    void PopSize() {
+        if (_sizes.size() > 1) _sizes.pop_back();
+    }
+    void PopTint() {
+        if (_tints.size() > 1) _tints.pop_back();
+    }
+
+    void AddText(std::string_view text) {
+        if (text.empty()) return;
+        if (!_spans.empty()) {
+            RichTextSpan& last = _spans.back();
+            if (last.Type == RichTextSpan::Kind::Text && last.FontSize == Size() && last.Tint == Tint()) {
+                last.Text.append(text);
+                return;
+            }
+        }
+        _spans.push_back({RichTextSpan::Kind::Text, std::string(text), -1, Size(), Tint()});
+    }
+    void AddSprite(int index) { _spans.push_back({RichTextSpan::Kind::Sprite, {}, index, Size(), Tint()}); }
+    void AddLineBreak() { _spans.push_back({RichTextSpan::Kind::LineBreak, {}, -1, Size(), Tint()}); }
+
+    std::vector<RichTextSpan> Take() { return std::move(_spans); }
+
+private:
+    std::vector<float> _sizes;
+    std::vector<Color> _tints;
+    std::vector<RichTextSpan> _spans;
+};
+
+// Applies `tag` (the text between '<' and '>') and answers whether it was markup.
+bool ApplyTag(std::string_view tag, SpanBuilder& builder) {
+    if (tag == "/color") {
+        builder.PopTint();
+        return true;
+    }
+    if (tag == "/size") {
+        builder.PopSize();
+        return true;
+    }
+    const auto equals = tag.find('=');
+    if (equals == std::string_view::npos) return false;
+    const std::string_view name = tag.substr(0, equals);
+    const std::string_view value = tag.substr(equals + 1);
+    if (name == "color") {
+        if (const auto tint = ParseHexColor(value)) {
+            builder.PushTint(*tint);
+            return true;
+        }
+    } else if (name == "size") {
+        if (const auto size = ParseSize(value)) {
+            builder.PushSize(*size);
+            return true;
+        }
+    } else if (name == "sprite") {
+        if (const auto index = ParseIndex(value)) {
+            builder.AddSprite(*index);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<RichTextSpan> ParseRichText(std::string_view text, float fontSize, Color tint) {
+    SpanBuilder builder(fontSize, tint);
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t special = text.find_first_of("<\n", pos);
+        if (special == std::string_view::npos) {
+            builder.AddText(text.substr(pos));
+            break;
+        }
+        builder.AddText(text.substr(pos, special - pos));
+        if (text[special] == '\n') {
+            builder.AddLineBreak();
+            pos = special + 1;
+            continue;
+        }
+        const std::size_t close = text.find('>', special + 1);
+        // A '<' that opens a second tag before this one closes is literal text.
+        const std::size_t nextOpen = text.find('<', special + 1);
+        if (close != std::string_view::npos && (nextOpen == std::string_view::npos || close < nextOpen) &&
+            ApplyTag(text.substr(special + 1, close - special - 1), builder)) {
+            pos = close + 1;
+        } else {
+            builder.AddText(text.substr(special, 1));
+            pos = special + 1;
+        }
+    }
+    return builder.Take();
+}
+
+TextLayout LayoutRichText(const std::vector<RichTextSpan>& spans, const IGlyphMetrics& metrics,
+                          const TextLayoutOptions& options) {
+    struct Item {
+        const RichTextSpan* Span;
+        float Width;
+    };
+    struct Line {
+        std::vector<Item> Items;
+        float Width = 0.0f;
+        float Height = 0.0f;
+        float Ascent = 0.0f;
+    };
+
+    auto spriteWidth = [&](const RichTextSpan& span) {
+        float aspect = options.SpriteAspect ? options.SpriteAspect(span.SpriteIndex) : 1.0f;
+        if (!(aspect > 0.0f) || !std::isfinite(aspect)) aspect = 1.0f;
+        return span.FontSize * aspect;
+    };
+
+    std::vector<Line> lines(1);
+    for (const RichTextSpan& span : spans) {
+        Line& line = lines.back();
+        // A line break still gives its (possibly empty) line the height of the size in force.
+        line.Height = std::max(line.Height, metrics.LineHeight(span.FontSize));
+        line.Ascent = std::max(line.Ascent, metrics.Ascent(span.FontSize));
+        if (span.Type == RichTextSpan::Kind::LineBreak) {
+            lines.emplace_back();
+            continue;
+        }
+        const float width =
+            span.Type == RichTextSpan::Kind::Sprite ? spriteWidth(span) : metrics.MeasureWidth(span.Text, span.FontSize);
+        line.Items.push_back({&span, width});
+        line.Width += width;
+    }
+    // A trailing empty line (text ending in "\n") is as tall as the last size in force.
+    if (lines.back().Height == 0.0f && !spans.empty()) {
+        lines.back().Height = metrics.LineHeight(spans.back().FontSize);
+        lines.back().Ascent = metrics.Ascent(spans.back().FontSize);
+    }
+
+    TextLayout layout;
+    if (spans.empty()) return layout;
+    layout.LineCount = static_cast<int>(lines.size());
+    for (const Line& line : lines) {
+        layout.Width = std::max(layout.Width, line.Width);
+        layout.Height += line.Height;
+    }
+
+    float top = 0.0f;
+    if (options.Vertical == VerticalAlign::Middle) top = (options.BoxHeight - layout.Height) * 0.5f;
+    if (options.Vertical == VerticalAlign::Bottom) top = options.BoxHeight - layout.Height;
+
+    for (const Line& line : lines) {
+        float x = 0.0f;
+        if (options.Horizontal == HorizontalAlign::Center) x = (options.BoxWidth - line.Width) * 0.5f;
+        if (options.Horizontal == HorizontalAlign::Right) x = options.BoxWidth - line.Width;
+        const float baseline = top + line.Ascent;
+        for (const Item& item : line.Items) {
+            const RichTextSpan& span = *item.Span;
+            const float itemTop = baseline - metrics.Ascent(span.FontSize);
+            if (span.Type == RichTextSpan::Kind::Sprite) {
+                layout.Sprites.push_back({span.SpriteIndex, x, itemTop, item.Width, span.FontSize});
+            } else {
+                layout.Runs.push_back({span.Text, x, itemTop, item.Width, span.FontSize, span.Tint});
+            }
+            x += item.Width;
+        }
+        top += line.Height;
+    }
+    return layout;
+}
+
+}  // namespace Engine::UI

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/Color.h"
+#include "engine/render/RenderTypes.h"
+
+namespace Engine::UI {
+
+// Sizes of text at a font size, so rich text lays out without knowing the font (tests give a
+// fixed-advance fake; the renderer's font backs the real one). All values in logical pixels.
+class IGlyphMetrics {
+public:
+    virtual ~IGlyphMetrics() = default;
+    // Advance width of the UTF-8 run `text` at `fontSize`.
+    virtual float MeasureWidth(std::string_view text, float fontSize) const = 0;
+    // Height of one line of `fontSize` (baseline to baseline).
+    virtual float LineHeight(float fontSize) const = 0;
+    // Height of the glyph box above the baseline at `fontSize`.
+    virtual float Ascent(float fontSize) const = 0;
+};
+
+// One piece of parsed rich text: a run of text in one style, an inline sprite, or a line break.
+struct RichTextSpan {
+    enum class Kind { Text, Sprite, LineBreak };
+    Kind Type = Kind::Text;
+    std::string Text;      // Text only
+    int SpriteIndex = -1;  // Sprite only: index into the label's sprite set
+    float FontSize = 0.0f;
+    Color Tint = Color::White();
+
+    friend bool operator==(const RichTextSpan&, const RichTextSpan&) = default;
+};
+
+// Splits `text` into spans. Markup: "\n" breaks the line; <color=#RRGGBB> or <color=#RRGGBBAA>
+// until </color>, <size=N> (N logical pixels, > 0) until </size>, both nesting; <sprite=N>
+// puts sprite N (>= 0) inline. A tag that is not one of these, or is malformed, stays as
+// literal text; an unmatched closing tag is dropped. Adjacent text in one style is one span.
+std::vector<RichTextSpan> ParseRichText(std::string_view text, float fontSize, Color tint);
+
+// A run of text placed in a text box: box-local coordinates, origin at the box's top-left
+// corner, y down (the order lines are read in).
+struct PlacedTextRun {
+    std::string Text;
+    float X = 0.0f;
+    float Top = 0.0f;  // top of the run's glyph box (its baseline minus its ascent)
+    float Width = 0.0f;
+    float FontSize = 0.0f;
+    Color Tint = Color::White();
+};
+
+// An inline sprite placed in a text box (same coordinates as PlacedTextRun).
+struct PlacedSprite {
+    int Index = -1;
+    float X = 0.0f;
+    float Top = 0.0f;
+    float Width = 0.0f;
+    float Height = 0.0f;
+};
+
+struct TextLayout {
+    std::vector<PlacedTextRun> Runs;
+    std::vector<PlacedSprite> Sprites;
+    int LineCount = 0;
+    // Extent of the laid-out text (widest line, sum of line heights).
+    float Width = 0.0f;
+    float Height = 0.0f;
+};
+
+struct TextLayoutOptions {
+    float BoxWidth = 0.0f;
+    float BoxHeight = 0.0f;
+    HorizontalAlign Horizontal = HorizontalAlign::Left;
+    VerticalAlign Vertical = VerticalAlign::Top;
+    // Width over height of sprite `index`; none (or a non-positive answer) means square.
+    // An inline sprite is as tall as its font size.
+    std::function<float(int index)> SpriteAspect;
+};
+
+// Places `spans` line by line: each line is as tall as its tallest item and items share the
+// line's baseline; lines are aligned in the box by `options` (text may overflow the box; it
+// is not wrapped or clipped).
+TextLayout LayoutRichText(const std::vector<RichTextSpan>& spans, const IGlyphMetrics& metrics,
+                          const TextLayoutOptions& options);
+
+}  // namespace Engine::UI
