@@ -8,7 +8,7 @@ namespace Engine::UI {
 namespace {
 
 // Walks in reverse drawing order so the first hit found is the topmost.
-std::optional<std::size_t> TopmostIn(const HitNode& node, Vec2 point) {
+std::optional<std::size_t> TopmostIn(const HitNode& node, Vector2 point) {
     if (!node.BlocksRaycasts) return std::nullopt;
     for (auto child = node.Children.rbegin(); child != node.Children.rend(); ++child) {
         if (auto hit = TopmostIn(*child, point)) return hit;
@@ -19,7 +19,7 @@ std::optional<std::size_t> TopmostIn(const HitNode& node, Vec2 point) {
 
 }  // namespace
 
-std::optional<std::size_t> FindTopmostHit(const std::vector<HitLayer>& layers, Vec2 point) {
+std::optional<std::size_t> FindTopmostHit(const std::vector<HitLayer>& layers, Vector2 point) {
     std::vector<std::size_t> order(layers.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),

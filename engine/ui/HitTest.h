@@ -29,6 +29,6 @@ struct HitLayer {
 // The topmost raycast target under `point`, by drawing order: layers by ascending SortOrder
 // (equal orders in the order given), within a layer parents before children and earlier
 // siblings before later ones. The last drawn element that contains the point wins.
-std::optional<std::size_t> FindTopmostHit(const std::vector<HitLayer>& layers, Vec2 point);
+std::optional<std::size_t> FindTopmostHit(const std::vector<HitLayer>& layers, Vector2 point);
 
 }  // namespace Engine::UI

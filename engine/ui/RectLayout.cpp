@@ -5,22 +5,22 @@
 
 namespace Engine::UI {
 
-Vec2 AnchorReference(const Rect& parent, const RectSpec& spec) {
-    const Vec2 anchorMin = parent.PointAt(spec.AnchorMin);
-    const Vec2 anchorMax = parent.PointAt(spec.AnchorMax);
+Vector2 AnchorReference(const Rect& parent, const RectSpec& spec) {
+    const Vector2 anchorMin = parent.PointAt(spec.AnchorMin);
+    const Vector2 anchorMax = parent.PointAt(spec.AnchorMax);
     return {anchorMin.X + (anchorMax.X - anchorMin.X) * spec.Pivot.X,
             anchorMin.Y + (anchorMax.Y - anchorMin.Y) * spec.Pivot.Y};
 }
 
 Rect ResolveRect(const Rect& parent, const RectSpec& spec) {
-    const Vec2 anchorMin = parent.PointAt(spec.AnchorMin);
-    const Vec2 anchorMax = parent.PointAt(spec.AnchorMax);
-    const Vec2 size = (anchorMax - anchorMin) + spec.SizeDelta;
-    const Vec2 pivotPoint = AnchorReference(parent, spec) + spec.AnchoredPosition;
+    const Vector2 anchorMin = parent.PointAt(spec.AnchorMin);
+    const Vector2 anchorMax = parent.PointAt(spec.AnchorMax);
+    const Vector2 size = (anchorMax - anchorMin) + spec.SizeDelta;
+    const Vector2 pivotPoint = AnchorReference(parent, spec) + spec.AnchoredPosition;
     return {pivotPoint.X - size.X * spec.Pivot.X, pivotPoint.Y - size.Y * spec.Pivot.Y, size.X, size.Y};
 }
 
-float CanvasScaleFactor(Vec2 screenSize, Vec2 referenceSize, float matchWidthOrHeight) {
+float CanvasScaleFactor(Vector2 screenSize, Vector2 referenceSize, float matchWidthOrHeight) {
     if (screenSize.X <= 0.0f || screenSize.Y <= 0.0f || referenceSize.X <= 0.0f || referenceSize.Y <= 0.0f) {
         return 1.0f;
     }

@@ -3,12 +3,12 @@
 namespace Engine::UI {
 
 std::vector<Rect> StackVertically(const Rect& content, const VerticalStackSettings& settings,
-                                  const std::vector<Vec2>& rowSizes) {
+                                  const std::vector<Vector2>& rowSizes) {
     std::vector<Rect> rows;
     rows.reserve(rowSizes.size());
     const float fullWidth = content.Width - settings.PaddingLeft - settings.PaddingRight;
     float top = content.Top() - settings.PaddingTop;
-    for (const Vec2& size : rowSizes) {
+    for (const Vector2& size : rowSizes) {
         const float width = settings.ControlChildWidth ? fullWidth : size.X;
         rows.push_back({content.X + settings.PaddingLeft, top - size.Y, width, size.Y});
         top -= size.Y + settings.Spacing;
@@ -16,9 +16,9 @@ std::vector<Rect> StackVertically(const Rect& content, const VerticalStackSettin
     return rows;
 }
 
-float StackHeight(const VerticalStackSettings& settings, const std::vector<Vec2>& rowSizes) {
+float StackHeight(const VerticalStackSettings& settings, const std::vector<Vector2>& rowSizes) {
     float height = settings.PaddingTop + settings.PaddingBottom;
-    for (const Vec2& size : rowSizes) height += size.Y;
+    for (const Vector2& size : rowSizes) height += size.Y;
     if (!rowSizes.empty()) height += settings.Spacing * static_cast<float>(rowSizes.size() - 1);
     return height;
 }

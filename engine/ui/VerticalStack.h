@@ -20,9 +20,9 @@ struct VerticalStackSettings {
 // The rectangles of rows of `rowSizes`, stacked from the top of `content` downwards in order,
 // each at the left padding. Rows keep their heights; the stack may run past the bottom.
 std::vector<Rect> StackVertically(const Rect& content, const VerticalStackSettings& settings,
-                                  const std::vector<Vec2>& rowSizes);
+                                  const std::vector<Vector2>& rowSizes);
 
 // The height that holds every row of `rowSizes` with the padding and spacing.
-float StackHeight(const VerticalStackSettings& settings, const std::vector<Vec2>& rowSizes);
+float StackHeight(const VerticalStackSettings& settings, const std::vector<Vector2>& rowSizes);
 
 }  // namespace Engine::UI

@@ -40,7 +40,7 @@ TEST(HitTest, TopmostElementWinsAcrossCanvasesAndSiblings) {
     struct Case {
         const char* Name;
         bool FaderBlocks;
-        Engine::UI::Vec2 Point;
+        Engine::Vector2 Point;
         std::optional<std::size_t> Expected;
     };
     const Case cases[] = {

@@ -6,7 +6,7 @@ namespace {
 
 using Engine::UI::Rect;
 using Engine::UI::RectSpec;
-using Engine::UI::Vec2;
+using Engine::Vector2;
 
 struct RectCase {
     const char* Name;
@@ -41,20 +41,20 @@ TEST(RectLayout, ResolvesAnchorsPivotAndOffsets) {
 
 TEST(RectLayout, AnchorReferenceIsWherePivotLandsWithoutOffset) {
     RectSpec spec{{0, 0}, {1, 1}, {0.25f, 0.75f}, {0, 0}, {0, 0}};
-    const Vec2 reference = Engine::UI::AnchorReference(Parent, spec);
-    EXPECT_EQ(reference, (Vec2{10 + 180, 20 + 960}));
+    const Vector2 reference = Engine::UI::AnchorReference(Parent, spec);
+    EXPECT_EQ(reference, (Vector2{10 + 180, 20 + 960}));
     spec.AnchoredPosition = {3, 4};
     const Rect rect = Engine::UI::ResolveRect(Parent, spec);
-    EXPECT_EQ(rect.PointAt(spec.Pivot), (Vec2{193, 984}));
+    EXPECT_EQ(rect.PointAt(spec.Pivot), (Vector2{193, 984}));
 }
 
 TEST(RectLayout, CanvasScaleKeepsTheReferenceOnAnyWindow) {
     struct Case {
-        Vec2 Screen;
+        Vector2 Screen;
         float Match;
         float Expected;
     };
-    const Vec2 reference{720, 1280};
+    const Vector2 reference{720, 1280};
     const Case cases[] = {
         {{720, 1280}, 0.5f, 1.0f},   {{1080, 1920}, 0.0f, 1.5f}, {{1080, 1920}, 1.0f, 1.5f},
         {{360, 1280}, 0.0f, 0.5f},   {{360, 1280}, 1.0f, 1.0f},  {{1440, 1280}, 0.5f, 1.41421356f},

@@ -7,7 +7,7 @@
 namespace {
 
 using Engine::UI::Rect;
-using Engine::UI::Vec2;
+using Engine::Vector2;
 
 TEST(VerticalStack, StacksSixRowsFromTheTopWithPaddingAndSpacing) {
     Engine::UI::VerticalStackSettings settings;
@@ -16,7 +16,7 @@ TEST(VerticalStack, StacksSixRowsFromTheTopWithPaddingAndSpacing) {
     settings.PaddingTop = 5;
     settings.PaddingBottom = 7;
     settings.Spacing = 4;
-    const std::vector<Vec2> rows(6, Vec2{50, 30});
+    const std::vector<Vector2> rows(6, Vector2{50, 30});
     const Rect content{0, 0, 300, 400};
 
     const auto placed = Engine::UI::StackVertically(content, settings, rows);
