@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/RenderTypes.h"
+#include "engine/scene/FieldTable.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RichText.h"
+
+namespace Engine::UI {
+
+// Rich text in the element's rectangle (markup: see ParseRichText), aligned in it, not
+// wrapped. Inline sprites <sprite=N> come from Sprites[N] and are as tall as the font size
+// in force; an index past the list leaves its space empty.
+class Label final : public Graphic {
+public:
+    static constexpr std::string_view TypeName = "Engine.UI.Label";
+    static void DescribeFields(FieldTable<Label> fields);
+
+    const std::string& Text() const { return _text; }
+    void SetText(std::string text) { _text = std::move(text); }
+    // Em size in canvas units (screen pixels on an unscaled screen canvas).
+    float FontSize() const { return _fontSize; }
+    void SetFontSize(float size) { _fontSize = size; }
+    HorizontalAlign Horizontal() const { return _horizontal; }
+    void SetHorizontal(HorizontalAlign align) { _horizontal = align; }
+    VerticalAlign Vertical() const { return _vertical; }
+    void SetVertical(VerticalAlign align) { _vertical = align; }
+    // Resource paths of the inline sprites, by index.
+    const std::vector<std::string>& Sprites() const { return _sprites; }
+    void SetSprites(std::vector<std::string> sprites) { _sprites = std::move(sprites); }
+
+    // The text laid out in the label's own rectangle (canvas units, origin at its top-left
+    // corner, y down), measured by `metrics`; sprites are square.
+    TextLayout Layout(const IGlyphMetrics& metrics) const;
+
+    void DrawGraphic(const UIDrawContext& context) override;
+
+private:
+    std::string _text;
+    float _fontSize = 32.0f;
+    HorizontalAlign _horizontal = HorizontalAlign::Left;
+    VerticalAlign _vertical = VerticalAlign::Top;
+    std::vector<std::string> _sprites;
+};
+
+// Glyph sizes from the renderer's font. The ascent is taken as a fixed share of the line
+// height, as the renderer reports line boxes only.
+class RendererGlyphMetrics final : public IGlyphMetrics {
+public:
+    explicit RendererGlyphMetrics(IRenderer& renderer) : _renderer(renderer) {}
+    float MeasureWidth(std::string_view text, float fontSize) const override;
+    float LineHeight(float fontSize) const override;
+    float Ascent(float fontSize) const override;
+
+private:
+    IRenderer& _renderer;
+};
+
+}  // namespace Engine::UI

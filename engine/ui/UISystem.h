@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/math/Vector2.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectRef.h"
+#include "engine/ui/Geometry.h"
+#include "engine/ui/HitTest.h"
+#include "engine/ui/PointerEventData.h"
+
+namespace Engine {
+class RenderContext;
+class Runtime;
+}  // namespace Engine
+
+namespace Engine::UI {
+
+class Canvas;
+class RectTransform;
+
+// The UI layer of one runtime (a Runtime service): lays out the rectangles under every
+// canvas, routes the frame's pointer clicks to UI handlers (in the Input phase, after the
+// Input service has taken the frame's events) and draws canvases for the RenderSystem.
+//
+// A click goes to the topmost raycast target under it on a screen-space canvas (see
+// FindTopmostHit for the order), skipping inactive objects and subtrees whose canvas group
+// does not block rays; then to the nearest object, from the target up, that has an active
+// and enabled IPointerClickHandler, whose handlers all receive it. No handler there: the click
+// is taken and goes nowhere.
+class UISystem {
+public:
+    explicit UISystem(Runtime& runtime);
+    ~UISystem();
+    UISystem(const UISystem&) = delete;
+    UISystem& operator=(const UISystem&) = delete;
+
+    // The current runtime's UI system.
+    static UISystem& Current();
+
+    // The logical screen size the canvases fill (the renderer's, 720 x 1280 without one).
+    Vector2 ScreenSize() const;
+
+    // Lays out every canvas now: canvas scale and rectangle, layout groups, every
+    // RectTransform below, button tints. The layer also does this before each click and once
+    // per drawn frame; call it to read rectangles right after changing them.
+    void UpdateLayout();
+
+    // The topmost raycast target under `screenPoint`, or null.
+    GameObject* Raycast(Vector2 screenPoint);
+    // Routes one click (see the class comment). A handler that throws is logged; the others
+    // still run.
+    void DispatchClick(PointerEventData eventData);
+
+    // Called by canvases when enabled: the order canvases of one sort order draw and are hit in.
+    void AddCanvas(Canvas& canvas);
+    // Draws `canvas`'s own elements (see Canvas).
+    void DrawCanvas(Canvas& canvas, RenderContext& context);
+    // Places one RectTransform against its parent's last rectangle.
+    void PlaceNow(RectTransform& rect);
+    // Sizes and places a root canvas on the screen (or by its RectTransform in the world).
+    void PlaceCanvas(Canvas& canvas);
+
+private:
+    std::vector<Canvas*> LiveCanvases();
+    void LayoutTree(GameObject& object, const Rect& rect);
+    Rect LocalRectOf(const GameObject& object) const;
+    HitNode BuildHitNode(GameObject& object, bool layerRoot, std::vector<GameObject*>& objects) const;
+    void DrawTree(GameObject& object, bool layerRoot, float alpha, RenderContext& context, bool worldSpace,
+                  int sortingOrder);
+    void OnInputPhase();
+
+    Runtime& _runtime;
+    PhaseHandlerId _inputHandler = 0;
+    std::vector<ObjectRef<Canvas>> _canvases;
+    std::uint64_t _laidOutForFrame = 0;
+};
+
+}  // namespace Engine::UI

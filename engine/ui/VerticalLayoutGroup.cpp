@@ -1,0 +1,41 @@
+#include "engine/ui/VerticalLayoutGroup.h"
+
+#include <vector>
+
+#include "engine/scene/FieldCodecs.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Engine::UI {
+
+void VerticalLayoutGroup::DescribeFields(FieldTable<VerticalLayoutGroup> fields) {
+    fields.Add("PaddingLeft", &VerticalLayoutGroup::PaddingLeft)
+        .Add("PaddingRight", &VerticalLayoutGroup::PaddingRight)
+        .Add("PaddingTop", &VerticalLayoutGroup::PaddingTop)
+        .Add("PaddingBottom", &VerticalLayoutGroup::PaddingBottom)
+        .Add("Spacing", &VerticalLayoutGroup::Spacing)
+        .Add("ControlChildWidth", &VerticalLayoutGroup::ControlChildWidth);
+}
+
+void VerticalLayoutGroup::Arrange(GameObject& object, const Rect& rect) const {
+    std::vector<RectTransform*> rows;
+    std::vector<Vector2> sizes;
+    for (GameObject& child : object.Children()) {
+        RectTransform* row = child.GetComponent<RectTransform>();
+        if (row == nullptr || !child.ActiveSelf()) continue;
+        rows.push_back(row);
+        sizes.push_back(ResolveRect(rect, row->Spec()).Size());
+    }
+    const std::vector<Rect> placed = StackVertically(rect, Settings(), sizes);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        // Rows hang from the list's top-left corner, so a taller list keeps them in place.
+        RectSpec spec = rows[i]->Spec();
+        spec.AnchorMin = {0.0f, 1.0f};
+        spec.AnchorMax = {0.0f, 1.0f};
+        spec.SizeDelta = placed[i].Size();
+        spec.AnchoredPosition = placed[i].PointAt(spec.Pivot) - AnchorReference(rect, spec);
+        rows[i]->Drive(spec);
+    }
+}
+
+}  // namespace Engine::UI
