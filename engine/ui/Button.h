@@ -19,7 +19,7 @@ namespace Engine::UI {
 // NormalColor or, while not interactable (its own flag or a canvas group's), DisabledColor.
 class Button final : public Component, public IPointerClickHandler {
 public:
-    static constexpr std::string_view TypeName = "Engine.UI.Button";
+    static constexpr std::string_view SerializedName = "Engine.UI.Button";
     static void DescribeFields(FieldTable<Button> fields);
 
     Event<> OnClick;

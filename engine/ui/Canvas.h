@@ -26,7 +26,7 @@ enum class CanvasRenderMode {
 // their SortOrder instead.
 class Canvas final : public Component, public IDrawable {
 public:
-    static constexpr std::string_view TypeName = "Engine.UI.Canvas";
+    static constexpr std::string_view SerializedName = "Engine.UI.Canvas";
     static void DescribeFields(FieldTable<Canvas> fields);
 
     // Quads of screen-space canvases are drawn at this sorting order plus their SortOrder,

@@ -12,7 +12,7 @@ namespace Engine::UI {
 // that off for everything below it.
 class CanvasGroup final : public Component {
 public:
-    static constexpr std::string_view TypeName = "Engine.UI.CanvasGroup";
+    static constexpr std::string_view SerializedName = "Engine.UI.CanvasGroup";
     static void DescribeFields(FieldTable<CanvasGroup> fields);
 
     // Opacity, 0 transparent to 1 opaque (clamped).

@@ -14,7 +14,7 @@ namespace Engine::UI {
 // No sprite draws nothing (but still catches rays when RaycastTarget is set).
 class Image final : public Graphic {
 public:
-    static constexpr std::string_view TypeName = "Engine.UI.Image";
+    static constexpr std::string_view SerializedName = "Engine.UI.Image";
     static void DescribeFields(FieldTable<Image> fields);
 
     // Resource path of the sprite (PNG or SVG); empty for none.

@@ -16,7 +16,7 @@ namespace Engine::UI {
 // in force; an index past the list leaves its space empty.
 class Label final : public Graphic {
 public:
-    static constexpr std::string_view TypeName = "Engine.UI.Label";
+    static constexpr std::string_view SerializedName = "Engine.UI.Label";
     static void DescribeFields(FieldTable<Label> fields);
 
     const std::string& Text() const { return _text; }

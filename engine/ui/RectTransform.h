@@ -21,7 +21,7 @@ class UISystem;
 // so the two never disagree for longer than until the next pass. Rotation is not used.
 class RectTransform final : public Component {
 public:
-    static constexpr std::string_view TypeName = "Engine.UI.RectTransform";
+    static constexpr std::string_view SerializedName = "Engine.UI.RectTransform";
     static void DescribeFields(FieldTable<RectTransform> fields);
 
     Vector2 AnchorMin() const { return _anchorMin; }

@@ -14,7 +14,7 @@ namespace Engine::UI {
 // canvas on a unit it is a health bar.
 class Slider final : public Component {
 public:
-    static constexpr std::string_view TypeName = "Engine.UI.Slider";
+    static constexpr std::string_view SerializedName = "Engine.UI.Slider";
     static void DescribeFields(FieldTable<Slider> fields);
 
     float Value() const { return _value; }

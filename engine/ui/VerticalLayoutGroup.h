@@ -15,7 +15,7 @@ namespace Engine::UI {
 // were placed, line up at the next pass. Values in the list's units.
 class VerticalLayoutGroup final : public Component {
 public:
-    static constexpr std::string_view TypeName = "Engine.UI.VerticalLayoutGroup";
+    static constexpr std::string_view SerializedName = "Engine.UI.VerticalLayoutGroup";
     static void DescribeFields(FieldTable<VerticalLayoutGroup> fields);
 
     float PaddingLeft = 0.0f;
