@@ -38,7 +38,7 @@ int Canvas::RendererSortingOrder() const { return IsWorldSpace() ? SortOrder : S
 void Canvas::Draw(RenderContext& context) { UISystem::Current().DrawCanvas(*this, context); }
 
 void Canvas::Awake() {
-    if (IsRootCanvas()) UISystem::Current().PlaceCanvas(*this);
+    if (IsRootCanvas()) UISystem::Current().PlaceCanvas(*this, false);
 }
 
 void Canvas::OnEnable() {

@@ -99,6 +99,17 @@ void RectTransform::Resolve(const Rect& parentRect, Transform* parent) {
     _driven = false;
 }
 
+void RectTransform::PlaceFree(Transform* parent) {
+    const Vector2 local = GetTransform().LocalPosition().XY();
+    _rect = {-_sizeDelta.X * _pivot.X, -_sizeDelta.Y * _pivot.Y, _sizeDelta.X, _sizeDelta.Y};
+    _anchoredPosition = local;
+    _anchorReference = {};
+    _writtenLocal = local;
+    _placedUnder = ObjectRef<Transform>(parent);
+    _placed = true;
+    _driven = false;
+}
+
 Rect ToWorld(const Transform& transform, const Rect& local) {
     const Vector3 position = transform.Position();
     const Vector3 scale = transform.LossyScale();

@@ -18,7 +18,9 @@ class UISystem;
 // Transform holds where the pivot is: the UI system writes the pivot's local position from
 // the anchors on each layout pass, and a position set on the Transform by anyone else (a
 // tween, a re-parent keeping the world position) is taken over as the new anchored position,
-// so the two never disagree for longer than until the next pass. Rotation is not used.
+// so the two never disagree for longer than until the next pass. The first placement under a
+// UI parent puts the pivot at AnchoredPosition. With no UI rectangle above (no RectTransform
+// or canvas), the Transform alone places it. Rotation is not used.
 class RectTransform final : public Component {
 public:
     static constexpr std::string_view SerializedName = "Engine.UI.RectTransform";
@@ -58,6 +60,9 @@ private:
     // Places the object in `parentRect` (the parent's local rectangle); `parent` tells a
     // re-parent apart from a move.
     void Resolve(const Rect& parentRect, Transform* parent);
+    // Outside any UI rectangle (a world-space canvas, a template root): the Transform alone
+    // places the object; the rectangle is SizeDelta around the pivot.
+    void PlaceFree(Transform* parent);
     void Replace();
 
     Vector2 _anchorMin{0.5f, 0.5f};

@@ -29,6 +29,16 @@ Rect PassThrough(const Rect& parent, const Transform& transform) {
     return {(parent.X - local.X) / sx, (parent.Y - local.Y) / sy, parent.Width / sx, parent.Height / sy};
 }
 
+// Whether `parent` gives a UI rectangle to lay out in: it or an ancestor (through plain holder
+// objects) has a RectTransform or a canvas.
+bool InsideUI(const Transform* parent) {
+    for (const Transform* at = parent; at != nullptr; at = at->Parent()) {
+        const GameObject& object = at->GetGameObject();
+        if (object.GetComponent<RectTransform>() != nullptr || object.GetComponent<Canvas>() != nullptr) return true;
+    }
+    return false;
+}
+
 bool OwnGroupsBlock(const GameObject& object) {
     for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
         if (group->Enabled() && !group->BlocksRaycasts()) return false;
@@ -80,7 +90,7 @@ std::vector<Canvas*> UISystem::LiveCanvases() {
     return canvases;
 }
 
-void UISystem::PlaceCanvas(Canvas& canvas) {
+void UISystem::PlaceCanvas(Canvas& canvas, bool moveTransform) {
     Transform& transform = canvas.GetTransform();
     RectTransform* rect = canvas.GetComponent<RectTransform>();
     if (canvas.RenderMode == CanvasRenderMode::ScreenSpace) {
@@ -89,21 +99,21 @@ void UISystem::PlaceCanvas(Canvas& canvas) {
         const float scale = (reference.X > 0.0f && reference.Y > 0.0f)
                                 ? CanvasScaleFactor(screen, reference, canvas.MatchWidthOrHeight)
                                 : 1.0f;
-        // World units of the canvas are screen pixels: its scale undoes its parents'.
-        const Vector3 parentScale = transform.Parent() != nullptr ? transform.Parent()->LossyScale() : Vector3::One();
-        const float px = parentScale.X != 0.0f ? parentScale.X : 1.0f;
-        const float py = parentScale.Y != 0.0f ? parentScale.Y : 1.0f;
-        transform.SetLocalScale({scale / px, scale / py, 1.0f});
-        transform.SetPosition({screen.X * 0.5f, screen.Y * 0.5f, transform.Position().Z});
+        if (moveTransform) {
+            // World units of the canvas are screen pixels: its scale undoes its parents'.
+            const Vector3 parentScale =
+                transform.Parent() != nullptr ? transform.Parent()->LossyScale() : Vector3::One();
+            const float px = parentScale.X != 0.0f ? parentScale.X : 1.0f;
+            const float py = parentScale.Y != 0.0f ? parentScale.Y : 1.0f;
+            transform.SetLocalScale({scale / px, scale / py, 1.0f});
+            transform.SetPosition({screen.X * 0.5f, screen.Y * 0.5f, transform.Position().Z});
+        }
         const float width = screen.X / scale;
         const float height = screen.Y / scale;
         canvas._rect = {-width * 0.5f, -height * 0.5f, width, height};
         canvas._scaleFactor = scale;
-        if (rect != nullptr) {
-            rect->_anchorMin = rect->_anchorMax = rect->_pivot = {0.5f, 0.5f};
-            rect->_sizeDelta = {width, height};
-            rect->_rect = canvas._rect;
-        }
+        // Its RectTransform's own values are left as authored (they size it in world space).
+        if (rect != nullptr) rect->_rect = canvas._rect;
     } else if (rect != nullptr) {
         const Vector2 size = rect->_sizeDelta;
         canvas._rect = {-size.X * rect->_pivot.X, -size.Y * rect->_pivot.Y, size.X, size.Y};
@@ -113,11 +123,15 @@ void UISystem::PlaceCanvas(Canvas& canvas) {
 
 void UISystem::PlaceNow(RectTransform& rect) {
     if (Canvas* canvas = rect.GetComponent<Canvas>(); canvas != nullptr && canvas->IsRootCanvas()) {
-        PlaceCanvas(*canvas);
+        PlaceCanvas(*canvas, false);
         return;
     }
     Transform* parent = rect.GetTransform().Parent();
-    rect.Resolve(parent != nullptr ? LocalRectOf(parent->GetGameObject()) : Rect{}, parent);
+    if (!InsideUI(parent)) {
+        rect.PlaceFree(parent);
+        return;
+    }
+    rect.Resolve(LocalRectOf(parent->GetGameObject()), parent);
     if (Canvas* nested = rect.GetComponent<Canvas>()) nested->_rect = rect._rect;
 }
 
@@ -134,7 +148,7 @@ Rect UISystem::LocalRectOf(const GameObject& object) const {
 void UISystem::UpdateLayout() {
     for (Canvas* canvas : LiveCanvases()) {
         if (!canvas->IsRootCanvas()) continue;
-        PlaceCanvas(*canvas);
+        PlaceCanvas(*canvas, true);
         LayoutTree(canvas->GetGameObject(), canvas->_rect);
     }
 }

@@ -60,8 +60,11 @@ public:
     void DrawCanvas(Canvas& canvas, RenderContext& context);
     // Places one RectTransform against its parent's last rectangle.
     void PlaceNow(RectTransform& rect);
-    // Sizes and places a root canvas on the screen (or by its RectTransform in the world).
-    void PlaceCanvas(Canvas& canvas);
+    // Sizes a root canvas for the screen (or by its RectTransform in the world); with
+    // `moveTransform`, a screen-space canvas's Transform also takes the screen's centre and
+    // the scale that makes its world units screen pixels (layout passes do this, so a canvas
+    // made in code can still be switched to world space before the first pass).
+    void PlaceCanvas(Canvas& canvas, bool moveTransform);
 
 private:
     std::vector<Canvas*> LiveCanvases();

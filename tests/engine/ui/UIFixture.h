@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/core/Runtime.h"
@@ -13,6 +14,12 @@
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+
+namespace Engine::UI {
+inline void PrintTo(const Rect& rect, std::ostream* out) {
+    *out << "{" << rect.X << ", " << rect.Y << ", " << rect.Width << ", " << rect.Height << "}";
+}
+}  // namespace Engine::UI
 
 namespace UITest {
 
