@@ -4,20 +4,7 @@
 
 namespace Orvelt::MetaCore {
 
-std::string FullTypeName(const std::type_info& type) {
-    std::string name = Engine::TypeName(type);
-    std::string dotted;
-    dotted.reserve(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
-            dotted += '.';
-            ++i;
-        } else {
-            dotted += name[i];
-        }
-    }
-    return dotted;
-}
+std::string FullTypeName(const std::type_info& type) { return Engine::DottedTypeName(type); }
 
 void StaticDataLocator::RegisterRepository(std::shared_ptr<IStaticDataRepository> repository) {
     if (!repository) throw Engine::Exception("Can't register an empty repository.");

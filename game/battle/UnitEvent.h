@@ -97,7 +97,7 @@ public:
             try {
                 entry.Callback(args...);
             } catch (...) {
-                Engine::Log::Error(std::string(name) + " handler failed: " + Describe(std::current_exception()));
+                Engine::Log::Error(std::string(name) + " handler failed: " + Engine::DescribeException(std::current_exception()));
             }
         }
     }
@@ -128,16 +128,6 @@ private:
         M C::*Method;
         R operator()(Args... args) const { return (Target->*Method)(std::forward<Args>(args)...); }
     };
-
-    static std::string Describe(const std::exception_ptr& error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            return e.what();
-        } catch (...) {
-            return "unknown exception";
-        }
-    }
 
     std::vector<Entry>& Writable() {
         if (!_entries) {

@@ -65,16 +65,6 @@ private:
     bool& _flag;
 };
 
-std::string Describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
-
 std::shared_ptr<IStatsProvider> RequireProvider(std::shared_ptr<IStatsProvider> provider) {
     if (!provider) throw Engine::Exception("A unit model needs a stats provider.");
     return provider;
@@ -255,7 +245,7 @@ void UnitViewModel::StoreHitPoints(float hitPoints) {
     try {
         _hitPoints.SetValue(hitPoints);
     } catch (...) {
-        Engine::Log::Error("HitPoints subscriber failed: " + Describe(std::current_exception()));
+        Engine::Log::Error("HitPoints subscriber failed: " + Engine::DescribeException(std::current_exception()));
     }
 }
 
