@@ -7,6 +7,7 @@ namespace Pellmar::GamePlay {
 void BattleBundle::DescribeFields(Engine::FieldTable<BattleBundle> fields) {
     fields.Add("GameplayLayoutsStorage", &BattleBundle::GameplayLayoutsStorage)
         .Add("UILayoutStorage", &BattleBundle::UILayoutStorage)
+        .Add("AbilitiesResources", &BattleBundle::AbilitiesResources)
         .Add("ConfigsKey", &BattleBundle::ConfigsKey)
         .Add("ConfigBundle", &BattleBundle::ConfigBundle);
 }

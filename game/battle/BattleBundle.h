@@ -6,6 +6,7 @@
 
 #include "engine/resources/Asset.h"
 #include "engine/scene/FieldTable.h"
+#include "game/battle/AbilitiesResources.h"
 #include "game/battle/ConfigBundle.h"
 #include "game/views/LayoutStorage.h"
 
@@ -22,6 +23,8 @@ public:
     std::shared_ptr<MVVM::LayoutStorage> GameplayLayoutsStorage;
     // Templates of the UI layouts, for the "ui-pool" provider.
     std::shared_ptr<MVVM::LayoutStorage> UILayoutStorage;
+    // The templates of the ability scenarios per ability id, for the ability runner.
+    std::shared_ptr<GamePlay::AbilitiesResources> AbilitiesResources;
     // The key under which the config text resources are loaded ("Configs/<key>/...").
     std::string ConfigsKey;
     // The level and unit configs the battle plays.

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "engine/core/Exception.h"
+#include "engine/core/Log.h"
 #include "engine/di/DiContainer.h"
 #include "game/app/IConfigInitializer.h"
+#include "game/battle/AbilityRunner.h"
 #include "game/views/GameObjectProvider.h"
 
 namespace Pellmar::GamePlay {
@@ -37,6 +39,19 @@ Engine::Task<> BattleEntry::OnResolveConfigs() {
     co_await container.Resolve<Services::IConfigInitializer>()->ReloadConfigs(Require(BattleBundle()).ConfigsKey);
 }
 
-Engine::Task<> BattleEntry::OnInitialize() { co_await OnInitializeBattle(); }
+Engine::Task<> BattleEntry::OnInitialize() {
+    Engine::DiContainer& container = Engine::DiContainer::Project();
+    // Only the game's own runner takes the scene's templates; another runner is handed nothing.
+    if (container.HasBinding<IAbilityRunner>()) {
+        if (auto runner = std::dynamic_pointer_cast<AbilityRunner>(container.Resolve<IAbilityRunner>())) {
+            if (const auto& resources = Require(BattleBundle()).AbilitiesResources) {
+                runner->SetAbilityResources(resources);
+            } else {
+                Engine::Log::Warning("The battle bundle has no AbilitiesResources: abilities will fail when fired.");
+            }
+        }
+    }
+    co_await OnInitializeBattle();
+}
 
 }  // namespace Pellmar::GamePlay

@@ -11,7 +11,9 @@ namespace Pellmar::GamePlay {
 // The scene entry of a battle scene. Config phase: both layout storages are initialised (UI
 // first), each template provider is given its storage's very table ("ui-pool", then
 // "gameplay-pool"), then every config table is loaded under the bundle's ConfigsKey.
-// Initialise phase: the battle itself (OnInitializeBattle). Failures end the phase's task.
+// Initialise phase: the bundle's ability templates go to the ability runner (when it is the
+// game's AbilityRunner), then the battle itself (OnInitializeBattle). Failures end the phase's
+// task.
 class BattleEntry : public SceneEntry {
 protected:
     BattleEntry() = default;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "game/battle/AbilitiesResources.h"
+#include "game/battle/AbilityRunner.h"
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -153,6 +156,63 @@ TEST_F(BattleEntryPhases, InitialisePhaseIsTheBattle) {
     Engine::Task<> phase = entry.Initialize();
     EXPECT_EQ(journal, (std::vector<std::string>{"battle"}));
     EXPECT_FALSE(phase.IsCompleted());
+    runtime.Step(0.1f);
+    EXPECT_TRUE(phase.IsCompleted());
+    EXPECT_EQ(journal, (std::vector<std::string>{"battle", "battle over"}));
+}
+
+namespace {
+
+// Notes the templates it is given.
+class NotingScenario : public Pellmar::GamePlay::AbilityScenario {
+public:
+    const std::string& Id() const override { return _id; }
+    Engine::Task<> RunScenario(std::shared_ptr<Pellmar::GamePlay::IGameField>,
+                               const Pellmar::MetaGame::IReadOnlyAbility&) override {
+        co_return;
+    }
+
+private:
+    std::string _id = "lightning_strike";
+};
+
+// A runner of another class: handed nothing.
+class OtherRunner : public Pellmar::GamePlay::IAbilityRunner {
+public:
+    void SetDamage(float) override {}
+    void OnBattleStart(std::shared_ptr<Pellmar::GamePlay::IGameField>) override {}
+    void OnBattleComplete() override {}
+    void RunAbilityScenario(const Pellmar::MetaGame::IReadOnlyAbility&) override {}
+    void Initialize() override {}
+};
+
+}  // namespace
+
+TEST_F(BattleEntryPhases, InitialisePhaseHandsTheAbilityTemplatesToTheGamesRunnerFirst) {
+    auto registry = std::make_shared<Pellmar::Services::ReflectionService>([](Engine::TypeRegistry& types) {
+        types.Register<Pellmar::GamePlay::AbilityScenario>("Pellmar.GamePlay.AbilityScenario");
+        types.Register<NotingScenario>("Test.NotingScenario").Base<Pellmar::GamePlay::AbilityScenario>();
+    });
+    registry->Initialize();
+    auto runner = std::make_shared<Pellmar::GamePlay::AbilityRunner>(registry);
+    runner->Initialize();
+    DiContainer::Project().BindInstance<Pellmar::GamePlay::IAbilityRunner>(runner);
+    auto resources = std::make_shared<Pellmar::GamePlay::AbilitiesResources>();
+    resources->Resources = {{"lightning_strike", {{"explosion", unitTemplate.Root()}}}};
+    entry.Bundle->AbilitiesResources = resources;
+
+    Engine::Task<> phase = entry.Initialize();
+    ASSERT_EQ(runner->FindScenario("lightning_strike")->Resources().size(), 1u);
+    EXPECT_EQ(runner->FindScenario("lightning_strike")->Resources().at("explosion").TryGet(), &unitTemplate.Root());
+    EXPECT_EQ(journal, (std::vector<std::string>{"battle"}));
+    runtime.Step(0.1f);
+    EXPECT_TRUE(phase.IsCompleted());
+}
+
+TEST_F(BattleEntryPhases, AnotherRunnerIsHandedNothingAndTheBattleStillRuns) {
+    DiContainer::Project().BindInstance<Pellmar::GamePlay::IAbilityRunner>(std::make_shared<OtherRunner>());
+    entry.Bundle->AbilitiesResources = std::make_shared<Pellmar::GamePlay::AbilitiesResources>();
+    Engine::Task<> phase = entry.Initialize();
     runtime.Step(0.1f);
     EXPECT_TRUE(phase.IsCompleted());
     EXPECT_EQ(journal, (std::vector<std::string>{"battle", "battle over"}));
