@@ -10,6 +10,7 @@
 #include "engine/render/PresentationComponents.h"
 #include "engine/scene/Scene.h"
 #include "engine/tasks/Scheduler.h"
+#include "engine/ui/Registration.h"
 
 namespace Engine {
 
@@ -37,6 +38,7 @@ bool Host::KeepGoing(int framesRun) const {
 int Host::Run() {
     // The engine's own component types, so scene and template files can name them.
     RegisterPresentationComponents();
+    UI::RegisterComponents();
     // The scheduler exists from the start so failures of flows begun at load are counted.
     _runtime.Service<Scheduler>();
     Scene& scene = _runtime.Service<Scene>();
