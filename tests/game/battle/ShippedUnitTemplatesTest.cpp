@@ -175,15 +175,18 @@ TEST_F(ShippedUnitTemplates, EveryUnitStandsOutFromTheBackground) {
     tiles.GetTransform().SetPosition({0, 0, 0});
 
     const Engine::Vector3 places[] = {{-2.0f, 0.0f, 0}, {0.3f, 0.0f, 0}, {2.2f, 0.0f, 0}, {0.9f, 1.6f, 0}};
+    std::vector<std::shared_ptr<ScriptedUnit>> models;
     std::vector<std::shared_ptr<UnitViewLogic>> views;
     int index = 0;
     for (const ShippedUnit& unit : Units) {
-        auto model = std::make_shared<ScriptedUnit>(100.0f, unit.Key);
-        model->Hp.SetValue(70.0f);
-        views.push_back(MakeView(unit.Key, model, places[index++]));
+        models.push_back(std::make_shared<ScriptedUnit>(100.0f, unit.Key));
+        views.push_back(MakeView(unit.Key, models.back(), places[index++]));
         Initialize(*views.back());
     }
     Step(3);
+    // Hits on the way: bars, damage numbers and the highlight show too.
+    for (auto& model : models) model->ReceiveDamage(30.0f);
+    Step(12);
     const Engine::Image withUnits = render.Renderer()->ReadPixels();
     if (const char* file = std::getenv("PELLMAR_UNITS_PICTURE")) render.Renderer()->SavePng(file);
     for (auto& view : views) view->UnitLayout().GetGameObject().SetActive(false);
