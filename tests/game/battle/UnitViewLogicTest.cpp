@@ -93,8 +93,18 @@ TEST_F(UnitView, AMoveAtSpeedStartsRunAtARandomPhase) {
     auto model = std::make_shared<ScriptedUnit>();
     auto view = MakeView("unit", model, {5, 0, 0});
     Initialize(*view);
+    // Two units set walking side by side do not step in time.
+    auto other = std::make_shared<ScriptedUnit>();
+    auto otherView = MakeView("unit", other, {5, 1, 0});
+    Initialize(*otherView);
     auto move = model->MoveWithSpeed({4, 0, 0}, 2.0f);
+    auto otherMove = other->MoveWithSpeed({4, 1, 0}, 2.0f);
     EXPECT_EQ(SpriteAnimator(*view).CurrentState(), "Run");
+    const float phase = SpriteAnimator(*view).Playback().NormalizedTime();
+    const float otherPhase = SpriteAnimator(*otherView).Playback().NormalizedTime();
+    EXPECT_GE(phase, 0.0f);
+    EXPECT_LE(phase, 1.0f);
+    EXPECT_NE(phase, otherPhase);
     Step(40);
     ASSERT_TRUE(move.IsCompleted());
     EXPECT_EQ(SpriteAnimator(*view).CurrentState(), "Idle");
