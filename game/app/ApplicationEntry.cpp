@@ -21,6 +21,7 @@
 #include "game/app/SceneEntry.h"
 #include "game/battle/AbilitiesResources.h"
 #include "game/battle/AbilityRunner.h"
+#include "game/battle/UnitViewRegistration.h"
 #include "game/metagame/PlayerFactory.h"
 #include "game/metagame/PlayerRepository.h"
 #include "game/metagame/RepositoryInitializer.h"
@@ -134,6 +135,8 @@ void RegisterApplication() {
     // Layout storages and group layouts are named by the game's asset and template files.
     MVVM::RegisterViewTypes();
     Engine::RegisterAsset<GamePlay::AbilitiesResources>();
+    // Unit, bullet and skeletal layouts are named by the unit templates.
+    GamePlay::RegisterUnitViewTypes();
     Engine::RegisterEntryPoint(&ApplicationEntry::Main);
 }
 
