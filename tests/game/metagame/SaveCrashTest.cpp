@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,17 +49,30 @@ private:
     }
 }
 
-// The last complete line of what the child reported.
-std::optional<Engine::Decimal> LastReported(int fd) {
-    std::string all;
+// Reads from `fd` into `all` until a whole line has arrived (true), or until the child has been
+// silent for five seconds or closed the pipe (false).
+bool WaitForALine(int fd, std::string& all) {
+    while (all.find('\n') == std::string::npos) {
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, 5000) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        all.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The last complete line of what the child reported, after reading the rest of the pipe.
+std::optional<Engine::Decimal> LastReported(int fd, std::string all) {
     char buffer[4096];
     ssize_t n;
     while ((n = ::read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<std::size_t>(n));
     const std::size_t end = all.rfind('\n');
     if (end == std::string::npos) return std::nullopt;
     const std::size_t start = all.rfind('\n', end - 1);
-    return Engine::Decimal::Parse(all.substr(start == std::string::npos ? 0 : start + 1,
-                                             end - (start == std::string::npos ? 0 : start + 1)));
+    const std::size_t from = start == std::string::npos ? 0 : start + 1;
+    return Engine::Decimal::Parse(all.substr(from, end - from));
 }
 
 }  // namespace
@@ -69,10 +83,9 @@ TEST(SaveFile, SurvivesBeingKilledMidWrite) {
     Engine::Runtime runtime;
     TempFolder folder;
     std::mt19937 random(20261218);
-    std::uniform_int_distribution<int> pause(0, 3000);  // microseconds
+    std::uniform_int_distribution<int> pause(0, 2000);  // microseconds
     Engine::Decimal lastCompleted;
     int kills = 0;
-    int killedWithSaves = 0;
     for (int round = 0; round < 200; ++round) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
@@ -83,24 +96,23 @@ TEST(SaveFile, SurvivesBeingKilledMidWrite) {
             RunChild(fds[1]);
         }
         ::close(fds[1]);
+        // Killed at a random moment after its first completed save, so every kill lands among
+        // saves in flight, however slow the disk is.
+        std::string reports;
+        const bool saving = WaitForALine(fds[0], reports);
         std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << WEXITSTATUS(status);
         ++kills;
-        const std::optional<Engine::Decimal> reported = LastReported(fds[0]);
+        const std::optional<Engine::Decimal> reported = LastReported(fds[0], std::move(reports));
         ::close(fds[0]);
-        if (reported) {
-            ++killedWithSaves;
-            lastCompleted = *reported;
-        }
+        ASSERT_TRUE(saving && reported) << "round " << round << ": the child never completed a save";
+        lastCompleted = *reported;
 
         const std::optional<std::string> text = ReadFile(folder.SaveFile());
-        if (!text) {
-            ASSERT_EQ(lastCompleted, Engine::Decimal(0)) << "the file vanished after a completed save";
-            continue;
-        }
+        ASSERT_TRUE(text) << "round " << round << ": the file vanished after a completed save";
         Pellmar::MetaGame::PlayerTransferModel saved;
         ASSERT_NO_THROW(saved.PopulateFromJson(*text)) << "round " << round << ": " << *text;
         ASSERT_TRUE(saved.Money);
@@ -110,7 +122,6 @@ TEST(SaveFile, SurvivesBeingKilledMidWrite) {
     }
     EXPECT_EQ(kills, 200);
     RecordProperty("kills", kills);
-    RecordProperty("kills_after_a_save", killedWithSaves);
-    std::printf("killed %d times (%d after at least one completed save); final soft %s\n", kills, killedWithSaves,
+    std::printf("killed %d times, each after a completed save; final soft %s\n", kills,
                 lastCompleted.ToString().c_str());
 }
