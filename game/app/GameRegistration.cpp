@@ -1,0 +1,19 @@
+#include "game/app/GameRegistration.h"
+
+#include "engine/ui/Registration.h"
+#include "game/app/ApplicationEntry.h"
+#include "game/battle/BattleRegistration.h"
+#include "game/battle/BattleSceneRegistration.h"
+#include "game/battle/UnitViewRegistration.h"
+
+namespace Pellmar {
+
+void RegisterGame() {
+    Engine::UI::RegisterComponents();
+    RegisterApplication();
+    GamePlay::RegisterBattleTypes();
+    GamePlay::RegisterUnitViewTypes();
+    GamePlay::RegisterBattleSceneTypes();
+}
+
+}  // namespace Pellmar
