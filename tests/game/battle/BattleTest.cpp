@@ -183,6 +183,46 @@ TEST_F(SmallLevelBattle, AFailingNoticeOrRewardStillTakesTheBodyOffTheField) {
     EXPECT_EQ(lap.back(), "No hero");
 }
 
+TEST_F(SmallLevelBattle, AnEnemyKilledBeforeItsApproachIsHandledAndLiesWhereItFell) {
+    Start();
+    auto* field = world.Battle().Field();
+    ASSERT_TRUE(world.RunUntil([&] { return field->Enemies().Count() == 2; }, 600));
+    // Still off the field's right edge, the scene about to move: kill the second one.
+    const auto victim = field->Enemies().At(1);
+    Engine::Transform& body = victim->ViewLogic->UnitLayout().GetTransform();
+    victim->ViewModel->ReceiveDamage(1000.0f);
+    world.Step();
+    EXPECT_FALSE(field->Enemies().Contains(victim));
+    EXPECT_EQ(body.Parent(), &world.Battle().Background->GetTransform());
+    // The wave's later steps still reach it, but a dead unit does not walk to its slot: through
+    // the scene move and the approach (after its hit's shake has settled) it only scrolls away
+    // with the background, as dead bodies do.
+    world.Step(35);
+    const float backgroundBefore = world.Battle().Background->GetTransform().Position().X;
+    const float bodyBefore = body.Position().X;
+    world.Step(60);
+    const float scrolled = world.Battle().Background->GetTransform().Position().X - backgroundBefore;
+    EXPECT_NEAR(body.Position().X - bodyBefore, scrolled, 1e-3f);
+    // The wave ends once the other one falls.
+    ASSERT_TRUE(world.RunUntil([&] { return world.AbilityRunner().Completions == 1; }, 60 * 30));
+    EXPECT_EQ(journal.Count("Reward enemy-ranged"), 1u);
+}
+
+TEST_F(SmallLevelBattle, TheHeroIsNeverWatched) {
+    Start();
+    auto* field = world.Battle().Field();
+    ASSERT_TRUE(world.RunUntil([&] { return field->Enemies().Count() == 2; }, 600));
+    const auto hero = field->Player().Value();
+    hero->ViewModel->ReceiveDamage(1000.0f);
+    const std::size_t lines = journal.Lines().size();
+    world.Step(60 * 10);
+    // Nothing reacts: the hero stays on the field, dead, and the wave waits for its enemies.
+    EXPECT_EQ(field->Player().Value(), hero);
+    EXPECT_EQ(field->Enemies().Count(), 2u);
+    EXPECT_EQ(journal.Lines().size(), lines) << Lines(journal.Lines());
+    EXPECT_FALSE(world.BattleTask()->IsCompleted());
+}
+
 // The level as shipped: a fresh hero of a new player wins every wave and the boss.
 TEST(ShippedBattle, AFreshHeroWinsTheWholeLevel) {
     Support::TempFolder saves;
