@@ -144,12 +144,17 @@ TEST_F(SmallLevelBattle, TwoLapsPlayTheSameLevelAndPayEveryKill) {
         << Read(saves.File("player-data"));
 }
 
-TEST_F(SmallLevelBattle, TheLevelUpEffectFollowsTheHeroAndIsLeftAtTheRootBetweenFights) {
+TEST_F(SmallLevelBattle, TheLevelUpEffectFollowsTheHeroPlaysOnUpgradesAndWaitsAtTheRootBetweenFights) {
     Start();
     Battle& battle = world.Battle();
     ASSERT_TRUE(world.RunUntil([&] { return battle.Field()->Player().Value() != nullptr; }, 600));
     const auto hero = battle.Field()->Player().Value();
     EXPECT_EQ(battle.LevelUpVFX->GetTransform().Parent(), &hero->ViewLogic->UnitLayout().GetTransform());
+    // A stat upgrade plays it at the hero's feet.
+    battle.LevelUpVFX->GetTransform().SetLocalPosition({3.0f, 3.0f, 0.0f});
+    world.Player()->StatUpgraded().Raise();
+    EXPECT_EQ(battle.LevelUpVFX->GetTransform().LocalPosition(), (Engine::Vector3{0.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(battle.LevelUpVFX->IsPlaying());
     // Between the fights (when Clear takes the hero off the field) it has no parent.
     std::vector<bool> atRootWhenHeroLeft;
     auto leaving = battle.Field()->Player().Subscribe([&](const std::shared_ptr<GameFieldUnit>& unit) {
