@@ -73,6 +73,17 @@ void Battle::OnDestroy() {
         _player->StatUpgraded().Remove(this, &Battle::OnStatUpgraded);
         _player.reset();
     }
+    // The units fight on the field this battle owns: they must not outlive it fighting.
+    if (_gameField) {
+        try {
+            if (const std::shared_ptr<GameField::Unit> hero = _gameField->Player().Value()) hero->DeInitialize();
+            const std::vector<std::shared_ptr<GameField::Unit>> enemies = _gameField->Enemies().Items();
+            for (const auto& enemy : enemies) enemy->DeInitialize();
+        } catch (...) {
+            Engine::Log::Error("The battle's units could not be taken off the field: " +
+                               FailureText(std::current_exception()));
+        }
+    }
 }
 
 int Battle::DelayMilliseconds(float seconds) { return Engine::SecondsToMilliseconds(seconds); }

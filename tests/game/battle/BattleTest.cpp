@@ -228,6 +228,18 @@ TEST_F(SmallLevelBattle, TheHeroIsNeverWatched) {
     EXPECT_FALSE(world.BattleTask()->IsCompleted());
 }
 
+TEST_F(SmallLevelBattle, ABattleDestroyedMidFightStopsEverythingItStarted) {
+    Start();
+    auto* field = world.Battle().Field();
+    ASSERT_TRUE(world.RunUntil([&] { return field->Enemies().Count() == 2; }, 600));
+    world.Step(90);  // the scene has moved and the enemies walk in
+    world.Scene().Destroy(world.Battle().GetGameObject());
+    world.Step(120);
+    EXPECT_TRUE(world.Scheduler().UnobservedFailures().empty());
+    // Nothing it started is still waiting: its loop, the watches and the units' loops have ended.
+    EXPECT_EQ(world.Scheduler().WaitingCount(), 0u);
+}
+
 // The level as shipped: a fresh hero of a new player wins every wave and the boss.
 TEST(ShippedBattle, AFreshHeroWinsTheWholeLevel) {
     Support::TempFolder saves;
