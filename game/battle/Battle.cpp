@@ -96,11 +96,10 @@ Engine::Task<> Battle::OnInitializeBattle() {
     _playerRepository = container.Resolve<MetaGame::IPlayerRepository>();
     _player = _playerRepository->Entity();
     if (!_player) throw Engine::Exception("The player repository holds no player.");
-    // The abilities come with the ability runner; without one the fights go on without them.
-    if (container.HasBinding<IAbilityRunner>()) _abilityRunner = container.Resolve<IAbilityRunner>();
+    _abilityRunner = container.Resolve<IAbilityRunner>();
     _rewardService = container.Resolve<MetaGame::IRewardService>();
 
-    _gameField = std::make_unique<GameField>(Require(PartyLayout, "PartyLayout"),
+    _gameField = std::make_shared<GameField>(Require(PartyLayout, "PartyLayout"),
                                              Require(EnemiesPartyLayout, "EnemiesPartyLayout"),
                                              Require(Background, "Background"), Require(StartGo, "StartGo"),
                                              Require(EndGo, "EndGo"), Require(BattleZone, "BattleZone"));
@@ -126,7 +125,7 @@ Engine::Task<> Battle::OnInitializeBattle() {
 
 Engine::Task<> Battle::RunBattle() {
     const Engine::CancellationToken stop = _stop.Token();
-    if (_abilityRunner) _abilityRunner->OnBattleStart(*_gameField);
+    _abilityRunner->OnBattleStart(_gameField);
     const Configs::LevelConfig& level = Configs().Level;
     Slot& heroSlot = HeroSlot();
     std::shared_ptr<GameField::Unit> hero = co_await CreatePlayer(_player, Configs().PlayerConfig.SkinId, &heroSlot);
@@ -142,7 +141,7 @@ Engine::Task<> Battle::RunBattle() {
             stop.ThrowIfCancellationRequested();
         }
     }
-    if (_abilityRunner) _abilityRunner->OnBattleComplete();
+    _abilityRunner->OnBattleComplete();
 }
 
 Engine::Task<> Battle::RunWave(const Configs::Wave& wave) {
@@ -174,7 +173,7 @@ Engine::Task<> Battle::RunWave(const Configs::Wave& wave) {
 
 Engine::Task<> Battle::RunBossFight() {
     const Engine::CancellationToken stop = _stop.Token();
-    if (_abilityRunner) _abilityRunner->OnBattleStart(*_gameField);
+    _abilityRunner->OnBattleStart(_gameField);
     const Configs::LevelConfig& level = Configs().Level;
     if (!level.BossFight) throw Engine::Exception("The level '" + level.Id.value_or("") + "' has no boss fight.");
     Slot& heroSlot = HeroSlot();
@@ -196,7 +195,7 @@ Engine::Task<> Battle::RunBossFight() {
     stop.ThrowIfCancellationRequested();
     GameField* field = _gameField.get();
     co_await Engine::WaitWhile([field] { return !field->Enemies().Empty(); }, stop);
-    if (_abilityRunner) _abilityRunner->OnBattleComplete();
+    _abilityRunner->OnBattleComplete();
 }
 
 Engine::Task<> Battle::MoveScene() {

@@ -129,7 +129,8 @@ private:
     UnitViewLogic& ViewOf(const GameField::Unit& unit) const;
 
     std::shared_ptr<MetaGame::Player> _player;
-    std::unique_ptr<GameField> _gameField;
+    // Shared with the ability runner while a fight runs.
+    std::shared_ptr<GameField> _gameField;
     std::shared_ptr<Orvelt::MVVM::IViewLogicFactory> _viewLogicFactory;
     std::shared_ptr<Orvelt::MVVM::ILayoutFactory> _layoutFactory;
     std::shared_ptr<MetaGame::IRewardService> _rewardService;

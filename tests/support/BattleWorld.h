@@ -96,7 +96,10 @@ private:
 class RecordingAbilityRunner final : public Pellmar::GamePlay::IAbilityRunner {
 public:
     explicit RecordingAbilityRunner(BattleJournal& journal) : _journal(journal) {}
-    void OnBattleStart(Pellmar::GamePlay::IGameField&) override {
+    void SetDamage(float) override {}
+    void RunAbilityScenario(const Pellmar::MetaGame::IReadOnlyAbility&) override {}
+    void Initialize() override {}
+    void OnBattleStart(std::shared_ptr<Pellmar::GamePlay::IGameField>) override {
         if (_journal.Enabled) _journal.Write("BattleStart");
         ++Starts;
     }
