@@ -26,16 +26,6 @@ namespace Pellmar::GamePlay {
 
 namespace {
 
-std::string FailureText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "an unknown failure";
-    }
-}
-
 template <class T>
 T& Require(const Engine::ObjectRef<T>& reference, const char* field) {
     if (!reference.Exists()) throw Engine::Exception(std::string("The battle's ") + field + " is not set.");
@@ -81,7 +71,7 @@ void Battle::OnDestroy() {
             for (const auto& enemy : enemies) enemy->DeInitialize();
         } catch (...) {
             Engine::Log::Error("The battle's units could not be taken off the field: " +
-                               FailureText(std::current_exception()));
+                               Engine::DescribeException(std::current_exception()));
         }
     }
 }
@@ -302,13 +292,13 @@ void Battle::HandleWaveEnemyDeath(const std::shared_ptr<GameField::Unit>& unit, 
     try {
         if (!EnemyDied.Empty()) EnemyDied.Raise(unit);
     } catch (...) {
-        Engine::Log::Error("An EnemyDied handler failed: " + FailureText(std::current_exception()));
+        Engine::Log::Error("An EnemyDied handler failed: " + Engine::DescribeException(std::current_exception()));
     }
     try {
         _rewardService->ApplyReward(rewardId);
     } catch (...) {
         Engine::Log::Error("The kill reward '" + rewardId + "' could not be paid: " +
-                           FailureText(std::current_exception()));
+                           Engine::DescribeException(std::current_exception()));
     }
     _gameField->Enemies().Remove(unit);
     ViewOf(*unit).SetLayoutParent(&Background->GetTransform());
