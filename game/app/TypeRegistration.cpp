@@ -2,6 +2,10 @@
 
 #include "framework/metacore/IStaticDataRepository.h"
 #include "game/battle/AbilityScenario.h"
+#include "game/battle/ExplosiveShell.h"
+#include "game/battle/KamikazeBots.h"
+#include "game/battle/LightningStrike.h"
+#include "game/battle/MolotovCocktail.h"
 #include "game/configs/AbilitiesConfigRepository.h"
 #include "game/configs/EnemiesRepository.h"
 #include "game/configs/LevelsConfigRepository.h"
@@ -52,6 +56,10 @@ void RegisterConfigRepositories(Engine::TypeRegistry& registry) {
 // The ability scenarios the ability runner makes, one per ability id.
 void RegisterAbilityScenarios(Engine::TypeRegistry& registry) {
     registry.Register<GamePlay::AbilityScenario>("Pellmar.GamePlay.AbilityScenario");
+    registry.Register<GamePlay::ExplosiveShell>("Pellmar.GamePlay.ExplosiveShell").Base<GamePlay::AbilityScenario>();
+    registry.Register<GamePlay::LightningStrike>("Pellmar.GamePlay.LightningStrike").Base<GamePlay::AbilityScenario>();
+    registry.Register<GamePlay::KamikazeBots>("Pellmar.GamePlay.KamikazeBots").Base<GamePlay::AbilityScenario>();
+    registry.Register<GamePlay::MolotovCocktail>("Pellmar.GamePlay.MolotovCocktail").Base<GamePlay::AbilityScenario>();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 namespace Pellmar::GamePlay {
 
-const Engine::GameObject& AbilityScenario::Resource(std::string_view resourceId) const {
+const Engine::ObjectRef<Engine::GameObject>& AbilityScenario::Resource(std::string_view resourceId) const {
     const auto found = _resources->find(resourceId);
     if (found == _resources->end()) {
         throw Engine::Exception("Ability scenario '" + Id() + "' has no resource '" + std::string(resourceId) + "'.");
@@ -13,7 +13,7 @@ const Engine::GameObject& AbilityScenario::Resource(std::string_view resourceId)
         throw Engine::Exception("Ability scenario '" + Id() + "': the template of resource '" + std::string(resourceId) +
                                 "' is missing or gone.");
     }
-    return found->second.Get();
+    return found->second;
 }
 
 }  // namespace Pellmar::GamePlay

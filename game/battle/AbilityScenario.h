@@ -46,9 +46,9 @@ public:
 protected:
     AbilityScenario() = default;
 
-    // The template under `resourceId`. Throws Engine::Exception naming the scenario and the id
-    // when the map has no such entry or its template is gone.
-    const Engine::GameObject& Resource(std::string_view resourceId) const;
+    // The template under `resourceId` (a live handle). Throws Engine::Exception naming the
+    // scenario and the id when the map has no such entry or its template is gone.
+    const Engine::ObjectRef<Engine::GameObject>& Resource(std::string_view resourceId) const;
 
 private:
     float _constantDamage = 20.0f;

@@ -85,7 +85,7 @@ protected:
         const auto player = container.Resolve<IPlayerRepository>()->Entity();
         const auto runner = std::dynamic_pointer_cast<Pellmar::GamePlay::AbilityRunner>(
             container.Resolve<Pellmar::GamePlay::IAbilityRunner>());
-        if (runner) journal.push_back("ability runner bound");
+        if (runner && runner->FindScenario("explosive_shell")) journal.push_back("ability scenarios found");
         if (player) journal.push_back("player restored, soft " + player->Money().Currencies().At("soft")->CurrentAmount().ToString());
         container.Resolve<IRewardService>()->ApplyReward("default-reward");
         journal.push_back("after a kill, soft " + player->Money().Currencies().At("soft")->CurrentAmount().ToString());
@@ -155,7 +155,7 @@ TEST_F(StartUp, RunsEveryStepInOrderOverTheSceneEntry) {
     EXPECT_EQ(journal, (std::vector<std::string>{
                            "entry: resolve configs", "infrastructure bound", "registry built",
                            "5 repositories registered, empty", "model not bound yet", "configs loaded", "tables filled",
-                           "entry: initialize", "ability runner bound", "player restored, soft 0", "after a kill, soft 1",
+                           "entry: initialize", "ability scenarios found", "player restored, soft 0", "after a kill, soft 1",
                            "entry: battle over"}));
     EXPECT_TRUE(scheduler.UnobservedFailures().empty());
     EXPECT_NE(Read(SaveFile()).find(R"("money":{"soft":1.0,"hard":0.0})"), std::string::npos);
