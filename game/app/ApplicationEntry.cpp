@@ -22,6 +22,7 @@
 #include "game/battle/AbilitiesResources.h"
 #include "game/battle/AbilityRunner.h"
 #include "game/battle/UnitViewRegistration.h"
+#include "game/battle/VideoBattleRegistration.h"
 #include "game/metagame/PlayerFactory.h"
 #include "game/metagame/PlayerRepository.h"
 #include "game/metagame/RepositoryInitializer.h"
@@ -137,6 +138,8 @@ void RegisterApplication() {
     Engine::RegisterAsset<GamePlay::AbilitiesResources>();
     // Unit, bullet and skeletal layouts are named by the unit templates.
     GamePlay::RegisterUnitViewTypes();
+    // The keyboard battle's scene can be started instead of the battle's.
+    Video::RegisterVideoBattleTypes();
     Engine::RegisterEntryPoint(&ApplicationEntry::Main);
 }
 
