@@ -5,23 +5,6 @@
 
 namespace Engine {
 
-namespace detail {
-
-struct CancellationState {
-    struct Entry {
-        std::uint64_t Id;
-        std::function<void()> Callback;
-    };
-
-    bool Cancelled = false;
-    std::uint64_t NextId = 1;
-    std::vector<Entry> Callbacks;
-};
-
-}  // namespace detail
-
-bool CancellationToken::IsCancellationRequested() const noexcept { return _state && _state->Cancelled; }
-
 void CancellationToken::ThrowIfCancellationRequested() const {
     if (IsCancellationRequested()) throw OperationCanceledException();
 }
@@ -65,8 +48,6 @@ void CancellationRegistration::Dispose() noexcept {
 }
 
 CancellationSource::CancellationSource() : _state(std::make_shared<detail::CancellationState>()) {}
-
-bool CancellationSource::IsCancellationRequested() const noexcept { return _state && _state->Cancelled; }
 
 void CancellationSource::Cancel() {
     if (!_state || _state->Cancelled) return;

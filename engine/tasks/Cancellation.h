@@ -10,8 +10,19 @@
 namespace Engine {
 
 namespace detail {
-struct CancellationState;
-}
+
+struct CancellationState {
+    struct Entry {
+        std::uint64_t Id;
+        std::function<void()> Callback;
+    };
+
+    bool Cancelled = false;
+    std::uint64_t NextId = 1;
+    std::vector<Entry> Callbacks;
+};
+
+}  // namespace detail
 
 class CancellationRegistration;
 
@@ -24,7 +35,7 @@ public:
     // A token that is never cancelled (the same as a default one).
     static CancellationToken None() noexcept { return {}; }
 
-    bool IsCancellationRequested() const noexcept;
+    bool IsCancellationRequested() const noexcept { return _state && _state->Cancelled; }
     // False for a token that has no source.
     bool CanBeCanceled() const noexcept { return static_cast<bool>(_state); }
     // Throws Engine::OperationCanceledException when cancellation was requested.
@@ -74,7 +85,7 @@ public:
     ~CancellationSource() = default;
 
     CancellationToken Token() const noexcept { return CancellationToken(_state); }
-    bool IsCancellationRequested() const noexcept;
+    bool IsCancellationRequested() const noexcept { return _state && _state->Cancelled; }
 
     // Marks the source cancelled, then runs the registered callbacks in the order they were
     // registered. Cancelling again does nothing. When callbacks throw, every callback still
