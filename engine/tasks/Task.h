@@ -74,10 +74,9 @@ public:
         Kind = TaskResultKind::Exception;
     }
 
-    template <class U>
-        requires std::is_convertible_v<U&&, T>
-    void return_value(U&& value) {
-        _value.emplace(std::forward<U>(value));
+    // By value, so `co_return {a, b};` and conversions work as in a plain function.
+    void return_value(T value) {
+        _value.emplace(std::move(value));
         Kind = TaskResultKind::Value;
     }
 

@@ -346,6 +346,13 @@ TEST(TaskLifetime, UnobservedFailureWithoutASchedulerGoesToTheLog) {
     EXPECT_TRUE(log.Contains("Unobserved task failure: nobody listens", LogLevel::Error));
 }
 
+TEST_F(TaskFlow, ReturnsConvertAsInAPlainFunction) {
+    auto braced = []() -> Task<std::vector<int>> { co_return {1, 2}; };
+    auto converted = []() -> Task<std::string> { co_return "text"; };
+    EXPECT_EQ(braced().Result(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(converted().Result(), "text");
+}
+
 TEST_F(TaskFlow, CompletedTasksFromValues) {
     EXPECT_TRUE(CompletedTask().IsCompletedSuccessfully());
     EXPECT_EQ(FromResult(std::string("x")).Result(), "x");
