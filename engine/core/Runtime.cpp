@@ -9,9 +9,15 @@ Runtime* currentRuntime = nullptr;
 Runtime::Runtime() : _previous(currentRuntime) { currentRuntime = this; }
 
 Runtime::~Runtime() {
-    // Services may still reach Runtime::Current() while they shut down.
-    while (!_order.empty()) _order.pop_back();
-    _services.clear();
+    // Services may still reach Runtime::Current() while they shut down, so each one leaves the
+    // lookup table before it is destroyed, and none may be created any more.
+    _tearingDown = true;
+    while (!_order.empty()) {
+        std::unique_ptr<HolderBase> last = std::move(_order.back());
+        _order.pop_back();
+        std::erase_if(_services, [&](const auto& entry) { return entry.second == last->Address(); });
+        last.reset();
+    }
     currentRuntime = _previous;
 }
 

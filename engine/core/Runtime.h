@@ -31,11 +31,13 @@ public:
     // Runs `frames` frames of `unscaledDeltaSeconds` each.
     void StepFrames(int frames, float unscaledDeltaSeconds);
 
-    // The service of type T, created now if it does not exist yet.
+    // The service of type T, created now if it does not exist yet. Throws Engine::Exception when
+    // asked for a new service while the runtime is being destroyed.
     template <class T>
     T& Service() {
         const std::type_index key(typeid(T));
         if (auto found = _services.find(key); found != _services.end()) return *static_cast<T*>(found->second);
+        if (_tearingDown) throw Exception("Can't create an engine service while the runtime shuts down.");
         auto holder = std::make_unique<Holder<T>>(*this);
         T* service = &holder->Value;
         _order.push_back(std::move(holder));
@@ -43,7 +45,7 @@ public:
         return *service;
     }
 
-    // The service of type T if it was created, else null.
+    // The service of type T if it was created and not yet destroyed, else null.
     template <class T>
     T* FindService() {
         auto found = _services.find(std::type_index(typeid(T)));
@@ -53,10 +55,12 @@ public:
 private:
     struct HolderBase {
         virtual ~HolderBase() = default;
+        virtual void* Address() = 0;
     };
     template <class T>
     struct Holder final : HolderBase {
         explicit Holder(Runtime& runtime) : Value(runtime) {}
+        void* Address() override { return &Value; }
         T Value;
     };
 
@@ -64,6 +68,7 @@ private:
     std::vector<std::unique_ptr<HolderBase>> _order;
     std::unordered_map<std::type_index, void*> _services;
     Runtime* _previous = nullptr;
+    bool _tearingDown = false;
 };
 
 }  // namespace Engine

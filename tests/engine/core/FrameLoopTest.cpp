@@ -77,3 +77,55 @@ TEST(Runtime, ServicesAreCreatedOnceAndDestroyedWithTheRuntime) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Earlier {
+    explicit Earlier(Engine::Runtime&) {}
+};
+struct Later;
+struct Observed {
+    bool EarlierStillThere = false;
+    bool LaterFound = true;
+    bool CreationRefused = false;
+};
+Observed observed;
+
+struct Unmade {
+    explicit Unmade(Engine::Runtime&) {}
+};
+
+struct Later {
+    explicit Later(Engine::Runtime& runtime) : _runtime(runtime) {}
+    ~Later() {
+        observed.EarlierStillThere = _runtime.FindService<Earlier>() != nullptr;
+        try {
+            _runtime.Service<Unmade>();
+        } catch (const Engine::Exception&) {
+            observed.CreationRefused = true;
+        }
+    }
+    Engine::Runtime& _runtime;
+};
+
+struct First {
+    explicit First(Engine::Runtime& runtime) : _runtime(runtime) {}
+    // Destroyed last: everything made after it is gone by then.
+    ~First() { observed.LaterFound = _runtime.FindService<Later>() != nullptr; }
+    Engine::Runtime& _runtime;
+};
+
+TEST(Runtime, ShutdownNeverHandsOutADestroyedOrNewService) {
+    observed = {};
+    {
+        Engine::Runtime runtime;
+        runtime.Service<First>();
+        runtime.Service<Earlier>();
+        runtime.Service<Later>();
+    }
+    EXPECT_TRUE(observed.EarlierStillThere);
+    EXPECT_FALSE(observed.LaterFound);
+    EXPECT_TRUE(observed.CreationRefused);
+}
+
+}  // namespace
