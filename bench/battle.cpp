@@ -14,10 +14,9 @@
 
 #include "engine/core/Log.h"
 #include "tests/support/BattleWorld.h"
+#include "bench/support/AllocationCounter.h"
 
 namespace {
-
-std::atomic<long long> allocations{0};
 
 // A fresh folder for the save file, removed afterwards.
 class SaveFolder {
@@ -40,13 +39,13 @@ private:
 void RunFrames(benchmark::State& state, Support::BattleWorld& world, int warmFrames) {
     world.Step(warmFrames);
     long long frames = 0;
-    const long long before = allocations.load();
+    const std::size_t before = Bench::AllocationCount();
     for (auto _ : state) {
         world.Step();
         ++frames;
     }
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(frames));
     state.counters["enemies"] = static_cast<double>(world.Battle().Field()->Enemies().Count());
 }
 
@@ -89,15 +88,5 @@ void BM_BattleFrameWithStandingEnemies(benchmark::State& state) { RunWave(state,
 BENCHMARK(BM_BattleFrameWithStandingEnemies)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 }  // namespace
-
-// Counting every allocation of the program; the matching deletes free what malloc gave.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

@@ -11,26 +11,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/tasks/FireAndForget.h"
 #include "framework/helpers/movement/MoveObjectUtils.h"
+#include "bench/support/AllocationCounter.h"
 
-namespace {
-std::size_t allocationCount = 0;
-}
-
-void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    ++allocationCount;
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -62,11 +44,11 @@ void RunMoves(benchmark::State& state, Kind kind) {
                 if (kind == Kind::Arc) moves.push_back(MoveObjectUtils::MoveBezier(object, from, to, 11.0f));
                 if (kind == Kind::Speed) moves.push_back(MoveObjectUtils::MoveWithSpeed(object, from, to, 9.0f, {}));
             }
-            const std::size_t before = allocationCount;
+            const std::size_t before = Bench::AllocationCount();
             state.ResumeTiming();
             for (int frame = 0; frame < Frames; ++frame) runtime.Step(FrameTime);
             state.PauseTiming();
-            frameAllocations += allocationCount - before;
+            frameAllocations += Bench::AllocationCount() - before;
             framesRun += Frames;
             for (const auto& move : moves)
                 if (move.IsCompleted()) state.SkipWithError("a move ended early");

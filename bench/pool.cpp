@@ -14,26 +14,8 @@
 #include "framework/pooling/DefaultInstantiationProvider.h"
 #include "framework/pooling/GameObjectsPool.h"
 #include "game/views/GameObjectProvider.h"
+#include "bench/support/AllocationCounter.h"
 
-namespace {
-std::size_t allocationCount = 0;
-}
-
-void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    ++allocationCount;
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -58,13 +40,13 @@ void BM_WarmRoundTrip(benchmark::State& state) {
     pool.ReturnToPool(pool.Get("unit").Result());
 
     const std::string key = "unit";
-    const std::size_t before = allocationCount;
+    const std::size_t before = Bench::AllocationCount();
     for (auto _ : state) {
         auto task = pool.Get(key);
         Handle instance = std::move(task.Result());
         pool.ReturnToPool(std::move(instance));
     }
-    const std::size_t allocations = allocationCount - before;
+    const std::size_t allocations = Bench::AllocationCount() - before;
     state.counters["allocs_per_trip"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     if (pool.PoolInfo().AvailableObjectsStatistic.at(0).Capacity != idle) state.SkipWithError("idle count changed");
 }

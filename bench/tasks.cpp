@@ -11,27 +11,8 @@
 #include "engine/tasks/Awaitables.h"
 #include "engine/tasks/FireAndForget.h"
 #include "engine/tasks/Scheduler.h"
+#include "bench/support/AllocationCounter.h"
 
-namespace {
-std::size_t allocationCount = 0;
-}
-
-void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    ++allocationCount;
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-// GCC pairs the inlined operator new with these frees and warns; they are the matching pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -61,9 +42,9 @@ void RunFlows(benchmark::State& state, Start start) {
     for (int i = 0; i < flows; ++i) Engine::Forget(start(laps));
     runtime.Step(FrameTime);  // warm: every flow has waited once
     laps = 0;
-    const std::size_t allocationsBefore = allocationCount;
+    const std::size_t allocationsBefore = Bench::AllocationCount();
     for (auto _ : state) runtime.Step(FrameTime);
-    const std::size_t allocations = allocationCount - allocationsBefore;
+    const std::size_t allocations = Bench::AllocationCount() - allocationsBefore;
     if (laps != static_cast<long long>(state.iterations()) * flows || scheduler.WaitingCount() != std::size_t(flows)) {
         state.SkipWithError("not every flow resumed once per frame");
     }
@@ -82,12 +63,12 @@ void BM_PlainCallbacks(benchmark::State& state) {
     std::vector<std::function<void()>> callbacks;
     callbacks.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) callbacks.emplace_back([&calls] { ++calls; });
-    const std::size_t allocationsBefore = allocationCount;
+    const std::size_t allocationsBefore = Bench::AllocationCount();
     for (auto _ : state) {
         for (auto& callback : callbacks) callback();
         benchmark::ClobberMemory();
     }
-    const std::size_t allocations = allocationCount - allocationsBefore;
+    const std::size_t allocations = Bench::AllocationCount() - allocationsBefore;
     state.SetItemsProcessed(calls);
     state.counters["time_per_resume"] =
         benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

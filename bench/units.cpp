@@ -16,27 +16,8 @@
 #include "game/battle/GameFieldUnit.h"
 #include "game/battle/IGameField.h"
 #include "game/battle/UnitViewModel.h"
+#include "bench/support/AllocationCounter.h"
 
-namespace {
-std::size_t allocationCount = 0;
-}
-
-void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    ++allocationCount;
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-// GCC pairs the inlined operator new with these frees and warns; they are the matching pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -108,9 +89,9 @@ void BM_UnitFrame(benchmark::State& state) {
         model->Initialize();
     }
     for (int i = 0; i < 120; ++i) runtime.Step(FrameTime);  // warm: every unit has found its target
-    const std::size_t allocationsBefore = allocationCount;
+    const std::size_t allocationsBefore = Bench::AllocationCount();
     for (auto _ : state) runtime.Step(FrameTime);
-    const std::size_t allocations = allocationCount - allocationsBefore;
+    const std::size_t allocations = Bench::AllocationCount() - allocationsBefore;
     if (hero->Target() == nullptr) state.SkipWithError("the hero holds no target");
     state.SetItemsProcessed(state.iterations() * static_cast<long long>(models.size()));
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
