@@ -30,7 +30,7 @@ class Container final : public IContainer<T> {
 public:
     using SlotSpec = std::tuple<std::string, T, SlotState>;
 
-    // One slot per spec, in order; both lists hold the same slot objects.
+    // One slot for each (id, content, state) entry, in order; both lists hold the same slot objects.
     Container(std::string id, std::vector<SlotSpec> slots) : _id(std::move(id)) {
         for (auto& [slotId, content, state] : slots) {
             auto slot = std::make_shared<Slot<T>>(std::move(slotId), std::move(content), state);
