@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -77,18 +76,6 @@ int Host::Run() {
         return 1;
     }
     return 0;
-}
-
-int RunHostMain(int argc, const char* const* argv) {
-    HostOptions options;
-    try {
-        options = ParseHostOptions(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s", e.what());
-        return 2;
-    }
-    Host host(std::move(options));
-    return host.Run();
 }
 
 }  // namespace Engine

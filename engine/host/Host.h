@@ -42,8 +42,4 @@ private:
     bool _quit = false;
 };
 
-// The whole of a host's main(): parses the options, runs, and answers the exit code (2 for
-// bad options).
-int RunHostMain(int argc, const char* const* argv);
-
 }  // namespace Engine
