@@ -46,6 +46,7 @@
 #include "game/views/GameObjectProvider.h"
 #include "game/views/PoolingLayoutFactory.h"
 #include "game/views/ViewLogicFactory.h"
+#include "tests/support/BattleInfrastructure.h"
 
 namespace Support {
 
@@ -261,27 +262,11 @@ private:
     }
 
     void BindInfrastructure(Engine::Transform& stash) {
-        using namespace Orvelt::MetaCore;
-        using namespace Pellmar::Services;
-        Engine::DiContainer& container = Engine::DiContainer::Project();
-        container.BindSingle<IReflectionService, ReflectionService>();
-        container.BindSingle<IStaticDataLocator, StaticDataLocator>();
-        container.BindSingle<IStaticDataLoader, ResourcesStaticDataLoader>();
-        container.BindSingle<IConfigInitializer, ConfigsInitializer, IReflectionService, IStaticDataLocator,
-                             IStaticDataLoader>();
-        container.BindInstance<Pellmar::Pooling::GameObjectProvider>("ui-pool",
-                                                                     std::make_shared<Pellmar::Pooling::GameObjectProvider>());
-        auto provider = std::make_shared<Pellmar::Pooling::GameObjectProvider>();
-        container.BindInstance<Pellmar::Pooling::GameObjectProvider>("gameplay-pool", provider);
-        _pool = std::make_shared<Orvelt::Pooling::GameObjectsPool>(
-            provider, std::make_shared<Orvelt::Pooling::DefaultInstantiationProvider>(), stash);
-        auto layoutFactory = std::make_shared<RecordingLayoutFactory>(
-            std::make_shared<Pellmar::MVVM::PoolingLayoutFactory>(_pool), _journal);
-        container.BindInstance<Orvelt::MVVM::ILayoutFactory>(layoutFactory);
-        container.BindInstance<Orvelt::MVVM::IViewLogicFactory>(std::make_shared<Pellmar::MVVM::ViewLogicFactory>(layoutFactory));
-        container.BindSingle<IPersistentDataProvider, JsonPersistentDataProvider>();
-        container.Resolve<IReflectionService>()->Initialize();
-        container.Resolve<IConfigInitializer>()->Initialize();
+        _pool = BindBattleInfrastructure(stash, [this](std::shared_ptr<Orvelt::MVVM::ILayoutFactory> inner) {
+            return std::make_shared<RecordingLayoutFactory>(std::move(inner), _journal);
+        });
+        Engine::DiContainer::Project()
+            .BindSingle<Orvelt::MetaCore::IPersistentDataProvider, Orvelt::MetaCore::JsonPersistentDataProvider>();
     }
 
     void BindModel() {

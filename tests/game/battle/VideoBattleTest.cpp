@@ -38,6 +38,7 @@
 #include "game/views/GameObjectProvider.h"
 #include "game/views/PoolingLayoutFactory.h"
 #include "game/views/ViewLogicFactory.h"
+#include "support/BattleInfrastructure.h"
 
 using Engine::Key;
 using Pellmar::Video::VideoBattle;
@@ -115,25 +116,9 @@ public:
 
 private:
     void Bind(Engine::Transform& stash) {
-        using namespace Orvelt::MetaCore;
-        using namespace Pellmar::Services;
+        Support::BindBattleInfrastructure(stash);
         Engine::DiContainer& container = Engine::DiContainer::Project();
-        container.BindSingle<IReflectionService, ReflectionService>();
-        container.BindSingle<IStaticDataLocator, StaticDataLocator>();
-        container.BindSingle<IStaticDataLoader, ResourcesStaticDataLoader>();
-        container.BindSingle<IConfigInitializer, ConfigsInitializer, IReflectionService, IStaticDataLocator,
-                             IStaticDataLoader>();
-        container.BindInstance<Pellmar::Pooling::GameObjectProvider>("ui-pool",
-                                                                     std::make_shared<Pellmar::Pooling::GameObjectProvider>());
-        auto provider = std::make_shared<Pellmar::Pooling::GameObjectProvider>();
-        container.BindInstance<Pellmar::Pooling::GameObjectProvider>("gameplay-pool", provider);
-        auto pool = std::make_shared<Orvelt::Pooling::GameObjectsPool>(
-            provider, std::make_shared<Orvelt::Pooling::DefaultInstantiationProvider>(), stash);
-        auto layouts = std::make_shared<Pellmar::MVVM::PoolingLayoutFactory>(pool);
-        container.BindInstance<Orvelt::MVVM::ILayoutFactory>(layouts);
-        container.BindInstance<Orvelt::MVVM::IViewLogicFactory>(std::make_shared<Pellmar::MVVM::ViewLogicFactory>(layouts));
-        container.Resolve<IReflectionService>()->Initialize();
-        container.Resolve<IConfigInitializer>()->Initialize();
+        using Pellmar::Services::IReflectionService;
         container.BindSingle<Pellmar::GamePlay::IAbilityRunner, Pellmar::GamePlay::AbilityRunner, IReflectionService>();
         _runner = std::dynamic_pointer_cast<Pellmar::GamePlay::AbilityRunner>(
             container.Resolve<Pellmar::GamePlay::IAbilityRunner>());
