@@ -232,7 +232,9 @@ private:
         SDL_SetTextureBlendMode(texture, quad.Blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(texture, ToByte(quad.Tint.R), ToByte(quad.Tint.G), ToByte(quad.Tint.B));
         SDL_SetTextureAlphaMod(texture, ToByte(quad.Tint.A));
-        SDL_RenderCopyExF(_renderer, texture, nullptr, &target, quad.RotationDegrees, nullptr,
+        SDL_Rect source{};
+        const SDL_Rect* part = SourceRect(texture, quad, source);
+        SDL_RenderCopyExF(_renderer, texture, part, &target, quad.RotationDegrees, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
         if (quad.Flash > 0.0f) {
             // The flash is the sprite's white silhouette blended over it.
@@ -241,9 +243,28 @@ private:
             SDL_SetTextureBlendMode(silhouette, SDL_BLENDMODE_BLEND);
             SDL_SetTextureColorMod(silhouette, 255, 255, 255);
             SDL_SetTextureAlphaMod(silhouette, ToByte(quad.Flash * quad.Tint.A));
-            SDL_RenderCopyExF(_renderer, silhouette, nullptr, &target, quad.RotationDegrees, nullptr,
-                              static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyExF(_renderer, silhouette, SourceRect(silhouette, quad, source), &target,
+                              quad.RotationDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
         }
+    }
+
+    // The quad's part of `texture` in its own pixels (SVGs are rasterised larger than their
+    // file's size), or null for the whole texture.
+    static const SDL_Rect* SourceRect(SDL_Texture* texture, const QuadCommand& quad, SDL_Rect& rect) {
+        if (quad.SourceX <= 0.0f && quad.SourceY <= 0.0f && quad.SourceWidth >= 1.0f && quad.SourceHeight >= 1.0f) {
+            return nullptr;
+        }
+        int width = 0;
+        int height = 0;
+        if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) return nullptr;
+        const auto edge = [](float at, int size) {
+            return static_cast<int>(std::lround(std::clamp(at, 0.0f, 1.0f) * static_cast<float>(size)));
+        };
+        rect.x = edge(quad.SourceX, width);
+        rect.y = edge(quad.SourceY, height);
+        rect.w = std::max(1, edge(quad.SourceX + quad.SourceWidth, width) - rect.x);
+        rect.h = std::max(1, edge(quad.SourceY + quad.SourceHeight, height) - rect.y);
+        return &rect;
     }
 
     // The image of a resource file; `width` and `height` get its own size in pixels. Small

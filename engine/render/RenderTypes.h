@@ -41,6 +41,12 @@ struct QuadCommand {
     BlendMode Blend = BlendMode::Normal;
     // 0..1: how far the quad is pushed towards white (a flash drawn over it).
     float Flash = 0.0f;
+    // The part of the texture drawn, normalised to it: origin at its top-left corner, y down.
+    // The whole texture by default; a partly filled image shows only its filled part.
+    float SourceX = 0.0f;
+    float SourceY = 0.0f;
+    float SourceWidth = 1.0f;
+    float SourceHeight = 1.0f;
     // Lower orders draw first; equal orders keep their submission order.
     int SortingOrder = 0;
 };

@@ -24,6 +24,10 @@ void Image::DrawGraphic(const UIDrawContext& context) {
     quad.CenterY = target.Y + target.Height * 0.5f;
     quad.Width = target.Width;
     quad.Height = target.Height;
+    quad.SourceX = area.SourceX;
+    quad.SourceY = area.SourceY;
+    quad.SourceWidth = area.SourceWidth;
+    quad.SourceHeight = area.SourceHeight;
     quad.Tint = DrawColor(context.Alpha);
     quad.SortingOrder = context.SortingOrder;
     context.Render.Renderer().DrawQuad(quad);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/platform/SdlRenderer.h"
 #include "support/TempFolder.h"
 
@@ -94,6 +98,46 @@ TEST(HeadlessRenderer, RendersSvgAndReportsMissingFiles) {
     renderer->DrawQuad(quad);
     renderer->EndFrame();
     EXPECT_EQ(renderer->ReadPixels().At(8, 8), (Engine::Pixel{255, 255, 0, 255}));
+}
+
+// A partly filled image draws the filled part of its sprite, not the whole sprite squeezed.
+TEST(HeadlessRenderer, DrawsOnlyTheQuadsPartOfItsTexture) {
+    auto renderer = Engine::CreateHeadlessRenderer(SmallScreen());
+    const Engine::TextureHandle png = renderer->LoadTexture("quadrants.png");
+    // Rasterised larger than its 8 px: the part is taken in the texture's own pixels.
+    const Engine::TextureHandle svg = renderer->LoadTexture("halves.svg");
+    ASSERT_TRUE(png.Valid());
+    ASSERT_TRUE(svg.Valid());
+
+    renderer->BeginFrame(Engine::Color::Black());
+    Engine::QuadCommand bottomHalf = Solid(8, 16, 16, 16, Engine::Color::White());
+    bottomHalf.Texture = png;
+    bottomHalf.SourceY = 0.5f;
+    bottomHalf.SourceHeight = 0.5f;
+    Engine::QuadCommand rightHalf = bottomHalf;
+    rightHalf.CenterX = 28;
+    rightHalf.SourceX = 0.5f;
+    rightHalf.SourceWidth = 0.5f;
+    rightHalf.SourceY = 0.0f;
+    rightHalf.SourceHeight = 1.0f;
+    Engine::QuadCommand svgBottom = bottomHalf;
+    svgBottom.Texture = svg;
+    svgBottom.CenterX = 48;
+    renderer->DrawQuad(bottomHalf);
+    renderer->DrawQuad(rightHalf);
+    renderer->DrawQuad(svgBottom);
+    renderer->EndFrame();
+    const Engine::Image frame = renderer->ReadPixels();
+    // The texture's bottom rows (red, blue) stretched over the whole quad.
+    EXPECT_EQ(frame.At(2, 10), Red);
+    EXPECT_EQ(frame.At(2, 22), Red);
+    EXPECT_EQ(frame.At(14, 10), Blue);
+    // Its right column only: blue at the bottom, never the red of the left column.
+    EXPECT_EQ(frame.At(22, 22), Blue);
+    EXPECT_EQ(frame.At(34, 22), Blue);
+    constexpr Engine::Pixel Cyan{0, 255, 255, 255};
+    EXPECT_EQ(frame.At(48, 10), Cyan);
+    EXPECT_EQ(frame.At(48, 22), Cyan);
 }
 
 TEST(HeadlessRenderer, TintsAndFlashesAndBlendsAdditively) {
@@ -196,6 +240,61 @@ TEST(WindowRenderer, ScalesTheLogicalScreenIntoTheWindowAndKeepsTheFrame) {
     EXPECT_EQ(frame.At(5, 85), Blue);  // 80 px down: the screen is centred in the window
     EXPECT_EQ(frame.At(5, 75), Red);   // the bars show the clear colour
     EXPECT_EQ(frame.At(45, 160), Red);
+}
+
+// A click in the window lands on the logical screen point under it, letterbox bars and all:
+// the UI's hit testing gets screen space (origin bottom-left, y up).
+TEST(WindowRenderer, ClicksInTheWindowArriveInLogicalScreenSpace) {
+    Engine::WindowOptions options;
+    options.WindowWidth = 90;
+    options.WindowHeight = 320;  // bars of 80 px above and below the 90 x 160 screen
+    options.VSync = false;
+    options.Renderer.Width = 90;
+    options.Renderer.Height = 160;
+    std::unique_ptr<Engine::IRenderer> renderer;
+    try {
+        renderer = Engine::CreateWindowRenderer(options);
+    } catch (const Engine::Exception& error) {
+        GTEST_SKIP() << "no window available: " << error.what();
+    }
+    renderer->BeginFrame(Engine::Color::Black());
+    renderer->EndFrame();
+    Engine::Runtime runtime;
+    Engine::Input& input = runtime.Service<Engine::Input>();
+    Engine::PumpWindowEvents(input, 160);
+
+    // The renderer's window is the only one open; its id depends on the windows made before.
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 10000; ++id) {
+        if (SDL_Window* found = SDL_GetWindowFromID(id)) window = found;
+    }
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        int WindowX, WindowY;
+        float ScreenX, ScreenY;
+    };
+    const Case cases[] = {
+        {45, 160, 45, 80},   // the middle
+        {10, 90, 10, 150},   // near the logical top: 10 px below the upper bar
+        {80, 230, 80, 10},   // near the logical bottom
+    };
+    for (const Case& c : cases) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEBUTTONUP;
+        event.button.windowID = SDL_GetWindowID(window);
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = c.WindowX;
+        event.button.y = c.WindowY;
+        SDL_PushEvent(&event);
+    }
+    Engine::PumpWindowEvents(input, 160);
+    runtime.Step(1.0f / 60.0f);
+    ASSERT_EQ(input.Clicks().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_NEAR(input.Clicks()[i].X, cases[i].ScreenX, 1.0f) << i;
+        EXPECT_NEAR(input.Clicks()[i].Y, cases[i].ScreenY, 1.0f) << i;
+        EXPECT_EQ(input.Clicks()[i].Button, 0) << i;
+    }
 }
 
 }  // namespace
