@@ -5,6 +5,7 @@
 #include "game/battle/BattleRegistration.h"
 #include "game/battle/BattleSceneRegistration.h"
 #include "game/battle/UnitViewRegistration.h"
+#include "game/ui/ScreenRegistration.h"
 
 namespace Pellmar {
 
@@ -14,6 +15,7 @@ void RegisterGame() {
     GamePlay::RegisterBattleTypes();
     GamePlay::RegisterUnitViewTypes();
     GamePlay::RegisterBattleSceneTypes();
+    UI::RegisterScreenTypes();
 }
 
 }  // namespace Pellmar
