@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ScreenModelFixture.h"
+#include "engine/scene/Scene.h"
+#include "game/battle/Battle.h"
+#include "game/ui/BattleScreenViewModel.h"
+
+namespace {
+
+using Pellmar::GamePlay::GameField;
+using Pellmar::UI::BattleScreenViewModel;
+
+class BattleScreenViewModelTest : public ScreenTesting::ScreenModelFixture {
+protected:
+    Pellmar::GamePlay::Battle& Battle =
+        Runtime.Service<Engine::Scene>().CreateObject("Battle").AddComponent<Pellmar::GamePlay::Battle>();
+};
+
+TEST_F(BattleScreenViewModelTest, TheCounterIsThePlayersSoftAmount) {
+    const BattleScreenViewModel screen(Player, Battle, Runner);
+    const auto& amount = screen.CurrencyViewModel()->Amount();
+    EXPECT_EQ(&amount, &Player->Money().Currencies().At("soft")->Amount()) << "not a copy";
+    EXPECT_EQ(screen.CurrencyViewModel()->CurrencyId(), "soft");
+    PayOne(2);
+    EXPECT_EQ(amount.Value(), Engine::Decimal(2));
+}
+
+TEST_F(BattleScreenViewModelTest, EachEnumerationMakesNewRowsInStatOrder) {
+    const BattleScreenViewModel screen(Player, Battle, Runner);
+    const auto first = screen.StatsViewModels();
+    const auto second = screen.StatsViewModels();
+    ASSERT_EQ(first.size(), 6u);
+    ASSERT_EQ(second.size(), 6u);
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i]->StatType(), Player->Stats()[i]->Type());
+        EXPECT_NE(first[i], second[i]);
+    }
+    EXPECT_EQ(screen.AbilityPanelViewModel()->AbilitySlotViewModels().size(), 6u);
+}
+
+TEST_F(BattleScreenViewModelTest, RelaysTheBattlesDeathsUntilDisposed) {
+    auto screen = std::make_unique<BattleScreenViewModel>(Player, Battle, Runner);
+    EXPECT_EQ(Battle.EnemyDied.Count(), 1u);
+    EXPECT_NO_THROW(Battle.EnemyDied.Raise(nullptr)) << "no handler yet: the notice is dropped";
+
+    std::vector<std::shared_ptr<GameField::Unit>> heard;
+    screen->EnemyDied().Add([&](std::shared_ptr<GameField::Unit> unit) { heard.push_back(std::move(unit)); });
+    Battle.EnemyDied.Raise(nullptr);
+    EXPECT_EQ(heard.size(), 1u);
+    const std::shared_ptr<GameField::Unit> unit;
+
+    screen->Dispose();
+    EXPECT_EQ(Battle.EnemyDied.Count(), 0u);
+    Battle.EnemyDied.Raise(unit);
+    EXPECT_EQ(heard.size(), 1u);
+    screen->Dispose();  // again: nothing
+
+    // A view model destroyed without Dispose leaves the battle too.
+    screen = std::make_unique<BattleScreenViewModel>(Player, Battle, Runner);
+    screen.reset();
+    EXPECT_EQ(Battle.EnemyDied.Count(), 0u);
+}
+
+TEST(BattleScreenViewModel, AWalletWithoutSoftFailsClearly) {
+    Engine::Runtime runtime;
+    MetaGameTesting::TempFolder folder;
+    std::string save = MetaGameTesting::FirstRewardFile;
+    save.replace(save.find(R"("soft":1.0,)"), 11, "");
+    MetaGameTesting::WriteFile(folder.SaveFile(), save);
+    MetaGameTesting::MetaGame model;
+    model.Start();
+    auto& battle = runtime.Service<Engine::Scene>().CreateObject("Battle").AddComponent<Pellmar::GamePlay::Battle>();
+    try {
+        BattleScreenViewModel screen(model.Repository->Entity(), battle, std::make_shared<ScreenTesting::RecordingRunner>());
+        FAIL() << "built without soft";
+    } catch (const Engine::Exception& error) {
+        EXPECT_NE(std::string(error.what()).find("soft"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(battle.EnemyDied.Count(), 0u);
+}
+
+}  // namespace
