@@ -215,21 +215,28 @@ TEST(HeadlessRenderer, SavesTheFrameAsPng) {
 
 namespace {
 
-// CTest runs with SDL's dummy video driver, which still opens (invisible) windows.
-TEST(WindowRenderer, ScalesTheLogicalScreenIntoTheWindowAndKeepsTheFrame) {
+// A 90 x 320 window around a 90 x 160 screen: bars of 80 px above and below. CTest runs with
+// SDL's dummy video driver, which still opens (invisible) windows; null when none opens.
+std::unique_ptr<Engine::IRenderer> TallWindow(std::string& failure) {
     Engine::WindowOptions options;
     options.WindowWidth = 90;
-    options.WindowHeight = 320;  // taller than the 9:16 screen: bars above and below
+    options.WindowHeight = 320;
     options.KeepLastFrame = true;
     options.VSync = false;
     options.Renderer.Width = 90;
     options.Renderer.Height = 160;
-    std::unique_ptr<Engine::IRenderer> renderer;
     try {
-        renderer = Engine::CreateWindowRenderer(options);
+        return Engine::CreateWindowRenderer(options);
     } catch (const Engine::Exception& error) {
-        GTEST_SKIP() << "no window available: " << error.what();
+        failure = error.what();
+        return nullptr;
     }
+}
+
+TEST(WindowRenderer, ScalesTheLogicalScreenIntoTheWindowAndKeepsTheFrame) {
+    std::string failure;
+    const std::unique_ptr<Engine::IRenderer> renderer = TallWindow(failure);
+    if (!renderer) GTEST_SKIP() << "no window available: " << failure;
     EXPECT_EQ(renderer->Width(), 90);
     renderer->BeginFrame({1, 0, 0, 1});
     renderer->DrawQuad(Solid(5, 5, 10, 10, {0, 0, 1, 1}));  // the logical top-left corner
@@ -245,18 +252,9 @@ TEST(WindowRenderer, ScalesTheLogicalScreenIntoTheWindowAndKeepsTheFrame) {
 // A click in the window lands on the logical screen point under it, letterbox bars and all:
 // the UI's hit testing gets screen space (origin bottom-left, y up).
 TEST(WindowRenderer, ClicksInTheWindowArriveInLogicalScreenSpace) {
-    Engine::WindowOptions options;
-    options.WindowWidth = 90;
-    options.WindowHeight = 320;  // bars of 80 px above and below the 90 x 160 screen
-    options.VSync = false;
-    options.Renderer.Width = 90;
-    options.Renderer.Height = 160;
-    std::unique_ptr<Engine::IRenderer> renderer;
-    try {
-        renderer = Engine::CreateWindowRenderer(options);
-    } catch (const Engine::Exception& error) {
-        GTEST_SKIP() << "no window available: " << error.what();
-    }
+    std::string failure;
+    const std::unique_ptr<Engine::IRenderer> renderer = TallWindow(failure);
+    if (!renderer) GTEST_SKIP() << "no window available: " << failure;
     renderer->BeginFrame(Engine::Color::Black());
     renderer->EndFrame();
     Engine::Runtime runtime;
