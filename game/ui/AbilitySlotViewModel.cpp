@@ -20,21 +20,23 @@ AbilitySlotViewModel::AbilitySlotViewModel(std::shared_ptr<const ModelSlot> slot
 
 AbilitySlotViewModel::~AbilitySlotViewModel() { StopListening(); }
 
-MetaGame::IReadOnlyAbility& AbilitySlotViewModel::CurrentAbility() const {
+bool AbilitySlotViewModel::IsReady() const {
     const AbilityHandle& ability = _slot->Content().Value();
-    if (!ability) throw Engine::Exception("The ability slot '" + _slot->Id() + "' holds no ability.");
-    return *ability;
+    return ability && ability->IsReady();
 }
 
-const Engine::IReadOnlyReactiveProperty<float>& AbilitySlotViewModel::Cooldown() const {
-    return CurrentAbility().Cooldown();
+void AbilitySlotViewModel::FollowTimes(const AbilityHandle& ability) {
+    _cooldownSubscription.reset();
+    _elapsedSubscription.reset();
+    if (!ability) {
+        _cooldown.SetValue(0.0f);
+        _elapsedCooldown.SetValue(0.0f);
+        return;
+    }
+    _cooldownSubscription = ability->Cooldown().Subscribe([this](const float& cooldown) { _cooldown.SetValue(cooldown); });
+    _elapsedSubscription =
+        ability->ElapsedCooldown().Subscribe([this](const float& elapsed) { _elapsedCooldown.SetValue(elapsed); });
 }
-
-const Engine::IReadOnlyReactiveProperty<float>& AbilitySlotViewModel::ElapsedCooldown() const {
-    return CurrentAbility().ElapsedCooldown();
-}
-
-bool AbilitySlotViewModel::IsReady() const { return CurrentAbility().IsReady(); }
 
 void AbilitySlotViewModel::OnActivateButtonClicked() {
     if (const AbilityHandle& ability = _slot->Content().Value()) ability->Activate();
@@ -76,6 +78,7 @@ void AbilitySlotViewModel::OnAbilityActivated(MetaGame::IReadOnlyAbility& abilit
 void AbilitySlotViewModel::OnSlotStateChanged(MetaGame::SlotState) { UpdateSlotState(); }
 
 void AbilitySlotViewModel::OnContentChanged(const AbilityHandle& ability) {
+    FollowTimes(ability);
     if (ability) {
         _abilityType.SetValue(ability->AbilityType());
     } else {

@@ -17,8 +17,8 @@ public:
     // No value while the slot holds no ability.
     virtual const Engine::IReadOnlyReactiveProperty<std::optional<MetaGame::AbilityType>>& AbilityType() const = 0;
     virtual const Engine::IReadOnlyReactiveProperty<UI::SlotState>& State() const = 0;
-    // Of the ability now in the slot, in seconds; read them while the state is Filled. They
-    // throw Engine::Exception when the slot holds no ability.
+    // Of the ability now in the slot, in seconds (0 while it holds none); IsReady is false
+    // then.
     virtual const Engine::IReadOnlyReactiveProperty<float>& Cooldown() const = 0;
     virtual const Engine::IReadOnlyReactiveProperty<float>& ElapsedCooldown() const = 0;
     virtual bool IsReady() const = 0;

@@ -48,7 +48,8 @@ TEST_F(AbilitySlotViewModelTest, TheDefaultPlayersSlots) {
     }
     EXPECT_TRUE(slots[0]->IsReady());
     EXPECT_FLOAT_EQ(slots[0]->Cooldown().Value(), 5.0f);
-    EXPECT_THROW((void)slots[4]->ElapsedCooldown(), Engine::Exception) << "a locked slot has no cooldown to read";
+    EXPECT_FALSE(slots[4]->IsReady());
+    EXPECT_EQ(slots[4]->Cooldown().Value(), 0.0f) << "a locked slot has no cooldown";
     EXPECT_NE(panel.AbilitySlotViewModels()[0], slots[0]) << "each enumeration makes new view models";
 }
 
@@ -100,8 +101,16 @@ TEST_F(AbilitySlotViewModelTest, FollowsTheSlotsContentAndState) {
     EXPECT_EQ(viewModel->State().Value(), SlotState::Filled);
     EXPECT_EQ(first->Activated().Count(), 1u);
 
+    first->Activate();
+    std::vector<float> elapsed;
+    const auto listening = viewModel->ElapsedCooldown().Subscribe([&](const float& value) { elapsed.push_back(value); });
     slot->Attach(second);
     EXPECT_EQ(viewModel->AbilityType().Value(), AbilityType::KamikazeBots);
+    EXPECT_EQ(elapsed.back(), 4.0f) << "the ready replacement's time, heard through the same subscription";
+    Step(2);
+    EXPECT_EQ(elapsed.back(), 4.0f) << "the first ability's countdown no longer shows";
+    EXPECT_EQ(Runner->Runs, (std::vector<std::string>{"explosive_shell"}));
+    Runner->Runs.clear();
     EXPECT_EQ(first->Activated().Count(), 0u) << "the replaced ability is no longer heard";
     EXPECT_EQ(second->Activated().Count(), 1u);
     EXPECT_FLOAT_EQ(viewModel->Cooldown().Value(), 4.0f);
