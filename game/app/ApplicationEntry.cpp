@@ -11,11 +11,13 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/tasks/FireAndForget.h"
+#include "engine/ui/Registration.h"
 #include "framework/metacore/JsonPersistentDataProvider.h"
 #include "framework/metacore/ResourcesStaticDataLoader.h"
 #include "framework/metacore/StaticDataLocator.h"
 #include "framework/pooling/DefaultInstantiationProvider.h"
 #include "framework/pooling/GameObjectsPool.h"
+#include "framework/ui/StageRegistration.h"
 #include "game/app/ConfigsInitializer.h"
 #include "game/app/ReflectionService.h"
 #include "game/app/SceneEntry.h"
@@ -39,7 +41,7 @@ using namespace Pellmar::MetaGame;
 using namespace Pellmar::Services;
 
 void ApplicationEntry::DescribeFields(Engine::FieldTable<ApplicationEntry> fields) {
-    fields.Add("GameplayPoolStash", &ApplicationEntry::GameplayPoolStash);
+    fields.Add("CanvasHolder", &ApplicationEntry::CanvasHolder).Add("GameplayPoolStash", &ApplicationEntry::GameplayPoolStash);
 }
 
 void ApplicationEntry::Main() { InstantiateRoot(); }
@@ -132,6 +134,9 @@ void ApplicationEntry::RegisterRewardAppliers() {
 }
 
 void RegisterApplication() {
+    // The entry's template holds the UI stage, made of engine UI parts and the stage's own.
+    Engine::UI::RegisterComponents();
+    Orvelt::UISystem::RegisterStageComponentTypes();
     Engine::RegisterComponent<ApplicationEntry>();
     // Layout storages and group layouts are named by the game's asset and template files.
     MVVM::RegisterViewTypes();

@@ -11,6 +11,7 @@
 #include "framework/mvvm/ILayoutFactory.h"
 #include "framework/mvvm/IViewLogicFactory.h"
 #include "framework/pooling/PoolContracts.h"
+#include "framework/ui/UICanvasHolder.h"
 
 namespace Pellmar {
 
@@ -30,6 +31,8 @@ public:
     static constexpr std::string_view UiPoolId = "ui-pool";
     static constexpr std::string_view GameplayPoolId = "gameplay-pool";
 
+    // The UI stage: layers, fader, click panel and the stash of the UI pool (editor-set).
+    Engine::ObjectRef<Orvelt::UISystem::UICanvasHolder> CanvasHolder;
     // Where the gameplay pool parks idle instances (editor-set).
     Engine::ObjectRef<Engine::Transform> GameplayPoolStash;
 
