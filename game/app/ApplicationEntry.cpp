@@ -17,6 +17,7 @@
 #include "framework/metacore/StaticDataLocator.h"
 #include "framework/pooling/DefaultInstantiationProvider.h"
 #include "framework/pooling/GameObjectsPool.h"
+#include "framework/ui/AnimationRegistration.h"
 #include "framework/ui/StageRegistration.h"
 #include "game/app/ConfigsInitializer.h"
 #include "game/app/ReflectionService.h"
@@ -137,6 +138,8 @@ void RegisterApplication() {
     // The entry's template holds the UI stage, made of engine UI parts and the stage's own.
     Engine::UI::RegisterComponents();
     Orvelt::UISystem::RegisterStageComponentTypes();
+    // Widget layouts in the screen templates name their tween animation providers.
+    Orvelt::UISystem::RegisterAnimationComponentTypes();
     Engine::RegisterComponent<ApplicationEntry>();
     // Layout storages and group layouts are named by the game's asset and template files.
     MVVM::RegisterViewTypes();
