@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -150,15 +151,14 @@ TEST_F(ClosingConditionsTest, KindsPrepareTheirConditionsFromTheirOptions) {
         if (c.Set) c.Set(*widget->Options());
         widget->Options()->Animated = false;
         widget->Initialize();
-        ASSERT_TRUE(widget->Open(true).IsCompletedSuccessfully());
+        // Opened without animations it still prepares and starts its conditions.
+        ASSERT_TRUE(widget->Open(false).IsCompletedSuccessfully());
 
-        ClosingCondition* first = nullptr;
         std::vector<std::string> prepared;
         auto conditions = dynamic_cast<ProbeDialogue*>(widget.get()) != nullptr
                               ? dynamic_cast<ProbeDialogue&>(*widget).ClosingConditions()
                               : dynamic_cast<ProbeTooltip&>(*widget).ClosingConditions();
         for (const auto& condition : conditions) {
-            if (first == nullptr) first = condition.get();
             EXPECT_EQ(condition->Reference(), widget->Reference());
             EXPECT_FALSE(condition->Animated());
             if (dynamic_cast<TimerClosingCondition*>(condition.get())) prepared.push_back("timer");
@@ -166,7 +166,11 @@ TEST_F(ClosingConditionsTest, KindsPrepareTheirConditionsFromTheirOptions) {
             if (dynamic_cast<MisClickClosingCondition*>(condition.get())) prepared.push_back("mis-click");
         }
         EXPECT_EQ(prepared, c.Prepared);
+        const std::size_t listening = std::count(prepared.begin(), prepared.end(), "click") +
+                                      2 * std::count(prepared.begin(), prepared.end(), "mis-click");
+        EXPECT_EQ(Service.Listeners(), listening);
         widget->DeInitialize();
+        EXPECT_EQ(Service.Listeners(), 0u);
     }
 }
 
