@@ -3,6 +3,7 @@
 #include "engine/resources/Asset.h"
 #include "engine/scene/ComponentType.h"
 #include "game/ui/AbilitySlotItemViewsData.h"
+#include "game/ui/DialogueShells.h"
 #include "game/ui/ScreenLayouts.h"
 #include "game/ui/StatItemViewsData.h"
 
@@ -18,6 +19,10 @@ void RegisterScreenTypes() {
     Engine::RegisterComponent<AbilityPanelLayout>();
     Engine::RegisterComponent<StatItemLayout>();
     Engine::RegisterComponent<BattleScreenLayout>();
+    Engine::RegisterComponent<SummonDialogueLayout>();
+    Engine::RegisterComponent<EnhanceDialogueLayout>();
+    Engine::RegisterComponent<UpgradeItemLayout>();
+    Engine::RegisterComponent<EquipDialogue>();
 }
 
 }  // namespace Pellmar::UI
