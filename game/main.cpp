@@ -5,5 +5,15 @@
 
 int main(int argc, char** argv) {
     Pellmar::RegisterGame();
-    return Engine::RunPlatformHostMain(argc, argv);
+    const Engine::GameIdentity game{
+        .Command = "pellmar",
+        .Version = PELLMAR_VERSION,
+        .Title = "Pellmar",
+        // Where saves have always been: ~/.local/share/Orvelt/Pellmar/ on Linux.
+        .Organization = "Orvelt",
+        .Application = "Pellmar",
+        .InstalledResources = PELLMAR_INSTALLED_RESOURCES,
+        .BuildResources = PELLMAR_RESOURCES_DIR,
+    };
+    return Engine::RunPlatformHostMain(argc, argv, game);
 }

@@ -6,6 +6,10 @@ namespace Engine {
 
 namespace {
 Log::Capture* currentCapture = nullptr;
+Log::Sink& CurrentSink() {
+    static Log::Sink sink;
+    return sink;
+}
 
 const char* LevelName(LogLevel level) {
     switch (level) {
@@ -21,9 +25,15 @@ void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
 void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
 void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
 
+void Log::SetSink(Sink sink) { CurrentSink() = std::move(sink); }
+
 void Log::Write(LogLevel level, std::string_view message) {
     if (currentCapture != nullptr) {
         currentCapture->_entries.push_back({level, std::string(message)});
+        return;
+    }
+    if (const Sink& sink = CurrentSink()) {
+        sink(level, message);
         return;
     }
     std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +14,15 @@ struct LogEntry {
     std::string Message;
 };
 
-// The engine's debug log. Lines go to stderr unless a capture is active.
+// The engine's debug log. Lines go to the sink (stderr until one is set) unless a capture is
+// active.
 class Log {
 public:
+    // Receives every line written outside a capture; an empty function restores stderr. Set
+    // once at start-up (a platform's own log), before other threads write.
+    using Sink = std::function<void(LogLevel, std::string_view)>;
+    static void SetSink(Sink sink);
+
     static void Info(std::string_view message);
     static void Warning(std::string_view message);
     static void Error(std::string_view message);

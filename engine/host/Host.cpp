@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/render/PresentationComponents.h"
 #include "engine/scene/Scene.h"
 #include "engine/tasks/Scheduler.h"
@@ -29,7 +30,11 @@ std::size_t Host::ReportedFailures() {
     return failures;
 }
 
-bool Host::KeepGoing(int framesRun) const {
+bool Host::KeepGoing(int framesRun) {
+    if (Scheduler* scheduler = _runtime.FindService<Scheduler>(); scheduler != nullptr && !scheduler->FatalFailure().empty()) {
+        _startUpFailure = scheduler->FatalFailure();
+        return false;
+    }
     if (_quit || interrupted) return false;
     return _options.Frames < 0 || framesRun < _options.Frames;
 }
@@ -40,11 +45,13 @@ int Host::Run() {
     UI::RegisterComponents();
     // The scheduler exists from the start so failures of flows begun at load are counted.
     _runtime.Service<Scheduler>();
+    if (_options.Seed) _runtime.Service<Random>().Seed(*_options.Seed);
     Scene& scene = _runtime.Service<Scene>();
     try {
         scene.LoadScene(_options.FirstScene);
     } catch (const std::exception& e) {
-        Log::Error(std::string("Can't load the first scene: ") + e.what());
+        _startUpFailure = std::string("Can't load the first scene: ") + e.what();
+        Log::Error(_startUpFailure);
         return 1;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -26,20 +27,26 @@ public:
 
     // Runs until the frame limit or a quit request. Returns the exit code: 0, or 1 when the
     // first scene could not be loaded or a failure nobody observed was reported (a failed
-    // fire-and-forget flow, a lifecycle hook or entry point that threw).
+    // fire-and-forget flow, a lifecycle hook or entry point that threw). An essential flow's
+    // failure (ForgetEssential) ends the run after the frame it happened in.
     int Run();
+
+    // Why the game could not start: the first scene's load failure or an essential flow's
+    // failure; empty when it started.
+    const std::string& StartUpFailure() const { return _startUpFailure; }
 
     // Failures reported so far by the scheduler and the scene.
     std::size_t ReportedFailures();
 
 private:
-    bool KeepGoing(int framesRun) const;
+    bool KeepGoing(int framesRun);
 
     HostOptions _options;
     Runtime _runtime;
     std::vector<std::function<void()>> _beforeFrame;
     std::vector<std::function<void()>> _afterFrame;
     bool _quit = false;
+    std::string _startUpFailure;
 };
 
 }  // namespace Engine

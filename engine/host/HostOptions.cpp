@@ -1,48 +1,82 @@
 #include "engine/host/HostOptions.h"
 
 #include <charconv>
-#include <string_view>
 
 #include "engine/core/Exception.h"
 
 namespace Engine {
 
-const char* HostUsage() {
-    return "usage: pellmar [--headless] [--frames N] [--screenshot FILE] [--scene PATH]\n"
+namespace {
+
+template <class Number>
+Number ParseNumber(std::string_view option, std::string_view value, std::string_view usage) {
+    Number number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.starts_with('-') || error != std::errc() || end != value.data() + value.size()) {
+        throw Exception(std::string(option) + " needs a whole number of 0 or more, not '" + std::string(value) + "'.\n" +
+                        std::string(usage));
+    }
+    return number;
+}
+
+}  // namespace
+
+std::string HostUsage(std::string_view command) {
+    return "usage: " + std::string(command) +
+           " [--headless] [--frames N] [--screenshot FILE] [--scene PATH] [--resources DIR] [--seed N]\n"
            "  --headless         run without a window at a fixed frame time of 1/60 s\n"
            "  --frames N         stop after N frames\n"
            "  --screenshot FILE  write the last frame as a PNG file\n"
-           "  --scene PATH       the first scene, a resource path (default Scenes/Battle)\n";
+           "  --scene PATH       the first scene, a resource path (default Scenes/Battle)\n"
+           "  --resources DIR    read the game's resources from DIR\n"
+           "  --seed N           seed the random source with N, so runs repeat exactly\n"
+           "  --help, -h         print this help and exit\n"
+           "  --version          print the version and exit\n";
 }
 
-HostOptions ParseHostOptions(int argc, const char* const* argv) {
+HostOptions ParseHostOptions(int argc, const char* const* argv, std::string_view command) {
+    const std::string usage = HostUsage(command);
     HostOptions options;
     for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+        std::string_view arg = argv[i];
+        std::optional<std::string_view> inlineValue;
+        if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string_view::npos) {
+            inlineValue = arg.substr(equals + 1);
+            arg = arg.substr(0, equals);
+        }
+        // The option's value, from after "=" or the next argument.
+        const auto value = [&](std::string_view what) -> std::string_view {
+            if (inlineValue) {
+                if (inlineValue->empty()) throw Exception(std::string(arg) + " needs " + std::string(what) + ".\n" + usage);
+                return *inlineValue;
+            }
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+                throw Exception(std::string(arg) + " needs " + std::string(what) + ".\n" + usage);
+            }
+            return argv[++i];
+        };
+        const auto flag = [&](bool& target) {
+            if (inlineValue) throw Exception(std::string(arg) + " takes no value.\n" + usage);
+            target = true;
+        };
         if (arg == "--headless") {
-            options.Headless = true;
+            flag(options.Headless);
+        } else if (arg == "--help" || arg == "-h") {
+            flag(options.ShowHelp);
+        } else if (arg == "--version") {
+            flag(options.ShowVersion);
         } else if (arg == "--frames") {
-            if (i + 1 >= argc) throw Exception("--frames needs a number of frames.\n" + std::string(HostUsage()));
-            const std::string_view value = argv[++i];
-            int frames = 0;
-            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), frames);
-            if (error != std::errc() || end != value.data() + value.size() || frames < 0) {
-                throw Exception("--frames needs a whole number of 0 or more, not '" + std::string(value) + "'.\n" +
-                                std::string(HostUsage()));
-            }
-            options.Frames = frames;
+            options.Frames = ParseNumber<int>(arg, value("a number of frames"), usage);
+        } else if (arg == "--seed") {
+            options.Seed = ParseNumber<std::uint64_t>(arg, value("a number"), usage);
         } else if (arg == "--screenshot") {
-            if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
-                throw Exception("--screenshot needs a file name.\n" + std::string(HostUsage()));
-            }
-            options.Screenshot = argv[++i];
+            options.Screenshot = value("a file name");
         } else if (arg == "--scene") {
-            if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
-                throw Exception("--scene needs a scene's resource path.\n" + std::string(HostUsage()));
-            }
-            options.FirstScene = argv[++i];
+            options.FirstScene = value("a scene's resource path");
+        } else if (arg == "--resources") {
+            options.ResourcesFolder = value("a folder");
         } else {
-            throw Exception("Unknown option '" + std::string(arg) + "'.\n" + std::string(HostUsage()));
+            throw Exception("Unknown option '" + std::string(argv[i]) + "'.\n" + usage);
         }
     }
     return options;

@@ -1,15 +1,23 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace Engine {
 
-// The engine's command-line options (not game settings).
+// The engine's command-line options (not game settings). Each option with a value takes it
+// as the next argument or after "=" (--frames 600, --frames=600).
 //   --headless        no window; frames run back to back at a fixed frame time
 //   --frames N        stop after N frames (N >= 0); without it the host runs until asked to quit
 //   --screenshot FILE write the last frame as a PNG file when the run ends
 //   --scene PATH      the first scene to load, a resource path (Resources refuses paths
 //                     that leave the resources folder)
+//   --resources DIR   the folder of the game's resources instead of the one found by itself
+//   --seed N          seed of the random source (without it every run seeds itself anew)
+//   --help, -h        print the options and exit
+//   --version         print the version and exit
 struct HostOptions {
     bool Headless = false;
     int Frames = -1;  // -1: no limit
@@ -17,14 +25,21 @@ struct HostOptions {
     std::string FirstScene = "Scenes/Battle";
     // Where to write the last frame (empty: nowhere).
     std::string Screenshot;
+    // The resources folder given on the command line (empty: found by the platform).
+    std::string ResourcesFolder;
+    // The random source's seed (none: seeded from the system's entropy).
+    std::optional<std::uint64_t> Seed;
     // Seconds per frame in headless runs.
     float FixedFrameTime = 1.0f / 60.0f;
+    bool ShowHelp = false;
+    bool ShowVersion = false;
 };
 
 // Throws Engine::Exception naming the bad option (and the usage) for anything it does not know.
-HostOptions ParseHostOptions(int argc, const char* const* argv);
+// `command` names the program in the usage line.
+HostOptions ParseHostOptions(int argc, const char* const* argv, std::string_view command = "game");
 
-// The options, one line each, for errors.
-const char* HostUsage();
+// The options, one line each, after a usage line naming `command`.
+std::string HostUsage(std::string_view command);
 
 }  // namespace Engine

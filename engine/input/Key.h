@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Engine {
@@ -12,9 +13,16 @@ enum class Key : std::uint8_t {
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Space, Enter, Escape, Backspace, Tab,
     Left, Right, Up, Down,
+    Back,  // a phone's back key
     Count,
 };
 
 inline constexpr std::size_t KeyCount = static_cast<std::size_t>(Key::Count);
+
+// The keys that end the game as the window's close button does: Escape, a phone's back key,
+// and Ctrl+Q.
+constexpr bool IsQuitShortcut(Key key, bool control) {
+    return key == Key::Escape || key == Key::Back || (control && key == Key::Q);
+}
 
 }  // namespace Engine

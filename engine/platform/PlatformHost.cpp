@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
+#include "engine/files/Files.h"
 #include "engine/input/Input.h"
+#include "engine/platform/SdlSystem.h"
 #include "engine/render/PresentationComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
@@ -42,18 +45,82 @@ void PlatformHost::WriteScreenshot() {
     Log::Info("Wrote the screenshot \"" + path + "\".");
 }
 
-int RunPlatformHostMain(int argc, const char* const* argv) {
+std::string PlatformHost::RendererName() const {
+    const IRenderer* renderer = _host.GetRuntime().Service<RenderSystem>().Renderer();
+    return renderer == nullptr ? std::string("none") : SdlRendererName(*renderer);
+}
+
+std::string FindResources(const GameIdentity& game, const std::string& given, const std::string& executableFolder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!given.empty()) {
+        if (!fs::is_directory(given, error)) throw Exception("The resources folder '" + given + "' does not exist.");
+        return given;
+    }
+    if (!executableFolder.empty() && !game.InstalledResources.empty()) {
+        const fs::path installed = (fs::path(executableFolder) / game.InstalledResources).lexically_normal();
+        if (fs::is_directory(installed, error)) return installed.string();
+    }
+    if (!fs::is_directory(game.BuildResources, error)) {
+        throw Exception("Can't find the game's resources (not in " +
+                        (fs::path(executableFolder) / game.InstalledResources).lexically_normal().string() + " nor in " +
+                        game.BuildResources + "); name their folder with --resources DIR.");
+    }
+    return game.BuildResources;
+}
+
+namespace {
+
+// Tells why the game could not start: in the log (stderr), and in a window's message box.
+int ReportStartUpFailure(const GameIdentity& game, bool headless, const std::string& text) {
+    Log::Error(text);
+    if (!headless && !ShowErrorBox(game.Title + " could not start", text)) {
+        Log::Error("(The message box could not be shown either.)");
+    }
+    return 1;
+}
+
+}  // namespace
+
+int RunPlatformHostMain(int argc, const char* const* argv, const GameIdentity& game) {
     HostOptions options;
     try {
-        options = ParseHostOptions(argc, argv);
+        options = ParseHostOptions(argc, argv, game.Command);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s", e.what());
         return 2;
     }
+    if (options.ShowHelp) {
+        std::printf("%s", HostUsage(game.Command).c_str());
+        return 0;
+    }
+    if (options.ShowVersion) {
+        std::printf("%s %s\n", game.Command.c_str(), game.Version.c_str());
+        return 0;
+    }
+    if (!options.Headless) {
+        if (const std::string missing = MissingDisplay(); !missing.empty()) {
+            std::fprintf(stderr, "%s: %s\n", game.Command.c_str(), missing.c_str());
+            return 1;
+        }
+    }
+    RouteLogToSdl();
+    const bool headless = options.Headless;
     Host host(std::move(options));
     try {
-        PlatformHost platform(host);
+        Runtime& runtime = host.GetRuntime();
+        const std::string resources = FindResources(game, host.Options().ResourcesFolder, ExecutableFolder());
+        runtime.Service<Resources>().SetRoot(resources);
+        runtime.Service<Resources>().SetFileReader(ReadFileThroughSdl);
+        Files& files = runtime.Service<Files>();
+        files.SetPersistentDataPath(PreferenceFolder(game.Organization, game.Application));
+        WindowOptions window;
+        window.Title = game.Title;
+        PlatformHost platform(host, window);
+        Log::Info(game.Command + " " + game.Version + ": renderer " + platform.RendererName() + ", resources " +
+                  resources + ", data folder " + files.PersistentDataPath());
         int code = host.Run();
+        if (!host.StartUpFailure().empty()) return ReportStartUpFailure(game, headless, host.StartUpFailure());
         try {
             platform.WriteScreenshot();
         } catch (const std::exception& e) {
@@ -62,8 +129,7 @@ int RunPlatformHostMain(int argc, const char* const* argv) {
         }
         return code;
     } catch (const std::exception& e) {
-        Log::Error(std::string("The platform could not start: ") + e.what());
-        return 1;
+        return ReportStartUpFailure(game, headless, std::string("The game could not start: ") + e.what());
     }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/WindowFit.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Utf8.h"
 
@@ -77,9 +78,19 @@ public:
         : _libraries(SDL_INIT_VIDEO | SDL_INIT_EVENTS), _options(options.Renderer), _keepLastFrame(options.KeepLastFrame) {
         // Smooth scaling in the window; per texture, since the hint is process-wide.
         _scaleMode = SDL_ScaleModeLinear;
-        _window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   options.WindowWidth, options.WindowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        // Placed where it fits from the start: a window moved after it was made may stay put.
+        const ScreenRect place = FittedPlace(0, options, {});
+        _window = SDL_CreateWindow(options.Title.c_str(), place.X, place.Y, place.Width, place.Height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (_window == nullptr) throw Exception(SdlFailure("Could not open the window"));
+        // The frame's size is known once the window is shown; a title bar must fit as well.
+        WindowBorders borders;
+        if (SDL_GetWindowBordersSize(_window, &borders.Top, &borders.Left, &borders.Bottom, &borders.Right) == 0 &&
+            borders.Top + borders.Left + borders.Bottom + borders.Right > 0) {
+            const ScreenRect framed = FittedPlace(std::max(0, SDL_GetWindowDisplayIndex(_window)), options, borders);
+            SDL_SetWindowSize(_window, framed.Width, framed.Height);
+            SDL_SetWindowPosition(_window, framed.X, framed.Y);
+        }
         Uint32 flags = SDL_RENDERER_ACCELERATED;
         if (options.VSync) flags |= SDL_RENDERER_PRESENTVSYNC;
         _renderer = SDL_CreateRenderer(_window, -1, flags);
@@ -107,6 +118,12 @@ public:
         SDL_DestroyRenderer(_renderer);
         if (_window != nullptr) SDL_DestroyWindow(_window);
         if (_target != nullptr) SDL_FreeSurface(_target);
+    }
+
+    std::string Name() const {
+        SDL_RendererInfo info{};
+        std::string name = SDL_GetRendererInfo(_renderer, &info) == 0 && info.name != nullptr ? info.name : "unknown";
+        return _window == nullptr ? name + " (off screen)" : name;
     }
 
     int Width() const override { return _options.Width; }
@@ -205,6 +222,17 @@ private:
         SDL_Texture* Silhouette = nullptr;
         bool SilhouetteFailed = false;
     };
+
+    // The window's place inside the usable area of a display (panels excluded); centred at
+    // the wanted size when the display cannot tell.
+    static ScreenRect FittedPlace(int display, const WindowOptions& options, const WindowBorders& borders) {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+            return {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), options.WindowWidth,
+                    options.WindowHeight};
+        }
+        return FitWindow({usable.x, usable.y, usable.w, usable.h}, borders, options.WindowWidth, options.WindowHeight);
+    }
 
     void Setup() {
         SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
@@ -424,6 +452,7 @@ Key KeyFromSdl(SDL_Keycode code) {
         case SDLK_RETURN: return Key::Enter;
         case SDLK_KP_ENTER: return Key::Enter;
         case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_AC_BACK: return Key::Back;
         case SDLK_BACKSPACE: return Key::Backspace;
         case SDLK_TAB: return Key::Tab;
         case SDLK_LEFT: return Key::Left;
@@ -444,6 +473,11 @@ std::unique_ptr<IRenderer> CreateWindowRenderer(const WindowOptions& options) {
     return std::make_unique<SdlRenderer>(options);
 }
 
+std::string SdlRendererName(const IRenderer& renderer) {
+    const auto* sdl = dynamic_cast<const SdlRenderer*>(&renderer);
+    return sdl == nullptr ? std::string("not an SDL renderer") : sdl->Name();
+}
+
 void PumpWindowEvents(Input& input, int logicalHeight) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -451,9 +485,13 @@ void PumpWindowEvents(Input& input, int logicalHeight) {
             case SDL_QUIT:
                 input.QueueQuit();
                 break;
-            case SDL_KEYDOWN:
-                if (event.key.repeat == 0) input.QueueKeyDown(KeyFromSdl(event.key.keysym.sym));
+            case SDL_KEYDOWN: {
+                if (event.key.repeat != 0) break;
+                const Key key = KeyFromSdl(event.key.keysym.sym);
+                input.QueueKeyDown(key);
+                if (IsQuitShortcut(key, (event.key.keysym.mod & KMOD_CTRL) != 0)) input.QueueQuit();
                 break;
+            }
             case SDL_KEYUP:
                 input.QueueKeyUp(KeyFromSdl(event.key.keysym.sym));
                 break;

@@ -21,7 +21,7 @@ struct RendererOptions {
 };
 
 struct WindowOptions {
-    std::string Title = "Pellmar";
+    std::string Title = "Game";
     // Initial window size in screen pixels; the logical screen is scaled into it.
     int WindowWidth = 450;
     int WindowHeight = 800;
@@ -39,8 +39,12 @@ std::unique_ptr<IRenderer> CreateHeadlessRenderer(const RendererOptions& options
 // window can be opened.
 std::unique_ptr<IRenderer> CreateWindowRenderer(const WindowOptions& options = {});
 
+// The SDL renderer's name ("software (off screen)", "opengl", ...) of a renderer made above.
+std::string SdlRendererName(const IRenderer& renderer);
+
 // Moves the pending window events into `input`: keys, primary/secondary clicks converted to
-// screen space of a logical screen `logicalHeight` pixels tall, and the close request.
+// screen space of a logical screen `logicalHeight` pixels tall, and the close request (also
+// made by a quit key, see IsQuitShortcut).
 void PumpWindowEvents(Input& input, int logicalHeight);
 
 }  // namespace Engine

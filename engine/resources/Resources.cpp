@@ -67,7 +67,12 @@ void Resources::CheckPath(std::string_view path) {
 
 std::string Resources::FilePath(std::string_view path) const {
     CheckPath(path);
+    if (_root.empty()) return std::string(path);
     return _root + "/" + std::string(path);
+}
+
+std::optional<std::string> Resources::Read(const std::string& file) const {
+    return _reader ? _reader(file) : ReadWholeFile(file);
 }
 
 std::string Resources::JsonFilePath(const std::string& path) const {
@@ -77,7 +82,7 @@ std::string Resources::JsonFilePath(const std::string& path) const {
 std::optional<std::string> Resources::ReadText(const std::string& path) const {
     const std::string file = FilePath(path);
     for (const char* extension : {"", ".json", ".txt"}) {
-        if (auto text = ReadWholeFile(file + extension)) return text;
+        if (auto text = Read(file + extension)) return text;
     }
     return std::nullopt;
 }
@@ -101,7 +106,7 @@ GameObject& Resources::LoadTemplate(const std::string& path) {
     const std::string key = path.ends_with(".json") ? path : path + ".json";
     if (auto found = _templates.find(key); found != _templates.end()) return found->second->Root();
     const std::string file = JsonFilePath(path);
-    std::optional<std::string> text = ReadWholeFile(file);
+    std::optional<std::string> text = Read(file);
     if (!text) throw Exception("Template '" + path + "' not found (no file " + file + ").");
     BeginLoading(key);
     LoadingGuard guard{_loading};
@@ -120,7 +125,7 @@ std::shared_ptr<Asset> Resources::LoadAssetOfType(const std::string& path, const
         return found->second;
     }
     const std::string file = JsonFilePath(path);
-    std::optional<std::string> text = ReadWholeFile(file);
+    std::optional<std::string> text = Read(file);
     if (!text) throw Exception("Asset '" + path + "' not found (no file " + file + ").");
     BeginLoading(key);
     LoadingGuard guard{_loading};

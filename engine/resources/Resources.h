@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,8 +32,15 @@ public:
     Resources& operator=(const Resources&) = delete;
 
     const std::string& Root() const { return _root; }
-    // Points at another resources folder (tests) and forgets every cached file.
+    // Points at another resources folder (tests) and forgets every cached file. An empty root
+    // makes file paths the resource paths themselves (what a packed bundle's reader expects).
     void SetRoot(std::string root);
+
+    // Reads the whole file at a path, or answers nullopt when there is no such file.
+    using FileReader = std::function<std::optional<std::string>(const std::string& file)>;
+    // Reads files through `reader` from now on (a platform's own file streams, which can
+    // read a packed bundle); an empty function restores plain file reads.
+    void SetFileReader(FileReader reader) { _reader = std::move(reader); }
 
     // Throws Engine::Exception for a path that would leave the root.
     static void CheckPath(std::string_view path);
@@ -63,7 +71,10 @@ private:
     std::string JsonFilePath(const std::string& path) const;
     void BeginLoading(const std::string& key);
 
+    std::optional<std::string> Read(const std::string& file) const;
+
     std::string _root;
+    FileReader _reader;
     std::unordered_map<std::string, std::unique_ptr<Template>> _templates;
     std::unordered_map<std::string, std::shared_ptr<Asset>> _assets;
     std::vector<std::string> _loading;  // files being read now, to catch a file that refers to itself

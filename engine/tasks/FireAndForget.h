@@ -1,7 +1,10 @@
 #pragma once
 
+#include <exception>
 #include <utility>
 
+#include "engine/core/Exception.h"
+#include "engine/tasks/Scheduler.h"
 #include "engine/tasks/Task.h"
 
 namespace Engine {
@@ -12,6 +15,27 @@ namespace Engine {
 template <class T>
 void Forget(Task<T> task) {
     Task<T> dropped = std::move(task);
+}
+
+namespace detail {
+
+template <class T>
+Task<> WatchEssential(Task<T> task) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        if (Scheduler* scheduler = Scheduler::FindCurrent()) scheduler->ReportFatalFailure(DescribeException(std::current_exception()));
+        throw;
+    }
+}
+
+}  // namespace detail
+
+// Forget for a flow the run cannot go on without (the game's start-up): its failure is also
+// the scheduler's FatalFailure(), on which the host ends the run and reports that failure.
+template <class T>
+void ForgetEssential(Task<T> task) {
+    Forget(detail::WatchEssential(std::move(task)));
 }
 
 }  // namespace Engine

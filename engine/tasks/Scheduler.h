@@ -78,6 +78,13 @@ public:
     // Adds `error` to the report (and the engine log). Used by the task library.
     void ReportUnobservedFailure(const std::exception_ptr& error);
 
+    // The first failure of an essential flow (see ForgetEssential), or empty: the run cannot
+    // go on after it.
+    const std::string& FatalFailure() const noexcept { return _fatalFailure; }
+    void ReportFatalFailure(std::string message) {
+        if (_fatalFailure.empty()) _fatalFailure = std::move(message);
+    }
+
     // The live scheduler of the current runtime, or null (never creates one).
     static Scheduler* FindCurrent() noexcept;
 
@@ -99,6 +106,7 @@ private:
     bool _shuttingDown = false;
     std::size_t _waitingCount = 0;
     std::vector<std::string> _unobservedFailures;
+    std::string _fatalFailure;
 };
 
 }  // namespace Engine

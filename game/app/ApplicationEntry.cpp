@@ -55,7 +55,8 @@ void ApplicationEntry::InstantiateRoot() {
     scene.DontDestroyOnLoad(root);
 }
 
-void ApplicationEntry::Start() { Engine::Forget(RunStartUp()); }
+// Without its start-up the game cannot be played, so its failure ends the run.
+void ApplicationEntry::Start() { Engine::ForgetEssential(RunStartUp()); }
 
 Engine::Task<> ApplicationEntry::RunStartUp() {
     BindInfrastructure();

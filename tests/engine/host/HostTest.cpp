@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/host/Host.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Scene.h"
@@ -19,12 +20,48 @@ TEST(HostOptions, ParsesEngineOptionsAndRefusesTheRest) {
     EXPECT_EQ(options.Frames, 12);
     EXPECT_EQ(ParseHostOptions(1, good).Frames, -1);
     EXPECT_EQ(ParseHostOptions(1, good).FirstScene, "Scenes/Battle");
+    EXPECT_FALSE(ParseHostOptions(1, good).Seed.has_value());
     const char* scene[] = {"pellmar", "--scene", "Scenes/VideoBattle.json"};
     EXPECT_EQ(ParseHostOptions(3, scene).FirstScene, "Scenes/VideoBattle.json");
-    for (std::vector<const char*> bad : {std::vector<const char*>{"pellmar", "--frames"}, {"pellmar", "--frames", "-1"},
-                                         {"pellmar", "--scene"}, {"pellmar", "--scene", ""},
-                                         {"pellmar", "--frames", "3x"}, {"pellmar", "--fast"}}) {
-        EXPECT_THROW(ParseHostOptions(static_cast<int>(bad.size()), bad.data()), Exception);
+    for (std::vector<const char*> bad :
+         {std::vector<const char*>{"pellmar", "--frames"}, {"pellmar", "--frames", "-1"}, {"pellmar", "--scene"},
+          {"pellmar", "--scene", ""}, {"pellmar", "--frames", "3x"}, {"pellmar", "--fast"}, {"pellmar", "--frames="},
+          {"pellmar", "--frames=-5"}, {"pellmar", "--headless=yes"}, {"pellmar", "--help=all"}, {"pellmar", "--seed", "-1"},
+          {"pellmar", "--seed=18446744073709551616"}, {"pellmar", "--frames=99999999999"}, {"pellmar", "--resources"},
+          {"pellmar", "-x"}}) {
+        EXPECT_THROW(ParseHostOptions(static_cast<int>(bad.size()), bad.data()), Exception) << bad.back();
+    }
+}
+
+TEST(HostOptions, TakesValuesAfterAnEqualsSignAsWellAsInTheNextArgument) {
+    const char* joined[] = {"pellmar",           "--frames=600",    "--screenshot=shot.png", "--scene=Scenes/VideoBattle",
+                            "--resources=/r/s", "--seed=18446744073709551615"};
+    const HostOptions options = ParseHostOptions(6, joined);
+    EXPECT_EQ(options.Frames, 600);
+    EXPECT_EQ(options.Screenshot, "shot.png");
+    EXPECT_EQ(options.FirstScene, "Scenes/VideoBattle");
+    EXPECT_EQ(options.ResourcesFolder, "/r/s");
+    EXPECT_EQ(options.Seed, 18446744073709551615u);
+    const char* apart[] = {"pellmar", "--seed", "42", "--resources", "/r"};
+    EXPECT_EQ(ParseHostOptions(5, apart).Seed, 42u);
+    EXPECT_EQ(ParseHostOptions(5, apart).ResourcesFolder, "/r");
+    // A value may itself hold "=".
+    const char* equals[] = {"pellmar", "--screenshot=a=b.png"};
+    EXPECT_EQ(ParseHostOptions(2, equals).Screenshot, "a=b.png");
+}
+
+TEST(HostOptions, AsksForHelpAndVersionAndListsEveryOptionOnItsOwnLine) {
+    for (const char* help : {"--help", "-h"}) {
+        const char* args[] = {"pellmar", help};
+        EXPECT_TRUE(ParseHostOptions(2, args).ShowHelp) << help;
+    }
+    const char* version[] = {"pellmar", "--version"};
+    EXPECT_TRUE(ParseHostOptions(2, version).ShowVersion);
+    const std::string usage = HostUsage("pellmar");
+    EXPECT_TRUE(usage.starts_with("usage: pellmar "));
+    for (const char* option : {"--headless", "--frames N", "--screenshot FILE", "--scene PATH", "--resources DIR",
+                               "--seed N", "--help, -h", "--version"}) {
+        EXPECT_NE(usage.find("\n  " + std::string(option) + " "), std::string::npos) << option;
     }
 }
 
@@ -68,6 +105,58 @@ TEST_F(HeadlessRun, AnUnobservedFailureMakesTheRunFail) {
 TEST_F(HeadlessRun, AMissingFirstSceneFails) {
     EXPECT_EQ(Run("Scenes/Missing"), 1);
     EXPECT_TRUE(log.Contains("Can't load the first scene"));
+}
+
+Task<> FailEssentialAfterTwoFrames() {
+    co_await NextFrame();
+    co_await NextFrame();
+    throw Exception("no save to read");
+}
+
+void StartEssentialFlow() { ForgetEssential(FailEssentialAfterTwoFrames()); }
+
+TEST_F(HeadlessRun, AFailedEssentialFlowEndsTheRunAtOnceAsAStartUpFailure) {
+    RegisterEntryPoint(&StartEssentialFlow);
+    HostOptions options;
+    options.Headless = true;
+    options.FirstScene = "Scenes/Empty";  // no frame limit: only the failure ends this run
+    Host host(options);
+    host.GetRuntime().Service<Resources>().SetRoot(folder.Path());
+    int frames = 0;
+    host.AddAfterFrame([&] { ++frames; });
+    const int code = host.Run();
+    UnregisterEntryPoint(&StartEssentialFlow);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(frames, 2);
+    EXPECT_NE(host.StartUpFailure().find("no save to read"), std::string::npos) << host.StartUpFailure();
+}
+
+TEST_F(HeadlessRun, AStartedRunHasNoStartUpFailureAndAMissingSceneIsOne) {
+    HostOptions options;
+    options.Headless = true;
+    options.Frames = 2;
+    options.FirstScene = "Scenes/Empty";
+    Host started(options);
+    started.GetRuntime().Service<Resources>().SetRoot(folder.Path());
+    EXPECT_EQ(started.Run(), 0);
+    EXPECT_TRUE(started.StartUpFailure().empty());
+    options.FirstScene = "Scenes/Missing";
+    Host missing(options);
+    missing.GetRuntime().Service<Resources>().SetRoot(folder.Path());
+    EXPECT_EQ(missing.Run(), 1);
+    EXPECT_NE(missing.StartUpFailure().find("Scenes/Missing"), std::string::npos) << missing.StartUpFailure();
+}
+
+TEST_F(HeadlessRun, TheSeedOptionSeedsTheRandomSourceBeforeTheFirstScene) {
+    HostOptions options;
+    options.Headless = true;
+    options.Frames = 1;
+    options.FirstScene = "Scenes/Empty";
+    options.Seed = 12345;
+    Host host(options);
+    host.GetRuntime().Service<Resources>().SetRoot(folder.Path());
+    EXPECT_EQ(host.Run(), 0);
+    EXPECT_EQ(host.GetRuntime().Service<Random>().CurrentSeed(), 12345u);
 }
 
 }  // namespace

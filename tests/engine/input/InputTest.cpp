@@ -59,3 +59,22 @@ TEST(Input, ClicksBelongToOneFrameInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QuitShortcut, EscapeBackAndControlQEndTheGameOtherKeysDoNot) {
+    using Engine::Key;
+    struct Case {
+        Key key;
+        bool control;
+        bool quits;
+    };
+    for (const Case& c : {Case{Key::Escape, false, true}, Case{Key::Escape, true, true}, Case{Key::Back, false, true},
+                          Case{Key::Q, true, true}, Case{Key::Q, false, false}, Case{Key::F1, true, false},
+                          Case{Key::K, false, false}, Case{Key::Unknown, true, false}}) {
+        EXPECT_EQ(Engine::IsQuitShortcut(c.key, c.control), c.quits)
+            << static_cast<int>(c.key) << (c.control ? " with Ctrl" : "");
+    }
+}
+
+}  // namespace

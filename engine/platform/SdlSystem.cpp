@@ -1,0 +1,77 @@
+#include "engine/platform/SdlSystem.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "engine/core/Exception.h"
+#include "engine/core/Log.h"
+
+namespace Engine {
+
+namespace {
+
+// Frees what SDL allocated for us on every path out.
+struct SdlText {
+    char* Text;
+    ~SdlText() { SDL_free(Text); }
+};
+
+}  // namespace
+
+std::optional<std::string> ReadFileThroughSdl(const std::string& file) {
+    // A folder opens as a stream on Linux and reads as nothing; a packed asset has no stat.
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return std::nullopt;
+    SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
+    if (stream == nullptr) return std::nullopt;
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        const std::size_t got = SDL_RWread(stream, buffer, 1, sizeof buffer);
+        if (got == 0) break;
+        text.append(buffer, got);
+    }
+    SDL_RWclose(stream);
+    return text;
+}
+
+std::string PreferenceFolder(const std::string& organization, const std::string& application) {
+    const SdlText path{SDL_GetPrefPath(organization.c_str(), application.c_str())};
+    if (path.Text == nullptr) throw Exception(std::string("Can't make the data folder: ") + SDL_GetError());
+    return path.Text;
+}
+
+std::string ExecutableFolder() {
+    const SdlText path{SDL_GetBasePath()};
+    return path.Text == nullptr ? std::string() : std::string(path.Text);
+}
+
+void RouteLogToSdl() {
+    Log::SetSink([](LogLevel level, std::string_view message) {
+        const SDL_LogPriority priority = level == LogLevel::Error     ? SDL_LOG_PRIORITY_ERROR
+                                         : level == LogLevel::Warning ? SDL_LOG_PRIORITY_WARN
+                                                                      : SDL_LOG_PRIORITY_INFO;
+        SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, priority, "%.*s", static_cast<int>(message.size()), message.data());
+    });
+}
+
+std::string MissingDisplay() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    const auto IsSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (!IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+        return "No display to open a window on (DISPLAY is not set); use --headless to run without a window.";
+    }
+#endif
+    return {};
+}
+
+bool ShowErrorBox(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+}
+
+}  // namespace Engine

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Exception.h"
+#include "engine/core/Log.h"
+#include "engine/platform/PlatformHost.h"
+#include "engine/platform/SdlSystem.h"
+#include "engine/platform/WindowFit.h"
+#include "engine/resources/Resources.h"
+#include "engine/core/Runtime.h"
+#include "support/TempFolder.h"
+
+namespace Engine {
+void PrintTo(const ScreenRect& r, std::ostream* out) { *out << r.Width << "x" << r.Height << " at " << r.X << "," << r.Y; }
+}  // namespace Engine
+
+namespace {
+
+using Engine::ScreenRect;
+using Engine::WindowBorders;
+
+TEST(WindowFit, KeepsThePortraitAspectInsideTheUsableAreaAndCentresIt) {
+    struct Case {
+        const char* name;
+        ScreenRect usable;
+        WindowBorders borders;
+        ScreenRect expected;
+    };
+    const std::vector<Case> cases = {
+        {"room to spare: the wanted size, centred", {0, 0, 1920, 1080}, {}, {735, 140, 450, 800}},
+        // 1366 x 768 with a 28 px panel at the top and a 37 px title bar: the frame's top is on screen.
+        {"a short laptop screen", {0, 28, 1366, 740}, {37, 1, 1, 1}, {486, 65, 394, 702}},
+        {"a narrow area limits the width", {100, 0, 300, 1200}, {}, {100, 333, 300, 533}},
+        {"a second display to the right", {1920, 0, 1280, 1024}, {}, {2335, 112, 450, 800}},
+        {"no room at all is still a window", {0, 0, 10, 10}, {20, 20, 20, 20}, {20, 20, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Engine::FitWindow(c.usable, c.borders, 450, 800), c.expected) << c.name;
+    }
+}
+
+TEST(WindowFit, TheWholeFrameLiesInsideTheUsableArea) {
+    const ScreenRect usable{0, 24, 1366, 744};
+    const WindowBorders borders{30, 2, 4, 2};
+    const ScreenRect fitted = Engine::FitWindow(usable, borders, 450, 800);
+    EXPECT_GE(fitted.Y - borders.Top, usable.Y);
+    EXPECT_LE(fitted.Y + fitted.Height + borders.Bottom, usable.Y + usable.Height);
+    EXPECT_GE(fitted.X - borders.Left, usable.X);
+    EXPECT_LE(fitted.X + fitted.Width + borders.Right, usable.X + usable.Width);
+    EXPECT_NEAR(static_cast<double>(fitted.Width) / fitted.Height, 450.0 / 800.0, 0.005);
+}
+
+TEST(SdlFiles, ReadsWholeFilesAndAnswersNothingForFoldersOrMissingFiles) {
+    Support::TempFolder folder;
+    std::string big(100000, 'x');
+    big[99999] = 'y';
+    folder.Write("Scenes/Big.json", big);
+    folder.Write("Empty.txt", "");
+    EXPECT_EQ(Engine::ReadFileThroughSdl(folder.File("Scenes/Big.json")), big);
+    EXPECT_EQ(Engine::ReadFileThroughSdl(folder.File("Empty.txt")), std::string());
+    EXPECT_EQ(Engine::ReadFileThroughSdl(folder.File("Scenes")), std::nullopt);
+    EXPECT_EQ(Engine::ReadFileThroughSdl(folder.File("Missing.json")), std::nullopt);
+}
+
+TEST(SdlFiles, ResourcesReadThroughTheReaderTheyAreGiven) {
+    Engine::Runtime runtime;
+    Engine::Resources& resources = runtime.Service<Engine::Resources>();
+    std::vector<std::string> asked;
+    resources.SetRoot("");
+    resources.SetFileReader([&](const std::string& file) -> std::optional<std::string> {
+        asked.push_back(file);
+        if (file == "Texts/Hello.txt") return std::string("hello");
+        return std::nullopt;
+    });
+    EXPECT_EQ(resources.ReadText("Texts/Hello"), "hello");
+    // An empty root leaves paths relative, as a packed bundle names its files.
+    EXPECT_EQ(asked, (std::vector<std::string>{"Texts/Hello", "Texts/Hello.json", "Texts/Hello.txt"}));
+    EXPECT_THROW(resources.LoadTemplate("Missing"), Engine::Exception);
+}
+
+// A saved and restored environment variable.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        if (value == nullptr) {
+            ::unsetenv(name);
+        } else {
+            ::setenv(name, value, 1);
+        }
+    }
+    ~ScopedEnv() {
+        if (_old) {
+            ::setenv(_name.c_str(), _old->c_str(), 1);
+        } else {
+            ::unsetenv(_name.c_str());
+        }
+    }
+
+private:
+    std::string _name;
+    std::optional<std::string> _old;
+};
+
+TEST(PlatformStart, WithoutADisplayAWindowRunSaysSoAndNamesHeadless) {
+    ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+    ScopedEnv display("DISPLAY", nullptr);
+    ScopedEnv wayland("WAYLAND_DISPLAY", "");
+    const std::string missing = Engine::MissingDisplay();
+    EXPECT_NE(missing.find("--headless"), std::string::npos) << missing;
+    EXPECT_EQ(missing.find('\n'), std::string::npos) << missing;
+    const char* args[] = {"game"};
+    EXPECT_EQ(Engine::RunPlatformHostMain(1, args, Engine::GameIdentity{}), 1);
+    {
+        ScopedEnv x11("DISPLAY", ":7");
+        EXPECT_EQ(Engine::MissingDisplay(), "");
+    }
+    ScopedEnv chosen("SDL_VIDEODRIVER", "dummy");
+    EXPECT_EQ(Engine::MissingDisplay(), "");
+}
+
+TEST(PlatformStart, HelpAndVersionAnswerAtOnceAndBadOptionsAreAUsageError) {
+    Engine::GameIdentity game;
+    game.Command = "game";
+    game.Version = "1.2.3";
+    for (const char* option : {"--help", "-h", "--version"}) {
+        const char* args[] = {"game", option};
+        EXPECT_EQ(Engine::RunPlatformHostMain(2, args, game), 0) << option;
+    }
+    const char* bad[] = {"game", "--frames=many"};
+    EXPECT_EQ(Engine::RunPlatformHostMain(2, bad, game), 2);
+}
+
+TEST(PlatformStart, ResourcesComeFromTheOptionThenBesideTheProgramThenTheCheckout) {
+    Support::TempFolder folder;
+    folder.Write("prefix/share/game/Scenes/Battle.json", "{}");
+    folder.Write("checkout/resources/Scenes/Battle.json", "{}");
+    folder.Write("given/Scenes/Battle.json", "{}");
+    Engine::GameIdentity game;
+    game.InstalledResources = "../share/game";
+    game.BuildResources = folder.File("checkout/resources");
+    const std::string installedBin = folder.File("prefix/bin/");
+    const std::string buildBin = folder.File("checkout/build/game/");
+    std::filesystem::create_directories(installedBin);
+    std::filesystem::create_directories(buildBin);
+    EXPECT_EQ(Engine::FindResources(game, folder.File("given"), installedBin), folder.File("given"));
+    EXPECT_EQ(Engine::FindResources(game, "", installedBin), folder.File("prefix/share/game"));
+    EXPECT_EQ(Engine::FindResources(game, "", buildBin), folder.File("checkout/resources"));
+    EXPECT_EQ(Engine::FindResources(game, "", ""), folder.File("checkout/resources"));
+    EXPECT_THROW(Engine::FindResources(game, folder.File("nowhere"), installedBin), Engine::Exception);
+    game.BuildResources = folder.File("moved-away");
+    try {
+        Engine::FindResources(game, "", buildBin);
+        ADD_FAILURE() << "no resources were found, yet no failure";
+    } catch (const Engine::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("--resources"), std::string::npos) << e.what();
+    }
+}
+
+TEST(EngineLog, LinesGoToTheSinkOutsideCapturesAndToTheCaptureInside) {
+    std::vector<std::string> sunk;
+    Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view message) {
+        sunk.push_back((level == Engine::LogLevel::Error ? "E " : "I ") + std::string(message));
+    });
+    Engine::Log::Info("started");
+    {
+        Engine::Log::Capture capture;
+        Engine::Log::Error("captured");
+        EXPECT_TRUE(capture.Contains("captured", Engine::LogLevel::Error));
+    }
+    Engine::Log::Error("failed");
+    Engine::Log::SetSink({});
+    EXPECT_EQ(sunk, (std::vector<std::string>{"I started", "E failed"}));
+}
+
+}  // namespace
