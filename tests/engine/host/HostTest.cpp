@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/host/Host.h"
@@ -115,48 +118,44 @@ Task<> FailEssentialAfterTwoFrames() {
 
 void StartEssentialFlow() { ForgetEssential(FailEssentialAfterTwoFrames()); }
 
-TEST_F(HeadlessRun, AFailedEssentialFlowEndsTheRunAtOnceAsAStartUpFailure) {
-    RegisterEntryPoint(&StartEssentialFlow);
+// A headless host over the fixture's folder; frames -1 runs until something ends the run.
+std::unique_ptr<Host> MakeHost(const std::string& folder, const std::string& scene, int frames,
+                               std::optional<std::uint64_t> seed = {}) {
     HostOptions options;
     options.Headless = true;
-    options.FirstScene = "Scenes/Empty";  // no frame limit: only the failure ends this run
-    Host host(options);
-    host.GetRuntime().Service<Resources>().SetRoot(folder.Path());
+    options.FirstScene = scene;
+    options.Frames = frames;
+    options.Seed = seed;
+    auto host = std::make_unique<Host>(options);
+    host->GetRuntime().Service<Resources>().SetRoot(folder);
+    return host;
+}
+
+TEST_F(HeadlessRun, AFailedEssentialFlowEndsTheRunAtOnceAsAStartUpFailure) {
+    RegisterEntryPoint(&StartEssentialFlow);
+    const std::unique_ptr<Host> host = MakeHost(folder.Path(), "Scenes/Empty", -1);
     int frames = 0;
-    host.AddAfterFrame([&] { ++frames; });
-    const int code = host.Run();
+    host->AddAfterFrame([&] { ++frames; });
+    const int code = host->Run();
     UnregisterEntryPoint(&StartEssentialFlow);
     EXPECT_EQ(code, 1);
     EXPECT_EQ(frames, 2);
-    EXPECT_NE(host.StartUpFailure().find("no save to read"), std::string::npos) << host.StartUpFailure();
+    EXPECT_NE(host->StartUpFailure().find("no save to read"), std::string::npos) << host->StartUpFailure();
 }
 
 TEST_F(HeadlessRun, AStartedRunHasNoStartUpFailureAndAMissingSceneIsOne) {
-    HostOptions options;
-    options.Headless = true;
-    options.Frames = 2;
-    options.FirstScene = "Scenes/Empty";
-    Host started(options);
-    started.GetRuntime().Service<Resources>().SetRoot(folder.Path());
-    EXPECT_EQ(started.Run(), 0);
-    EXPECT_TRUE(started.StartUpFailure().empty());
-    options.FirstScene = "Scenes/Missing";
-    Host missing(options);
-    missing.GetRuntime().Service<Resources>().SetRoot(folder.Path());
-    EXPECT_EQ(missing.Run(), 1);
-    EXPECT_NE(missing.StartUpFailure().find("Scenes/Missing"), std::string::npos) << missing.StartUpFailure();
+    const std::unique_ptr<Host> started = MakeHost(folder.Path(), "Scenes/Empty", 2);
+    EXPECT_EQ(started->Run(), 0);
+    EXPECT_TRUE(started->StartUpFailure().empty());
+    const std::unique_ptr<Host> missing = MakeHost(folder.Path(), "Scenes/Missing", 2);
+    EXPECT_EQ(missing->Run(), 1);
+    EXPECT_NE(missing->StartUpFailure().find("Scenes/Missing"), std::string::npos) << missing->StartUpFailure();
 }
 
 TEST_F(HeadlessRun, TheSeedOptionSeedsTheRandomSourceBeforeTheFirstScene) {
-    HostOptions options;
-    options.Headless = true;
-    options.Frames = 1;
-    options.FirstScene = "Scenes/Empty";
-    options.Seed = 12345;
-    Host host(options);
-    host.GetRuntime().Service<Resources>().SetRoot(folder.Path());
-    EXPECT_EQ(host.Run(), 0);
-    EXPECT_EQ(host.GetRuntime().Service<Random>().CurrentSeed(), 12345u);
+    const std::unique_ptr<Host> host = MakeHost(folder.Path(), "Scenes/Empty", 1, 12345);
+    EXPECT_EQ(host->Run(), 0);
+    EXPECT_EQ(host->GetRuntime().Service<Random>().CurrentSeed(), 12345u);
 }
 
 }  // namespace
