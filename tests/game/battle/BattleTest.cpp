@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -142,6 +143,31 @@ TEST_F(SmallLevelBattle, TwoLapsPlayTheSameLevelAndPayEveryKill) {
     EXPECT_EQ(world.Player()->Money().Currencies().At("soft")->CurrentAmount().ToString(), "26");
     EXPECT_NE(Read(saves.File("player-data")).find("\"soft\":26.0"), std::string::npos)
         << Read(saves.File("player-data"));
+}
+
+// The same two laps on another machine (scripts/test-arm64 runs this on x86-64 and 64-bit Arm):
+// PELLMAR_JOURNAL_OUT names the file to write this machine's journal to, PELLMAR_JOURNAL_REFERENCE
+// the one written elsewhere that it must equal, line for line and frame for frame.
+TEST_F(SmallLevelBattle, TwoLapsKeepTheJournalWrittenOnAnotherMachine) {
+    const char* out = std::getenv("PELLMAR_JOURNAL_OUT");
+    const char* reference = std::getenv("PELLMAR_JOURNAL_REFERENCE");
+    if (out == nullptr && reference == nullptr) GTEST_SKIP() << "no journal to write or compare";
+    Start();
+    ASSERT_TRUE(world.RunUntil([&] { return world.AbilityRunner().Starts == 5; }, 60 * 120)) << Lines(journal.Lines());
+    std::string text;
+    for (int lap = 1; lap <= 2; ++lap) {
+        std::vector<std::uint64_t> frames;
+        const std::vector<std::string> lines = Lap(lap, &frames);
+        for (std::size_t i = 0; i < lines.size(); ++i) text += std::to_string(frames[i]) + " " + lines[i] + "\n";
+    }
+    text += "save " + Read(saves.File("player-data")) + "\n";
+    if (out != nullptr) {
+        std::ofstream(out, std::ios::binary) << text;
+    }
+    if (reference != nullptr) {
+        ASSERT_TRUE(std::filesystem::exists(reference)) << reference;
+        EXPECT_EQ(text, Read(reference));
+    }
 }
 
 TEST_F(SmallLevelBattle, TheLevelUpEffectFollowsTheHeroPlaysOnUpgradesAndWaitsAtTheRootBetweenFights) {
