@@ -63,8 +63,18 @@ std::string MissingDisplay() {
         const char* value = std::getenv(name);
         return value != nullptr && *value != '\0';
     };
-    if (!IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
-        return "No display to open a window on (DISPLAY is not set); use --headless to run without a window.";
+    if (IsSet("SDL_VIDEODRIVER")) return {};
+    const std::string advice = "; use --headless to run without a window.";
+    if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) return "No display to open a window on (DISPLAY is not set)" + advice;
+    // When the named display cannot be reached SDL falls back to a driver that shows nothing.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("No display to open a window on (") + SDL_GetError() + ")" + advice;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver == nullptr ? "" : driver;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (name != "x11" && name != "wayland") {
+        const char* display = std::getenv("DISPLAY");
+        return "No display to open a window on (DISPLAY " + std::string(display != nullptr ? display : "") +
+               " cannot be opened)" + advice;
     }
 #endif
     return {};

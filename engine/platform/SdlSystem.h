@@ -23,7 +23,8 @@ std::string ExecutableFolder();
 void RouteLogToSdl();
 
 // Empty when a window can be opened; otherwise why not, one line. On the Linux desktop a
-// window needs DISPLAY or WAYLAND_DISPLAY, unless SDL_VIDEODRIVER picks a driver.
+// window needs an X11 or Wayland display that SDL can reach, unless SDL_VIDEODRIVER picks
+// a driver.
 std::string MissingDisplay();
 
 // Shows `text` in SDL's error message box and waits until it is dismissed; false when no box

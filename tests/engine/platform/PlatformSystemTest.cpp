@@ -117,8 +117,11 @@ TEST(PlatformStart, WithoutADisplayAWindowRunSaysSoAndNamesHeadless) {
     const char* args[] = {"game"};
     EXPECT_EQ(Engine::RunPlatformHostMain(1, args, Engine::GameIdentity{}), 1);
     {
-        ScopedEnv x11("DISPLAY", ":7");
-        EXPECT_EQ(Engine::MissingDisplay(), "");
+        // Named but not there: SDL would fall back to a driver that shows nothing.
+        ScopedEnv x11("DISPLAY", ":97");
+        const std::string unreachable = Engine::MissingDisplay();
+        EXPECT_NE(unreachable.find(":97"), std::string::npos) << unreachable;
+        EXPECT_NE(unreachable.find("--headless"), std::string::npos) << unreachable;
     }
     ScopedEnv chosen("SDL_VIDEODRIVER", "dummy");
     EXPECT_EQ(Engine::MissingDisplay(), "");
