@@ -19,6 +19,7 @@
 #include "framework/pooling/GameObjectsPool.h"
 #include "framework/ui/AnimationRegistration.h"
 #include "framework/ui/StageRegistration.h"
+#include "framework/ui/UIService.h"
 #include "game/app/ConfigsInitializer.h"
 #include "game/app/ReflectionService.h"
 #include "game/app/SceneEntry.h"
@@ -83,7 +84,9 @@ void ApplicationEntry::BindInfrastructure() {
     container.BindSingle<IStaticDataLoader, ResourcesStaticDataLoader>();
     container.BindSingle<IConfigInitializer, ConfigsInitializer, IReflectionService, IStaticDataLocator,
                          IStaticDataLoader>();
-    container.BindInstance<Pooling::GameObjectProvider>(std::string(UiPoolId), std::make_shared<Pooling::GameObjectProvider>());
+    auto uiProvider = std::make_shared<Pooling::GameObjectProvider>();
+    container.BindInstance<Pooling::GameObjectProvider>(std::string(UiPoolId), uiProvider);
+    container.BindInstance<Orvelt::UISystem::IUIService>(CreateUIService(uiProvider));
     auto gameplayProvider = std::make_shared<Pooling::GameObjectProvider>();
     container.BindInstance<Pooling::GameObjectProvider>(std::string(GameplayPoolId), gameplayProvider);
     std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layoutFactory = CreateGameplayLayoutFactory(gameplayProvider);
@@ -91,6 +94,18 @@ void ApplicationEntry::BindInfrastructure() {
     container.BindInstance<Orvelt::MVVM::ILayoutFactory>(layoutFactory);
     container.BindInstance<Orvelt::MVVM::IViewLogicFactory>(viewLogicFactory);
     container.BindSingle<IPersistentDataProvider, JsonPersistentDataProvider>();
+}
+
+std::shared_ptr<Orvelt::UISystem::IUIService> ApplicationEntry::CreateUIService(
+    std::shared_ptr<Orvelt::Pooling::IPrototypeProvider<Engine::GameObject>> layoutProvider) {
+    Orvelt::UISystem::UICanvasHolder* holder = CanvasHolder.TryGet();
+    if (holder == nullptr) throw Engine::Exception("ApplicationEntry has no CanvasHolder.");
+    auto pool = std::make_shared<Orvelt::Pooling::GameObjectsPool>(
+        std::move(layoutProvider), std::make_shared<Orvelt::Pooling::DefaultInstantiationProvider>(),
+        holder->Stash().GetTransform());
+    // One pooling factory both hands out the layouts and warms the pool.
+    auto layoutFactory = std::make_shared<MVVM::PoolingLayoutFactory>(std::move(pool));
+    return std::make_shared<Orvelt::UISystem::UIService>(layoutFactory, layoutFactory, *holder);
 }
 
 std::shared_ptr<Orvelt::MVVM::ILayoutFactory> ApplicationEntry::CreateGameplayLayoutFactory(

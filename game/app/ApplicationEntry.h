@@ -11,6 +11,7 @@
 #include "framework/mvvm/ILayoutFactory.h"
 #include "framework/mvvm/IViewLogicFactory.h"
 #include "framework/pooling/PoolContracts.h"
+#include "framework/ui/IUIService.h"
 #include "framework/ui/UICanvasHolder.h"
 
 namespace Pellmar {
@@ -54,6 +55,10 @@ private:
     void InitializeModel();
     void RegisterRewardAppliers();
 
+    // A UI service over its own pool of `layoutProvider`'s templates, parked under the canvas
+    // holder's stash. Throws Engine::Exception when the canvas holder is not set.
+    std::shared_ptr<Orvelt::UISystem::IUIService> CreateUIService(
+        std::shared_ptr<Orvelt::Pooling::IPrototypeProvider<Engine::GameObject>> layoutProvider);
     // A pool over `layoutProvider` that parks idle instances under GameplayPoolStash, and the
     // layout factory over it. Throws Engine::Exception when the stash is not set.
     std::shared_ptr<Orvelt::MVVM::ILayoutFactory> CreateGameplayLayoutFactory(

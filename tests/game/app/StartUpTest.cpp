@@ -31,6 +31,8 @@
 #include "game/metagame/PlayerRepository.h"
 #include "game/metagame/RewardService.h"
 #include "game/views/GameObjectProvider.h"
+#include "framework/ui/IInputProvider.h"
+#include "framework/ui/IUIService.h"
 #include "support/TempFolder.h"
 
 using Engine::DiContainer;
@@ -58,11 +60,22 @@ protected:
                                     container.HasBinding<Orvelt::MetaCore::IStaticDataLoader>() &&
                                     container.HasBinding<Pellmar::Services::IConfigInitializer>() &&
                                     container.HasBinding<Pellmar::Pooling::GameObjectProvider>("ui-pool") &&
+                                    container.HasBinding<Orvelt::UISystem::IUIService>() &&
                                     container.HasBinding<Pellmar::Pooling::GameObjectProvider>("gameplay-pool") &&
                                     container.HasBinding<Orvelt::MVVM::ILayoutFactory>() &&
                                     container.HasBinding<Orvelt::MVVM::IViewLogicFactory>() &&
                                     container.HasBinding<IPersistentDataProvider>();
         if (infrastructure) journal.push_back("infrastructure bound");
+        // The UI service exists already: it listens to the stage and its pool holds the stash.
+        const auto* entry = Engine::CurrentScene().FindFirstObjectOfType<Pellmar::ApplicationEntry>();
+        const Orvelt::UISystem::UICanvasHolder& holder = entry->CanvasHolder.Get();
+        const auto input =
+            std::dynamic_pointer_cast<Orvelt::UISystem::IInputProvider>(container.Resolve<Orvelt::UISystem::IUIService>());
+        bool backgroundHeard = false;
+        const auto listening = input->OnRootClickDetected().Add([&](const auto&) { backgroundHeard = true; });
+        holder.ClickPanel().OnPointerClickDetected.Raise(Engine::UI::PointerEventData{});
+        input->OnRootClickDetected().Remove(listening);
+        if (backgroundHeard && !holder.Stash().GetGameObject().ActiveSelf()) journal.push_back("ui service over the stage");
         if (!container.Resolve<Pellmar::Services::IReflectionService>()->Types().empty()) {
             journal.push_back("registry built");
         }
@@ -153,7 +166,7 @@ struct StartUp : ::testing::Test {
 TEST_F(StartUp, RunsEveryStepInOrderOverTheSceneEntry) {
     Run([&] { scene.CreateObject("Battle").AddComponent<TestSceneEntry>(); });
     EXPECT_EQ(journal, (std::vector<std::string>{
-                           "entry: resolve configs", "infrastructure bound", "registry built",
+                           "entry: resolve configs", "infrastructure bound", "ui service over the stage", "registry built",
                            "5 repositories registered, empty", "model not bound yet", "configs loaded", "tables filled",
                            "entry: initialize", "ability scenarios found", "player restored, soft 0", "after a kill, soft 1",
                            "entry: battle over"}));
@@ -164,7 +177,7 @@ TEST_F(StartUp, RunsEveryStepInOrderOverTheSceneEntry) {
     scene.LoadScene(FirstScene);
     runtime.StepFrames(3, 1.0f / 60.0f);
     EXPECT_NE(scene.FindFirstObjectOfType<Pellmar::ApplicationEntry>(), nullptr);
-    EXPECT_EQ(journal.size(), 12u);
+    EXPECT_EQ(journal.size(), 13u);
 }
 
 TEST_F(StartUp, OnlyTheFirstActiveSceneEntryTakesPart) {
