@@ -635,34 +635,30 @@ Engine::Task<> UIService::HideAsync(UIReference reference, bool animated) {
 }
 
 Engine::Task<> UIService::ShowInternal(RecordPtr record, bool animated) {
-    const std::shared_ptr<bool> alive = _alive;
-    const TreeWalk walk = Walk(record);
-    for (const RecordPtr& each : walk.PreOrder) {
-        each->Widget->SetCurrentState(UIWidgetState::Showing);
-        _assistant->AssistPreShowing(*each->Widget);
-    }
-    co_await RunTransitions(walk, std::nullopt, &IUIWidget::Show, animated);
-    if (!*alive) co_return;
-    for (const RecordPtr& each : walk.PostOrder) {
-        if (each->CloseBegun || each->Forgotten) continue;
-        _assistant->AssistAfterShowing(*each->Widget);
-        each->Widget->SetCurrentState(UIWidgetState::Open);
-    }
+    return ToggleInternal(std::move(record), animated, {UIWidgetState::Showing, &Assistant::AssistPreShowing,
+                                                        &IUIWidget::Show, &Assistant::AssistAfterShowing,
+                                                        UIWidgetState::Open});
 }
 
 Engine::Task<> UIService::HideInternal(RecordPtr record, bool animated) {
+    return ToggleInternal(std::move(record), animated, {UIWidgetState::Hiding, &Assistant::AssistPreHiding,
+                                                        &IUIWidget::Hide, &Assistant::AssistAfterHiding,
+                                                        UIWidgetState::Hidden});
+}
+
+Engine::Task<> UIService::ToggleInternal(RecordPtr record, bool animated, Toggle toggle) {
     const std::shared_ptr<bool> alive = _alive;
     const TreeWalk walk = Walk(record);
     for (const RecordPtr& each : walk.PreOrder) {
-        each->Widget->SetCurrentState(UIWidgetState::Hiding);
-        _assistant->AssistPreHiding(*each->Widget);
+        each->Widget->SetCurrentState(toggle.Starting);
+        ((*_assistant).*toggle.PreHook)(*each->Widget);
     }
-    co_await RunTransitions(walk, std::nullopt, &IUIWidget::Hide, animated);
+    co_await RunTransitions(walk, std::nullopt, toggle.Play, animated);
     if (!*alive) co_return;
     for (const RecordPtr& each : walk.PostOrder) {
         if (each->CloseBegun || each->Forgotten) continue;
-        _assistant->AssistAfterHiding(*each->Widget);
-        each->Widget->SetCurrentState(UIWidgetState::Hidden);
+        ((*_assistant).*toggle.AfterHook)(*each->Widget);
+        each->Widget->SetCurrentState(toggle.Finished);
     }
 }
 

@@ -166,6 +166,15 @@ private:
     Engine::Task<> CloseInternal(RecordPtr record, bool animated);
     Engine::Task<> ShowInternal(RecordPtr record, bool animated);
     Engine::Task<> HideInternal(RecordPtr record, bool animated);
+    // The show and hide flows differ only in these.
+    struct Toggle {
+        UIWidgetState Starting;
+        void (Assistant::*PreHook)(IUIWidget&);
+        Engine::Task<> (IUIWidget::*Play)(bool);
+        void (Assistant::*AfterHook)(IUIWidget&);
+        UIWidgetState Finished;
+    };
+    Engine::Task<> ToggleInternal(RecordPtr record, bool animated, Toggle toggle);
 
     using Transition = Engine::Task<> (IUIWidget::*)(bool);
     static Engine::Task<> BeginTransition(std::shared_ptr<IUIWidget> widget, std::optional<UIWidgetState> state,

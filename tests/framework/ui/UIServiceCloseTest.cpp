@@ -71,8 +71,7 @@ TEST_F(UIServiceClose, ACloseDuringTheOpeningStopsTheLaterOpenSteps) {
     const UIReference dialogue = Service->Open<ProbeDialogue>(model, std::string("dialogue"));
     auto widget = WidgetOf<ProbeDialogue>(dialogue);
     std::vector<std::string> states;
-    Service->AddEventHandler(dialogue, Orvelt::UISystem::MakeStateChangedHandler(
-                                           [&](const auto& args) { states.push_back(Orvelt::UISystem::ToString(args.CurrentState())); }));
+    Service->AddEventHandler(dialogue, StateRecorder(states));
     Service->Close(dialogue, false);
     EXPECT_EQ(widget->State(), State::Closed);
     EXPECT_EQ(HandedOut(), 0);
@@ -98,8 +97,7 @@ TEST_F(UIServiceClose, AConditionOrRequestThatFiresWhileOpeningClosesTheWidgetOn
         const UIReference tooltip = Service->Open<ProbeTooltip>(model, std::string("tooltip"));
         auto widget = WidgetOf<ProbeTooltip>(tooltip);
         std::vector<std::string> states;
-        Service->AddEventHandler(tooltip, Orvelt::UISystem::MakeStateChangedHandler(
-                                              [&](const auto& args) { states.push_back(Orvelt::UISystem::ToString(args.CurrentState())); }));
+        Service->AddEventHandler(tooltip, StateRecorder(states));
         ManualCondition condition(tooltip, false);
         if (request) widget->RequestClosing(false);
         else widget->FireCondition(condition);

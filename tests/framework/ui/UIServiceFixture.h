@@ -10,8 +10,6 @@
 #include "engine/scene/ComponentType.h"
 #include "engine/tasks/Awaitables.h"
 #include "engine/tasks/Scheduler.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "framework/mvvm/ILayoutFactory.h"
 #include "framework/pooling/DefaultInstantiationProvider.h"
 #include "framework/pooling/GameObjectsPool.h"
@@ -99,6 +97,13 @@ protected:
     std::vector<std::string> Failures() const { return Scheduler.UnobservedFailures(); }
     void Frames(int count) { Runtime.StepFrames(count, FrameTime); }
 
+    // A state handler that writes the name of each new state into `states`.
+    static Orvelt::UISystem::StateChangedHandler StateRecorder(std::vector<std::string>& states) {
+        return Orvelt::UISystem::MakeStateChangedHandler([&states](const Orvelt::UISystem::StateChangedArgs& args) {
+            states.push_back(Orvelt::UISystem::ToString(args.CurrentState()));
+        });
+    }
+
     template <class TWidget>
     static std::shared_ptr<TWidget> WidgetOf(const Orvelt::UISystem::UIReference& reference) {
         return std::dynamic_pointer_cast<TWidget>(reference.Widget());
@@ -106,13 +111,8 @@ protected:
 
 private:
     Engine::GameObject& MakeLayoutObject(Engine::Transform& parent, const std::string& name) {
-        Engine::GameObject& object = Scene.CreateObject(name);
-        auto& rect = object.AddComponent<Engine::UI::RectTransform>();
-        rect.SetAnchors({0, 0}, {1, 1});
-        rect.SetSizeDelta({0, 0});
-        object.AddComponent<Engine::UI::Image>();
+        Engine::GameObject& object = MakePanel(parent, name);
         object.AddComponent<ProbeLayout>();
-        object.GetTransform().SetParent(&parent, false);
         return object;
     }
 };
