@@ -1,12 +1,13 @@
 #include "game/ui/AbilityPanelWidget.h"
 
+#include "game/ui/RequireViewModel.h"
 #include "framework/helpers/subscriptions/Subscription.h"
 #include "game/ui/AbilitySlotWidget.h"
 
 namespace Pellmar::UI {
 
 void AbilityPanelWidget::AssembleChildWidgets() {
-    _slotViewModels = ViewModel()->AbilitySlotViewModels();
+    _slotViewModels = RequireViewModel(ViewModel(), "The ability panel").AbilitySlotViewModels();
     const AbilityPanelLayout& layout = Layout();
     for (const auto& slot : _slotViewModels) {
         for (const Engine::ObjectRef<AbilitySlotLayout>& slotLayout : layout.Slots) {

@@ -1,10 +1,13 @@
 #include "game/ui/AbilitySlotWidget.h"
 
+#include "game/ui/RequireViewModel.h"
+#include "engine/core/Exception.h"
 #include "framework/helpers/subscriptions/Subscription.h"
 
 namespace Pellmar::UI {
 
 void AbilitySlotWidget::InitializeInternal() {
+    RequireViewModel(ViewModel(), "An ability slot");
     const auto& viewModel = ViewModel();
     Disposables().push_back(viewModel->AbilityType().Subscribe(
         [this](const std::optional<MetaGame::AbilityType>& type) { OnAbilityChanged(type); }));
@@ -39,6 +42,9 @@ void AbilitySlotWidget::UpdateCooldownProgress(float) { UpdatedCooldown(); }
 void AbilitySlotWidget::UpdateSprite() {
     const AbilitySlotLayout& layout = Layout();
     const IAbilitySlotViewModel& viewModel = *ViewModel();
+    if (!layout.Data) {
+        throw Engine::Exception("The ability slot layout '" + layout.GetGameObject().Name() + "' has no view data.");
+    }
     std::string sprite;
     if (viewModel.State().Value() == SlotState::Locked) {
         sprite = layout.Data->LockedStateSprite;

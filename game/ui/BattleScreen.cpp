@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "game/ui/RequireViewModel.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -18,6 +19,7 @@ namespace Pellmar::UI {
 
 void BattleScreen::AssembleChildWidgets() {
     const BattleScreenLayout& layout = Layout();
+    RequireViewModel(ViewModel(), "The battle screen");
     const auto& viewModel = ViewModel();
     _currency = CreateEmbeddedWidget<CurrencyWidget>(
         viewModel->CurrencyViewModel(), Engine::ObjectRef<Orvelt::UISystem::UILayout>(layout.CurrencyLayout.Get()), {});

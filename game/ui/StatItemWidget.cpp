@@ -1,5 +1,6 @@
 #include "game/ui/StatItemWidget.h"
 
+#include "game/ui/RequireViewModel.h"
 #include "game/ui/NumberText.h"
 
 namespace Pellmar::UI {
@@ -11,6 +12,7 @@ constexpr std::string_view PriceFormat = "enhance\n<sprite=0>{0}";
 }  // namespace
 
 void StatItemWidget::InitializeInternal() {
+    RequireViewModel(ViewModel(), "A stat row");
     StatItemLayout& layout = Layout();
     const StatItemViewsData::StatItemViewData* row = layout.ViewsData ? layout.ViewsData->Find(ViewModel()->StatType()) : nullptr;
     layout.Icon->SetSprite(row != nullptr ? row->Icon : std::string());

@@ -17,6 +17,7 @@
 #include "game/battle/Battle.h"
 #include "game/ui/BattleScreen.h"
 #include "game/ui/BattleScreenViewModel.h"
+#include "game/ui/AbilitySlotWidget.h"
 #include "game/ui/CurrencyWidget.h"
 #include "game/ui/ScreenLayouts.h"
 #include "support/ScreenServiceDouble.h"
@@ -231,6 +232,19 @@ TEST_F(BattleScreenTest, AClosedScreenLeavesNothingListeningOnTheModel) {
     PayOne(5);
     ability->Activate();
     EXPECT_TRUE(Runner->Runs.empty());
+}
+
+// Parts the templates must set: without them the widget fails with a message, never a crash.
+TEST_F(BattleScreenTest, MissingPartsFailWithAMessage) {
+    Open();
+    Engine::GameObject& copy = Scene.Instantiate(Layout->AbilityPanelLayout->Slots[0]->GetGameObject());
+    auto& slot = *copy.GetComponent<Pellmar::UI::AbilitySlotLayout>();
+    slot.Data.reset();
+    const auto slotModel = ViewModel->AbilityPanelViewModel()->AbilitySlotViewModels()[0];
+    EXPECT_THROW(Service->OpenOn<Pellmar::UI::AbilitySlotWidget>(slotModel, slot), Engine::Exception);
+    Engine::GameObject& counter = Scene.Instantiate(Layout->CurrencyLayout->GetGameObject());
+    EXPECT_THROW(Service->OpenOn<Pellmar::UI::CurrencyWidget>(nullptr, *counter.GetComponent<Pellmar::UI::CurrencyLayout>()),
+                 Engine::Exception);
 }
 
 }  // namespace
