@@ -12,6 +12,7 @@
 #include "engine/tasks/OperationCanceledException.h"
 #include "framework/mvvm/ILayoutFactory.h"
 #include "framework/mvvm/IViewLogicFactory.h"
+#include "framework/ui/IUIService.h"
 #include "game/battle/IAbilityRunner.h"
 #include "game/battle/UnitStatsProvider.h"
 #include "game/battle/UnitViewLogic.h"
@@ -21,6 +22,8 @@
 #include "game/metagame/IRewardService.h"
 #include "game/metagame/Player.h"
 #include "game/metagame/PlayerRepository.h"
+#include "game/ui/BattleScreen.h"
+#include "game/ui/BattleScreenViewModel.h"
 
 namespace Pellmar::GamePlay {
 
@@ -95,7 +98,7 @@ Engine::Task<> Battle::OnInitializeBattle() {
                                              Require(EndGo, "EndGo"), Require(BattleZone, "BattleZone"));
     Background->Initialize();
     _player->StatUpgraded().Add(this, &Battle::OnStatUpgraded);
-    // The battle screen is opened here once the game has a UI service.
+    InitializeUI(_player);
     Require(Camera, "Camera").GetGameObject().SetActive(true);
 
     try {
@@ -302,6 +305,13 @@ void Battle::HandleWaveEnemyDeath(const std::shared_ptr<GameField::Unit>& unit, 
     }
     _gameField->Enemies().Remove(unit);
     ViewOf(*unit).SetLayoutParent(&Background->GetTransform());
+}
+
+void Battle::InitializeUI(const std::shared_ptr<MetaGame::Player>& player) {
+    _screenViewModel = std::make_shared<UI::BattleScreenViewModel>(player, *this, _abilityRunner);
+    const auto uiService = Engine::DiContainer::Project().Resolve<Orvelt::UISystem::IUIService>();
+    // Not kept and not awaited: the screen opens on its own and stays for the scene's life.
+    (void)uiService->Open<UI::BattleScreen>(_screenViewModel, std::string("BattleScreenLayout"));
 }
 
 void Battle::Clear() {

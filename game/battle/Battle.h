@@ -32,6 +32,10 @@ class IPlayerRepository;
 class IRewardService;
 }  // namespace Pellmar::MetaGame
 
+namespace Pellmar::UI {
+class BattleScreenViewModel;
+}
+
 namespace Pellmar::Configs {
 struct BossFight;
 struct UnitConfig;
@@ -119,6 +123,7 @@ private:
     Engine::Task<> WatchEnemy(std::shared_ptr<GameField::Unit> unit, std::string rewardId, bool isBoss,
                               Engine::CancellationToken stop);
     void HandleWaveEnemyDeath(const std::shared_ptr<GameField::Unit>& unit, const std::string& rewardId);
+    void InitializeUI(const std::shared_ptr<MetaGame::Player>& player);
     void Clear();
     void OnStatUpgraded();
 
@@ -138,6 +143,9 @@ private:
     std::shared_ptr<IAbilityRunner> _abilityRunner;
     // Cancelled when the battle goes: its loop and watches stop at their next wait.
     Engine::CancellationSource _stop;
+    // The opened screen's view model; the battle made it, so it keeps it. Last, so it leaves
+    // EnemyDied while the event still exists.
+    std::shared_ptr<UI::BattleScreenViewModel> _screenViewModel;
 };
 
 }  // namespace Pellmar::GamePlay

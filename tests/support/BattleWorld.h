@@ -47,6 +47,9 @@
 #include "game/views/PoolingLayoutFactory.h"
 #include "game/views/ViewLogicFactory.h"
 #include "tests/support/BattleInfrastructure.h"
+#include "tests/support/ScreenServiceDouble.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Support {
 
@@ -152,6 +155,12 @@ public:
         Engine::GameObject& stash = _scene.CreateObject("GameplayPoolStash");
         stash.SetActive(false);
         _scene.DontDestroyOnLoad(stash);
+        // The battle opens its screen on this screen canvas.
+        Engine::GameObject& screens = _scene.CreateObject("Screens");
+        screens.AddComponent<Engine::UI::RectTransform>();
+        screens.AddComponent<Engine::UI::Canvas>();
+        _scene.DontDestroyOnLoad(screens);
+        _screens = &screens.GetTransform();
         BindInfrastructure(stash.GetTransform());
         _battle = _scene.FindFirstObjectOfType<Pellmar::GamePlay::Battle>();
         if (_battle == nullptr) throw Engine::Exception("The battle scene has no battle.");
@@ -267,6 +276,8 @@ private:
         });
         Engine::DiContainer::Project()
             .BindSingle<Orvelt::MetaCore::IPersistentDataProvider, Orvelt::MetaCore::JsonPersistentDataProvider>();
+        Engine::DiContainer::Project().BindInstance<Orvelt::UISystem::IUIService>(
+            std::make_shared<ScreenServiceDouble>(*_screens));
     }
 
     void BindModel() {
@@ -293,6 +304,7 @@ private:
     Pellmar::GamePlay::Battle* _battle = nullptr;
     std::shared_ptr<Orvelt::Pooling::GameObjectsPool> _pool;
     std::shared_ptr<RecordingAbilityRunner> _abilityRunner;
+    Engine::Transform* _screens = nullptr;
     std::optional<Engine::Task<>> _initialize;
 };
 
