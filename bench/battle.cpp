@@ -15,26 +15,9 @@
 #include "engine/core/Log.h"
 #include "tests/support/BattleWorld.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/SaveFolder.h"
 
 namespace {
-
-// A fresh folder for the save file, removed afterwards.
-class SaveFolder {
-public:
-    SaveFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pellmar-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        _path = pattern;
-    }
-    ~SaveFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(_path, ignored);
-    }
-    const std::string& Path() const { return _path; }
-
-private:
-    std::string _path;
-};
 
 void RunFrames(benchmark::State& state, Support::BattleWorld& world, int warmFrames) {
     world.Step(warmFrames);
@@ -51,7 +34,7 @@ void RunFrames(benchmark::State& state, Support::BattleWorld& world, int warmFra
 
 void BM_BattleFrameShippedLevel(benchmark::State& state) {
     Engine::Log::Capture quiet;
-    SaveFolder saves;
+    Bench::SaveFolder saves;
     Support::BattleWorld world(saves.Path());
     world.Journal().Enabled = false;
     world.Start();
@@ -64,7 +47,7 @@ BENCHMARK(BM_BattleFrameShippedLevel)->Unit(benchmark::kMicrosecond);
 // frame each model regenerates and each death watch looks.
 void RunWave(benchmark::State& state, bool striking) {
     Engine::Log::Capture quiet;
-    SaveFolder saves;
+    Bench::SaveFolder saves;
     Support::BattleWorld world(saves.Path());
     world.Journal().Enabled = false;
     const int enemies = static_cast<int>(state.range(0));

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/SaveFolder.h"
 #include "bench/support/FrameTimes.h"
 #include "engine/core/Log.h"
 #include "engine/di/DiContainer.h"
@@ -25,23 +26,6 @@
 #include "tests/support/BattleWorld.h"
 
 namespace {
-
-class SaveFolder {
-public:
-    SaveFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pellmar-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        _path = pattern;
-    }
-    ~SaveFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(_path, ignored);
-    }
-    const std::string& Path() const { return _path; }
-
-private:
-    std::string _path;
-};
 
 // Closes the screen the battle opened and takes its layout out of the scene.
 void CloseScreen(Support::BattleWorld& world) {
@@ -70,7 +54,7 @@ void Measure(benchmark::State& state, Support::BattleWorld& world, const std::fu
 void BM_LevelFrame(benchmark::State& state) {
     const bool screen = state.range(0) != 0;
     Engine::Log::Capture quiet;
-    SaveFolder saves;
+    Bench::SaveFolder saves;
     Support::BattleWorld world(saves.Path());
     world.Journal().Enabled = false;
     world.Start();
@@ -84,7 +68,7 @@ BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Iterations(3000)->Unit(benchmark::kMic
 void BM_SteadyFrame(benchmark::State& state) {
     const bool screen = state.range(0) != 0;
     Engine::Log::Capture quiet;
-    SaveFolder saves;
+    Bench::SaveFolder saves;
     Support::BattleWorld world(saves.Path());
     world.Journal().Enabled = false;
     auto configs = Support::BattleWorld::SmallLevel(10);
