@@ -8,6 +8,7 @@
 #include "engine/tasks/Awaitables.h"
 #include "engine/tasks/FireAndForget.h"
 #include "engine/tasks/OperationCanceledException.h"
+#include "framework/ui/WidgetMarkers.h"
 
 namespace Orvelt::UISystem {
 
@@ -32,6 +33,19 @@ void ClickListeningCondition::HandleClick(const UIReference& reference) {
     OnStop();
     // Last: a handler may close the widget and destroy this condition.
     _conditionFired.Raise(*this);
+}
+
+bool ClickListeningCondition::IsOwnClick(const UIReference& clicked) const {
+    if (!clicked) return false;
+    if (clicked == Reference()) return true;
+    const std::shared_ptr<IUIWidget> own = Reference().Widget();
+    if (!own) return false;
+    std::shared_ptr<IUIWidget> at = clicked.Widget();
+    while (at && dynamic_cast<IEmbeddedWidget*>(at.get()) != nullptr) {
+        at = at->Parent();
+        if (at == own) return true;
+    }
+    return false;
 }
 
 void ClickListeningCondition::OnStop() {

@@ -28,6 +28,9 @@ protected:
 
     // A click on the layout of `reference`'s widget; the background when `reference` is none.
     virtual bool FiresOn(const UIReference& reference) const = 0;
+    // True when `clicked` names the condition's widget or an embedded widget inside it (an
+    // embedded widget's layout takes the clicks on its area before the layout around it).
+    bool IsOwnClick(const UIReference& clicked) const;
 
 private:
     void HandleClick(const UIReference& reference);
@@ -41,25 +44,26 @@ private:
     std::shared_ptr<ClickListeningCondition*> _self = std::make_shared<ClickListeningCondition*>(this);
 };
 
-// Fires on the first click on its widget's own layout. Listens to layout clicks only.
+// Fires on the first click on its widget's own layout (embedded widgets inside it included).
+// Listens to layout clicks only.
 class ClickClosingCondition final : public ClickListeningCondition {
 public:
     ClickClosingCondition(IInputProvider* clickDispatcher, UIReference reference, bool animated)
         : ClickListeningCondition(clickDispatcher, std::move(reference), animated) {}
 
 protected:
-    bool FiresOn(const UIReference& reference) const override { return reference && reference == Reference(); }
+    bool FiresOn(const UIReference& reference) const override { return IsOwnClick(reference); }
 };
 
-// Fires on the first click anywhere but its widget's own layout: another widget's layout or the
-// background.
+// Fires on the first click anywhere but its widget's own layout (embedded widgets inside it
+// included): another widget's layout or the background.
 class MisClickClosingCondition final : public ClickListeningCondition {
 public:
     MisClickClosingCondition(IInputProvider* clickDispatcher, UIReference reference, bool animated)
         : ClickListeningCondition(clickDispatcher, std::move(reference), animated) {}
 
 protected:
-    bool FiresOn(const UIReference& reference) const override { return !(reference == Reference()); }
+    bool FiresOn(const UIReference& reference) const override { return !IsOwnClick(reference); }
 };
 
 // Fires once `seconds` of scaled game time have passed since it was initialised (time scale 0

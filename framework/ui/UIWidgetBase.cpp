@@ -169,6 +169,8 @@ void UIWidgetBase::RelayConditionFired(ClosingCondition& condition) { _closingCo
 Engine::Task<> UIWidgetBase::Open(bool animated) {
     if (animated) co_await PlayTransition(AnimationCategory::Open, AnimationCategory::OpenForwardCloseBackward, true,
                                           &UIWidgetBase::OpenAnimation);
+    // Closed while its opening played: its layout may already serve another widget.
+    if (_state == UIWidgetState::Closing || _state == UIWidgetState::Closed) co_return;
     UILayout& layout = RequireLayout();
     RemoveClickRelay();
     _clickRelay = layout.OnPointerClickDetected.Add(this, &UIWidgetBase::RelayClick);
