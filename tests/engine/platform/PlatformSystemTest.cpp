@@ -165,6 +165,34 @@ TEST(PlatformStart, ResourcesComeFromTheOptionThenBesideTheProgramThenTheCheckou
     }
 }
 
+TEST(PlatformStart, AHeadlessRunNamesItsRendererResourcesAndDataFolderAndFailsAtOnceWithoutItsScene) {
+    Support::TempFolder folder;
+    folder.Write("resources/Scenes/Empty.json", R"({"objects": [{"name": "Nothing"}]})");
+    ScopedEnv data("XDG_DATA_HOME", folder.File("data").c_str());
+    Engine::GameIdentity game;
+    game.Command = "game";
+    game.Version = "1.2.3";
+    game.Organization = "Maker";
+    game.Application = "Game";
+    const std::string resources = folder.File("resources");
+    {
+        Engine::Log::Capture log;
+        const char* args[] = {"game", "--headless", "--frames=2", "--resources", resources.c_str(), "--scene=Scenes/Empty"};
+        EXPECT_EQ(Engine::RunPlatformHostMain(6, args, game), 0);
+        EXPECT_TRUE(log.Contains("game 1.2.3: renderer software (off screen), resources " + resources + ", data folder " +
+                                 folder.File("data/Maker/Game/")))
+            << (log.Entries().empty() ? "" : log.Entries().front().Message);
+        EXPECT_TRUE(std::filesystem::is_directory(folder.File("data/Maker/Game")));
+    }
+    {
+        Engine::Log::Capture log;
+        const char* args[] = {"game", "--headless", "--resources", resources.c_str(), "--scene", "Scenes/Missing"};
+        EXPECT_EQ(Engine::RunPlatformHostMain(6, args, game), 1);
+        EXPECT_TRUE(log.Contains("Scenes/Missing", Engine::LogLevel::Error));
+    }
+    Engine::Log::SetSink({});
+}
+
 TEST(EngineLog, LinesGoToTheSinkOutsideCapturesAndToTheCaptureInside) {
     std::vector<std::string> sunk;
     Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view message) {
