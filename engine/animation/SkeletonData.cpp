@@ -1,11 +1,11 @@
 #include "engine/animation/SkeletonData.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 
 #include "engine/core/Exception.h"
+#include "engine/json/BoundedDocument.h"
 
 namespace Engine {
 
@@ -65,10 +65,8 @@ int SkeletonData::FindClip(std::string_view name) const {
 SkeletonData SkeletonData::Parse(std::string_view json, const std::string& source) {
     Reader reader(source);
     rapidjson::Document document;
-    document.Parse(json.data(), json.size());
-    if (document.HasParseError()) {
-        reader.Fail(std::string("not JSON (") + rapidjson::GetParseError_En(document.GetParseError()) + " at offset " +
-                    std::to_string(document.GetErrorOffset()) + ")");
+    if (const auto error = Json::ParseBounded(json, document)) {
+        reader.Fail("not JSON (" + error->Message + " at offset " + std::to_string(error->Offset) + ")");
     }
     if (!document.IsObject()) reader.Fail("the top level must be an object");
     SkeletonData data;

@@ -1,6 +1,7 @@
 #include "engine/core/Decimal.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/Exception.h"
@@ -21,6 +22,70 @@ bool ScaleUp(Wide value, int exponent, Wide& result) {
     }
     return true;
 }
+
+// An unsigned 256-bit integer in base-2^32 limbs, least significant first: just the
+// operations an exact sum needs before it is rounded into 96 bits.
+class Wide256 {
+public:
+    explicit Wide256(Wide value) {
+        for (auto& limb : _limbs) {
+            limb = static_cast<std::uint32_t>(value);
+            value >>= 32;
+        }
+    }
+    void MultiplyBy(std::uint32_t factor) {
+        std::uint64_t carry = 0;
+        for (auto& limb : _limbs) {
+            const std::uint64_t product = static_cast<std::uint64_t>(limb) * factor + carry;
+            limb = static_cast<std::uint32_t>(product);
+            carry = product >> 32;
+        }
+    }
+    // The remainder.
+    unsigned DivideBy(std::uint32_t divisor) {
+        std::uint64_t remainder = 0;
+        for (std::size_t i = _limbs.size(); i-- > 0;) {
+            const std::uint64_t current = (remainder << 32) | _limbs[i];
+            _limbs[i] = static_cast<std::uint32_t>(current / divisor);
+            remainder = current % divisor;
+        }
+        return static_cast<unsigned>(remainder);
+    }
+    void Add(const Wide256& other) {
+        std::uint64_t carry = 0;
+        for (std::size_t i = 0; i < _limbs.size(); ++i) {
+            const std::uint64_t sum = static_cast<std::uint64_t>(_limbs[i]) + other._limbs[i] + carry;
+            _limbs[i] = static_cast<std::uint32_t>(sum);
+            carry = sum >> 32;
+        }
+    }
+    // Needs other <= *this.
+    void Subtract(const Wide256& other) {
+        std::uint64_t borrow = 0;
+        for (std::size_t i = 0; i < _limbs.size(); ++i) {
+            const std::uint64_t subtrahend = static_cast<std::uint64_t>(other._limbs[i]) + borrow;
+            borrow = _limbs[i] < subtrahend ? 1 : 0;
+            _limbs[i] = static_cast<std::uint32_t>((static_cast<std::uint64_t>(_limbs[i]) + (borrow << 32)) - subtrahend);
+        }
+    }
+    bool Less(const Wide256& other) const {
+        for (std::size_t i = _limbs.size(); i-- > 0;) {
+            if (_limbs[i] != other._limbs[i]) return _limbs[i] < other._limbs[i];
+        }
+        return false;
+    }
+    bool FitsIn96Bits() const {
+        return std::all_of(_limbs.begin() + 3, _limbs.end(), [](std::uint32_t limb) { return limb == 0; });
+    }
+    bool IsOdd() const { return (_limbs[0] & 1) != 0; }
+    Wide Low() const {
+        return (static_cast<Wide>(_limbs[3]) << 96) | (static_cast<Wide>(_limbs[2]) << 64) |
+               (static_cast<Wide>(_limbs[1]) << 32) | _limbs[0];
+    }
+
+private:
+    std::array<std::uint32_t, 8> _limbs{};
+};
 
 std::string Digits(Wide value) {
     if (value == 0) return "0";
@@ -159,39 +224,44 @@ Decimal Decimal::operator-(const Decimal& other) const { return AddSigned(*this,
 Decimal Decimal::AddSigned(const Decimal& a, const Decimal& b, bool negateB) {
     const int scale = std::max(a._scale, b._scale);
     const bool negativeB = negateB ? !b._negative && !b.IsZero() : b._negative;
-    // Aligned magnitudes fit in 128 bits unless one is so large that the result cannot fit
-    // in 96 bits anyway (the other operand is below 2^96).
-    auto align = [&](const Decimal& value, Wide& aligned) {
-        aligned = value.Coefficient();
-        for (int i = value._scale; i < scale; ++i) {
-            if (aligned > (static_cast<Wide>(1) << 120)) return false;
-            aligned *= 10;
-        }
-        return true;
+    // Aligned to the larger scale, each magnitude is below 2^96 * 10^28 < 2^190: exact in 256 bits.
+    auto align = [&](const Decimal& value) {
+        Wide256 aligned(value.Coefficient());
+        for (int i = value._scale; i < scale; ++i) aligned.MultiplyBy(10);
+        return aligned;
     };
-    Wide x = 0;
-    Wide y = 0;
-    if (!align(a, x) || !align(b, y)) {
-        throw Exception("Decimal overflow: " + a.ToString() + (negateB ? " - " : " + ") + b.ToString() +
-                        " does not fit at scale " + std::to_string(scale));
-    }
-    Wide magnitude = 0;
+    Wide256 x = align(a);
+    Wide256 y = align(b);
     bool negative = false;
     if (a._negative == negativeB) {
-        magnitude = x + y;
+        x.Add(y);
         negative = a._negative;
-    } else if (x >= y) {
-        magnitude = x - y;
+    } else if (!x.Less(y)) {
+        x.Subtract(y);
         negative = a._negative;
     } else {
-        magnitude = y - x;
+        y.Subtract(x);
+        x = y;
         negative = negativeB;
     }
-    if (magnitude > MaxCoefficient) {
-        throw Exception("Decimal overflow: " + a.ToString() + (negateB ? " - " : " + ") + b.ToString() +
-                        " does not fit at scale " + std::to_string(scale));
+    // Too wide for 96 bits: drop digits after the point, rounding once, half to even.
+    int resultScale = scale;
+    while (!x.FitsIn96Bits() && resultScale > 0) {
+        unsigned remainder = x.DivideBy(10);
+        --resultScale;
+        bool sticky = false;
+        while (!x.FitsIn96Bits() && resultScale > 0) {
+            sticky = sticky || remainder != 0;
+            remainder = x.DivideBy(10);
+            --resultScale;
+        }
+        if (remainder > 5 || (remainder == 5 && (sticky || x.IsOdd()))) x.Add(Wide256(1));
     }
-    return FromParts(magnitude, scale, negative);
+    if (!x.FitsIn96Bits()) {
+        throw Exception("Decimal overflow: " + a.ToString() + (negateB ? " - " : " + ") + b.ToString() +
+                        " does not fit");
+    }
+    return FromParts(x.Low(), resultScale, negative);
 }
 
 int Decimal::Compare(const Decimal& a, const Decimal& b) {

@@ -12,8 +12,9 @@ namespace Engine {
 // An exact decimal number for amounts of money: a 96-bit unsigned coefficient, a sign and a
 // scale of 0..28 digits after the point. The scale is kept as written ("5.50" stays two
 // digits); sums keep the larger scale of the two. Equality, ordering and hashing use the
-// value, so 5 == 5.0 and both hash alike. Nothing is ever rounded: a result that does not fit
-// throws Engine::Exception.
+// value, so 5 == 5.0 and both hash alike. A sum or difference that does not fit in 96 bits at
+// its scale loses digits after the point, rounded half to even; one whose integer part does
+// not fit throws Engine::Exception.
 class Decimal {
 public:
     static constexpr int MaxScale = 28;
@@ -43,8 +44,9 @@ public:
     bool IsNegative() const { return _negative; }
     bool IsZero() const { return _low == 0 && _high == 0; }
 
-    // Exact sum and difference at the larger scale of the two; throws Engine::Exception when
-    // the result does not fit.
+    // Sum and difference at the larger scale of the two, exact when that fits, else at the
+    // largest scale that fits (rounded half to even); throws Engine::Exception when even the
+    // integer part does not fit.
     Decimal operator+(const Decimal& other) const;
     Decimal operator-(const Decimal& other) const;
     Decimal operator-() const;

@@ -19,9 +19,8 @@ using EventHandlerId = std::uint64_t;
 // that Add returned, or by the same target object and member function they were added with.
 //
 // Raise runs over a snapshot of the handlers taken when it starts: a handler added during a
-// raise first runs in the next raise, and a handler removed during a raise still runs in this
-// one (its callable stays alive until the raise ends). So whoever destroys a handler's target
-// from inside a raise must remove that handler before, or the handler must not touch it.
+// raise first runs in the next raise, and a handler removed during a raise is not called once
+// removed (its callable stays alive until the raise ends, so a handler may remove itself).
 // An exception from a handler leaves Raise at once; the later handlers do not run.
 //
 // The handler list is copied only when it is changed while a raise is running, so a raise
@@ -41,7 +40,7 @@ public:
     EventHandlerId Add(Handler handler) {
         if (!handler) throw Exception("Can't add an empty event handler.");
         const EventHandlerId id = _nextId++;
-        Writable().push_back(Entry{id, std::move(handler)});
+        Writable().push_back(std::make_shared<Entry>(Entry{id, std::move(handler), false}));
         return id;
     }
 
@@ -60,7 +59,7 @@ public:
         if (!_entries) return false;
         const auto& entries = *_entries;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (entries[i].Id == id) {
+            if (entries[i]->Id == id) {
                 EraseAt(i);
                 return true;
             }
@@ -77,7 +76,7 @@ public:
         C* const key = static_cast<C*>(target);
         const auto& entries = *_entries;
         for (std::size_t i = entries.size(); i-- > 0;) {
-            const auto* member = entries[i].Callback.template target<MemberHandler<C, M>>();
+            const auto* member = entries[i]->Callback.template target<MemberHandler<C, M>>();
             if (member != nullptr && member->Target == key && member->Method == method) {
                 EraseAt(i);
                 return true;
@@ -91,20 +90,30 @@ public:
         if (!_entries) return;
         // Holding the snapshot keeps removed handlers, and the list itself, alive even if a
         // handler destroys this event.
-        const std::shared_ptr<const std::vector<Entry>> snapshot = _entries;
-        for (const Entry& entry : *snapshot) entry.Callback(args...);
+        const std::shared_ptr<const List> snapshot = _entries;
+        for (const auto& entry : *snapshot) {
+            if (!entry->Removed) entry->Callback(args...);
+        }
     }
 
     std::size_t Count() const { return _entries ? _entries->size() : 0; }
     bool Empty() const { return Count() == 0; }
-    // Removes every handler (a raise under way still finishes its snapshot).
-    void Clear() { _entries.reset(); }
+    // Removes every handler (a raise under way calls none of them any more).
+    void Clear() {
+        if (_entries) {
+            for (const auto& entry : *_entries) entry->Removed = true;
+        }
+        _entries.reset();
+    }
 
 private:
     struct Entry {
         EventHandlerId Id;
         Handler Callback;
+        // Set on removal, so a raise that already holds the entry skips it.
+        bool Removed;
     };
+    using List = std::vector<std::shared_ptr<Entry>>;
 
     template <class C, class M>
     struct MemberHandler {
@@ -114,21 +123,22 @@ private:
     };
 
     // The list to change: copied first when a raise is still reading the current one.
-    std::vector<Entry>& Writable() {
+    List& Writable() {
         if (!_entries) {
-            _entries = std::make_shared<std::vector<Entry>>();
+            _entries = std::make_shared<List>();
         } else if (_entries.use_count() > 1) {
-            _entries = std::make_shared<std::vector<Entry>>(*_entries);
+            _entries = std::make_shared<List>(*_entries);
         }
         return *_entries;
     }
 
     void EraseAt(std::size_t index) {
         auto& entries = Writable();
+        entries[index]->Removed = true;
         entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
     }
 
-    std::shared_ptr<std::vector<Entry>> _entries;
+    std::shared_ptr<List> _entries;
     EventHandlerId _nextId = 1;
 };
 

@@ -4,6 +4,7 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include "engine/json/BoundedDocument.h"
 #include "engine/json/JsonException.h"
 
 namespace Engine::Json {
@@ -64,8 +65,6 @@ const char* DescribeKind(Kind kind) {
 
 namespace {
 
-constexpr std::size_t MaxDepth = 256;
-
 // Builds Values from the reader's events on an explicit stack, so deep input costs no
 // recursion while parsing. Numbers arrive as raw text (kParseNumbersAsStringsFlag).
 class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
@@ -76,10 +75,12 @@ public:
         return Put(Value::Number(std::string(text, length)));
     }
     bool String(const char* text, rapidjson::SizeType length, bool) {
+        if (HasLoneSurrogate(text, length)) return false;
         return Put(Value::String(std::string(text, length)));
     }
     bool StartObject() { return Open(Value::Object()); }
     bool Key(const char* text, rapidjson::SizeType length, bool) {
+        if (HasLoneSurrogate(text, length)) return false;
         _keys.emplace_back(text, length);
         return true;
     }
@@ -88,9 +89,23 @@ public:
     bool EndArray(rapidjson::SizeType) { return Close(); }
 
     bool TooDeep() const { return _tooDeep; }
+    bool LoneSurrogate() const { return _loneSurrogate; }
     Value TakeRoot() { return std::move(_root); }
 
 private:
+    // The reader checks the raw bytes, but decodes an escaped lone low surrogate ("\udc00")
+    // into bytes that are not UTF-8 (0xED 0xB0..0xBF ...): text that, written back, no reader
+    // would take again.
+    bool HasLoneSurrogate(const char* text, rapidjson::SizeType length) {
+        for (rapidjson::SizeType i = 0; i + 1 < length; ++i) {
+            if (static_cast<unsigned char>(text[i]) == 0xED && static_cast<unsigned char>(text[i + 1]) >= 0xA0) {
+                _loneSurrogate = true;
+                return true;
+            }
+        }
+        return false;
+    }
+
     bool Open(Value container) {
         if (_stack.size() >= MaxDepth) {
             _tooDeep = true;
@@ -123,6 +138,7 @@ private:
     std::vector<std::string> _keys;
     Value _root;
     bool _tooDeep = false;
+    bool _loneSurrogate = false;
 };
 
 }  // namespace
@@ -136,8 +152,9 @@ Value Parse(std::string_view text) {
         rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
     const rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
     if (result.IsError()) {
-        const std::string why = builder.TooDeep() ? std::string("nesting deeper than 256 levels.")
-                                                  : std::string(rapidjson::GetParseError_En(result.Code()));
+        const std::string why = builder.TooDeep()         ? std::string("nesting deeper than 256 levels.")
+                                : builder.LoneSurrogate() ? std::string("a lone surrogate escape in a string.")
+                                                          : std::string(rapidjson::GetParseError_En(result.Code()));
         throw JsonException("Not valid JSON: " + why + " (at offset " + std::to_string(result.Offset()) + ")");
     }
     return builder.TakeRoot();

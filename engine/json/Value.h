@@ -50,8 +50,8 @@ private:
 const char* DescribeKind(Kind kind);
 
 // Parses UTF-8 JSON text (an optional byte-order mark is skipped). Throws JsonException with
-// the parser's message and offset for text that is not one well-formed JSON value, or that
-// nests deeper than 256 levels.
+// the parser's message and offset for text that is not one well-formed JSON value, that
+// nests deeper than 256 levels, or whose strings escape a lone surrogate ("\udc00").
 Value Parse(std::string_view text);
 
 }  // namespace Engine::Json

@@ -3,12 +3,23 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/json/JsonException.h"
+
 namespace Engine::Json {
 
 struct Writer::Impl {
     rapidjson::StringBuffer Buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> Output{Buffer};
+    // Validating: text that is not UTF-8 is refused rather than written where no reader takes it.
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
+                      rapidjson::kWriteValidateEncodingFlag>
+        Output{Buffer};
 };
+
+namespace {
+
+[[noreturn]] void FailEncoding() { throw JsonException("Can't write a string that is not valid UTF-8."); }
+
+}  // namespace
 
 Writer::Writer() : _impl(std::make_unique<Impl>()) {}
 Writer::~Writer() = default;
@@ -21,11 +32,11 @@ void Writer::RawNumber(std::string_view literal) {
     _impl->Output.RawValue(literal.data(), literal.size(), rapidjson::kNumberType);
 }
 void Writer::String(std::string_view text) {
-    _impl->Output.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+    if (!_impl->Output.String(text.data(), static_cast<rapidjson::SizeType>(text.size()))) FailEncoding();
 }
 void Writer::StartObject() { _impl->Output.StartObject(); }
 void Writer::Key(std::string_view name) {
-    _impl->Output.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+    if (!_impl->Output.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()))) FailEncoding();
 }
 void Writer::EndObject() { _impl->Output.EndObject(); }
 void Writer::StartArray() { _impl->Output.StartArray(); }

@@ -7,7 +7,8 @@
 namespace Engine::Json {
 
 // Compact JSON output (no spaces or line breaks). Calls must form one well-formed value;
-// strings are written as UTF-8 with the required escapes.
+// strings are written as UTF-8 with the required escapes; String and Key throw JsonException
+// for text that is not valid UTF-8.
 class Writer {
 public:
     Writer();

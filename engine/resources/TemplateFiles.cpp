@@ -1,9 +1,9 @@
 #include "engine/resources/TemplateFiles.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include "engine/core/Exception.h"
+#include "engine/json/BoundedDocument.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/FieldCodecs.h"
 #include "engine/scene/FieldReadContext.h"
@@ -16,10 +16,8 @@ namespace {
 
 rapidjson::Document ParseJson(std::string_view json, const std::string& file) {
     rapidjson::Document document;
-    document.Parse(json.data(), json.size());
-    if (document.HasParseError()) {
-        throw Exception(file + ": not valid JSON at offset " + std::to_string(document.GetErrorOffset()) + ": " +
-                        rapidjson::GetParseError_En(document.GetParseError()));
+    if (const auto error = Json::ParseBounded(json, document)) {
+        throw Exception(file + ": not valid JSON at offset " + std::to_string(error->Offset) + ": " + error->Message);
     }
     return document;
 }
@@ -31,6 +29,7 @@ std::string MemberName(const rapidjson::Value::ConstMemberIterator& member) {
 void ReadFields(const rapidjson::Value& json, const std::vector<FieldInfo>& fields, void* owner,
                 const std::string& typeName, FieldReadContext& context) {
     if (!json.IsObject()) context.Fail("\"fields\" must be an object, found " + Detail::JsonKind(json));
+    Detail::RefuseRepeatedKeys(json, context, "field");
     for (auto member = json.MemberBegin(); member != json.MemberEnd(); ++member) {
         const std::string name = MemberName(member);
         const FieldInfo* field = nullptr;
@@ -46,6 +45,7 @@ void ReadFields(const rapidjson::Value& json, const std::vector<FieldInfo>& fiel
 void ReadTransform(const rapidjson::Value& json, Transform& transform, FieldReadContext& context) {
     FieldReadContext::Scope scope(context, "transform");
     if (!json.IsObject()) context.Fail("expected an object, found " + Detail::JsonKind(json));
+    Detail::RefuseRepeatedKeys(json, context, "key");
     for (auto member = json.MemberBegin(); member != json.MemberEnd(); ++member) {
         const std::string name = MemberName(member);
         FieldReadContext::Scope inner(context, name);
@@ -82,6 +82,7 @@ void ReadComponent(const rapidjson::Value& json, GameObject& object, FieldReadCo
     if (!type->Create) context.Fail("component type '" + typeName + "' cannot be added (the transform is the object's \"transform\" key)");
     Component& component = object.AddComponent(*type);
     FieldReadContext::Scope scope(context, "component " + typeName);
+    Detail::RefuseRepeatedKeys(json, context, "key");
     for (auto member = json.MemberBegin(); member != json.MemberEnd(); ++member) {
         const std::string name = MemberName(member);
         if (name == "type") continue;
@@ -97,13 +98,18 @@ void ReadComponent(const rapidjson::Value& json, GameObject& object, FieldReadCo
     }
 }
 
-void ReadObject(const rapidjson::Value& json, GameObject& object, FieldReadContext& context) {
+// Deep enough for any layout, shallow enough that reading, copying and destroying a tree
+// never runs out of stack.
+constexpr int MaxChildDepth = 64;
+
+void ReadObject(const rapidjson::Value& json, GameObject& object, FieldReadContext& context, int depth) {
     if (!json.IsObject()) context.Fail("an object must be a JSON object, found " + Detail::JsonKind(json));
     if (json.HasMember("name")) {
         if (!json["name"].IsString()) context.Fail("\"name\" must be a string");
         object.SetName(json["name"].GetString());
     }
     FieldReadContext::Scope scope(context, "object '" + object.Name() + "'");
+    Detail::RefuseRepeatedKeys(json, context, "key");
     for (auto member = json.MemberBegin(); member != json.MemberEnd(); ++member) {
         const std::string name = MemberName(member);
         const rapidjson::Value& value = member->value;
@@ -122,9 +128,12 @@ void ReadObject(const rapidjson::Value& json, GameObject& object, FieldReadConte
             for (rapidjson::SizeType i = 0; i < value.Size(); ++i) ReadComponent(value[i], object, context);
         } else if (name == "children") {
             if (!value.IsArray()) context.Fail("\"children\" must be an array");
+            if (depth >= MaxChildDepth && !value.Empty()) {
+                context.Fail("children nest deeper than " + std::to_string(MaxChildDepth) + " levels");
+            }
             for (rapidjson::SizeType i = 0; i < value.Size(); ++i) {
                 GameObject& child = object.CreateChild("GameObject");
-                ReadObject(value[i], child, context);
+                ReadObject(value[i], child, context, depth + 1);
             }
         } else {
             context.Fail("unknown key '" + name + "' (expected name, id, active, transform, components or children)");
@@ -138,7 +147,7 @@ std::unique_ptr<Template> ParseTemplate(std::string_view json, const std::string
     const rapidjson::Document document = ParseJson(json, file);
     auto made = std::make_unique<Template>("GameObject", file);
     FieldReadContext context(resources, file, true);
-    ReadObject(document, made->Root(), context);
+    ReadObject(document, made->Root(), context, 0);
     context.RunDeferred();
     return made;
 }
@@ -147,6 +156,7 @@ std::unique_ptr<Template> ParseScene(std::string_view json, const std::string& f
     const rapidjson::Document document = ParseJson(json, file);
     FieldReadContext context(resources, file, true);
     if (!document.IsObject()) context.Fail("a scene file must be an object {\"objects\": [...]}");
+    Detail::RefuseRepeatedKeys(document, context, "key");
     auto made = std::make_unique<Template>("<scene>", file);
     for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
         const std::string name = MemberName(member);
@@ -154,7 +164,7 @@ std::unique_ptr<Template> ParseScene(std::string_view json, const std::string& f
         if (!member->value.IsArray()) context.Fail("\"objects\" must be an array");
         for (rapidjson::SizeType i = 0; i < member->value.Size(); ++i) {
             GameObject& root = made->Root().CreateChild("GameObject");
-            ReadObject(member->value[i], root, context);
+            ReadObject(member->value[i], root, context, 0);
         }
     }
     context.RunDeferred();
@@ -171,6 +181,7 @@ std::shared_ptr<Asset> ParseAsset(std::string_view json, const std::string& file
     const std::string typeName = document["type"].GetString();
     if (typeName != expected.Name) context.Fail("holds an asset of type '" + typeName + "', not " + expected.Name);
     if (!expected.Create) context.Fail("asset type " + expected.Name + " cannot be made");
+    Detail::RefuseRepeatedKeys(document, context, "key");
     std::shared_ptr<Asset> asset = expected.Create();
     for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
         const std::string name = MemberName(member);

@@ -1,6 +1,8 @@
 #include "engine/scene/FieldCodecs.h"
 
 #include <cctype>
+#include <string_view>
+#include <unordered_set>
 
 namespace Engine::Detail {
 
@@ -15,6 +17,14 @@ std::string JsonKind(const rapidjson::Value& json) {
         case rapidjson::kNumberType: return "a number";
     }
     return "a value";
+}
+
+void RefuseRepeatedKeys(const rapidjson::Value& object, FieldReadContext& context, const char* what) {
+    std::unordered_set<std::string_view> seen;
+    for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
+        const std::string_view name(member->name.GetString(), member->name.GetStringLength());
+        if (!seen.insert(name).second) context.Fail(std::string("the ") + what + " '" + std::string(name) + "' is given twice");
+    }
 }
 
 bool ReadColorText(const std::string& text, Color& color) {

@@ -21,8 +21,8 @@
 //                                                                       to the copy; else kept
 //   std::shared_ptr<A> (A: Asset) null or {"asset": "<asset path>"}   shared
 //
-// Unknown fields, wrong kinds, out-of-range numbers and dangling references fail with the file,
-// the place and the field. Missing fields keep the value the type's constructor gave them.
+// Unknown or repeated fields, wrong kinds, out-of-range numbers and dangling references fail
+// with the file, the place and the field. Missing fields keep the value the type's constructor gave them.
 
 #include <rapidjson/document.h>
 
@@ -49,6 +49,9 @@ namespace Engine {
 
 namespace Detail {
 std::string JsonKind(const rapidjson::Value& json);
+// Fails "the <what> '<name>' is given twice" on a repeated key of a JSON object: reading a
+// member twice would rebuild what the first read's deferred references point into.
+void RefuseRepeatedKeys(const rapidjson::Value& object, FieldReadContext& context, const char* what);
 bool ReadColorText(const std::string& text, Color& color);
 
 template <class T>
@@ -219,6 +222,7 @@ template <class R>
 struct FieldCodec<R, std::enable_if_t<Detail::IsRecordType<R>>> {
     static void Read(R& target, const rapidjson::Value& json, FieldReadContext& context) {
         if (!json.IsObject()) context.Fail("expected an object of fields, found " + Detail::JsonKind(json));
+        Detail::RefuseRepeatedKeys(json, context, "field");
         const auto& fields = Detail::RecordFields<R>();
         for (auto member = json.MemberBegin(); member != json.MemberEnd(); ++member) {
             const std::string name(member->name.GetString(), member->name.GetStringLength());

@@ -15,18 +15,38 @@ constexpr std::size_t InitialCapacity = 10;
 constexpr std::size_t WarmedStackCapacity = 5;
 }  // namespace
 
-// Holds the warming flag for one pre-warming and clears it on every way out.
+namespace {
+
+// An instance that is gone or goes at the end of this frame is never handed out again.
+bool IsDying(const GameObjectsPool::ObjectHandle& go) {
+    const Engine::GameObject* object = go.TryGet();
+    return object == nullptr || object->IsDestroyQueued();
+}
+
+}  // namespace
+
+// Holds the warming flag for one pre-warming and clears it on every way out, unless the pool
+// went first.
 class GameObjectsPool::WarmingScope {
 public:
-    explicit WarmingScope(bool& flag) : _flag(flag) { _flag = true; }
-    ~WarmingScope() { _flag = false; }
+    WarmingScope(bool& flag, std::weak_ptr<const bool> alive) : _flag(flag), _alive(std::move(alive)) { _flag = true; }
+    ~WarmingScope() { End(); }
     WarmingScope(const WarmingScope&) = delete;
     WarmingScope& operator=(const WarmingScope&) = delete;
-    void End() { _flag = false; }
+    void End() {
+        if (!_alive.expired()) _flag = false;
+    }
 
 private:
     bool& _flag;
+    std::weak_ptr<const bool> _alive;
 };
+
+void GameObjectsPool::ThrowIfDestroyed(const std::weak_ptr<const bool>& alive, std::string_view key) {
+    if (alive.expired()) {
+        throw Engine::Exception("The pool was destroyed while an instance of key: " + std::string(key) + " was on its way.");
+    }
+}
 
 GameObjectsPool::GameObjectsPool(std::shared_ptr<IPrototypeProvider<Engine::GameObject>> prototypeProvider,
                                  std::shared_ptr<IGameObjectFactory> gameObjectFactory, Engine::Transform& stash)
@@ -86,13 +106,17 @@ Engine::Task<GameObjectsPool::ObjectHandle> GameObjectsPool::Get(std::string key
         while (!record->Stack.empty()) {
             ObjectHandle idle = std::move(record->Stack.back());
             record->Stack.pop_back();
-            if (!idle.Exists()) continue;  // destroyed while parked: never hand it out
+            if (IsDying(idle)) continue;  // destroyed while parked: never hand it out
             Track(idle, *record);
             co_return idle;
         }
     }
+    // The flow may outlive the pool while it waits on the provider: it holds what it needs and
+    // looks at the pool again only if it still exists.
+    const std::weak_ptr<const bool> alive = _alive;
     try {
         ObjectHandle prototype = co_await GetPrototype(key);
+        ThrowIfDestroyed(alive, key);
         KeyRecord& record = Intern(key);
         if (!record.HasPrototype) {
             record.HasPrototype = true;
@@ -108,7 +132,8 @@ Engine::Task<GameObjectsPool::ObjectHandle> GameObjectsPool::Get(std::string key
 
 Engine::Task<GameObjectsPool::ObjectHandle> GameObjectsPool::GetPrototype(std::string key) {
     if (KeyRecord* record = FindKey(key); record && record->HasPrototype) co_return record->Prototype;
-    ObjectHandle prototype = co_await _prototypeProvider->Get(key);
+    const std::shared_ptr<IPrototypeProvider<Engine::GameObject>> provider = _prototypeProvider;
+    ObjectHandle prototype = co_await provider->Get(key);
     if (!prototype.Exists())
         throw Engine::Exception("Prototype provider was called with key: " + key + " and return null.");
     co_return prototype;
@@ -121,7 +146,7 @@ void GameObjectsPool::ReturnToPool(ObjectHandle obj) {
     KeyRecord& record = *found->second->Key;
     _trackedOrder.erase(found->second);
     _trackedObjects.erase(found);
-    if (!obj.Exists()) return;
+    if (IsDying(obj)) return;
     AddToPool(record, obj);
 }
 
@@ -129,8 +154,7 @@ std::int64_t GameObjectsPool::ObjectsAmountInPull(std::string_view key) const {
     KeyRecord* record = FindKey(key);
     if (!record || !record->HasStack) return 0;
     auto& stack = record->Stack;
-    stack.erase(std::remove_if(stack.begin(), stack.end(), [](const ObjectHandle& go) { return !go.Exists(); }),
-                stack.end());
+    stack.erase(std::remove_if(stack.begin(), stack.end(), IsDying), stack.end());
     return static_cast<std::int64_t>(stack.size());
 }
 
@@ -162,7 +186,8 @@ Orvelt::Pooling::PoolInfo GameObjectsPool::AssembleInfo() const {
 Engine::Task<Orvelt::Pooling::PoolInfo> GameObjectsPool::PreWarmPool(PoolWarmingParameters parameters,
                                                                      ProgressReceiver progress) {
     if (_isPoolWarming) throw InvalidPoolAccess();
-    WarmingScope warming(_isPoolWarming);
+    WarmingScope warming(_isPoolWarming, _alive);
+    const std::weak_ptr<const bool> alive = _alive;
     const std::int64_t total = CountObjectsAmountToPrewarm(parameters);
     const float step = total > 0 ? 1.0f / static_cast<float>(total) : 1.0f;
     float value = 0.0f;
@@ -180,6 +205,7 @@ Engine::Task<Orvelt::Pooling::PoolInfo> GameObjectsPool::PreWarmPool(PoolWarming
         } catch (...) {
             failure = std::current_exception();
         }
+        ThrowIfDestroyed(alive, pair.Key);
         if (failure) {
             PoolWarmingParameters rollback;
             for (const std::string& key : warmed) rollback.Add(key, parameters.At(key));
@@ -194,6 +220,7 @@ Engine::Task<Orvelt::Pooling::PoolInfo> GameObjectsPool::PreWarmPool(PoolWarming
         while (ObjectsAmountInPull(pair.Key) < pair.Capacity) {
             ObjectHandle clone(_gameObjectFactory->Instantiate(prototype.Get(), Stash()));
             co_await Engine::NextFrame();
+            ThrowIfDestroyed(alive, pair.Key);
             value += step;
             if (progress) progress->Report(value);
             AddToPool(record, clone);

@@ -22,8 +22,9 @@ namespace Orvelt::Pooling {
 // nothing but the parent. Prototypes are fetched once per key from the provider and cached.
 //
 // Ownership: the scene owns every instance (idle ones are children of the stash); the pool
-// keeps weak handles to them. An idle instance destroyed while parked is dropped, never handed
-// out. A warm Get and ReturnToPool allocate nothing once the key has been used.
+// keeps weak handles to them. An instance destroyed, or queued for destruction, while parked
+// or before it is given back is dropped, never handed out. A Get or PreWarmPool still waiting
+// when the pool is destroyed fails instead of touching it. A warm Get and ReturnToPool allocate nothing once the key has been used.
 class GameObjectsPool : public IPool<Engine::GameObject> {
 public:
     using ObjectHandle = Engine::ObjectRef<Engine::GameObject>;
@@ -77,6 +78,8 @@ private:
 
     class WarmingScope;
 
+    static void ThrowIfDestroyed(const std::weak_ptr<const bool>& alive, std::string_view key);
+
     KeyRecord* FindKey(std::string_view key) const;
     KeyRecord& Intern(std::string_view key);
     void CreateStack(KeyRecord& record, std::size_t capacity);
@@ -106,6 +109,8 @@ private:
     std::pmr::unordered_map<const void*, TrackedList::iterator> _trackedObjects{&_trackingMemory};
 
     bool _isPoolWarming = false;
+    // Expires with the pool; suspended flows check it before they touch the pool again.
+    const std::shared_ptr<const bool> _alive = std::make_shared<const bool>(true);
 };
 
 }  // namespace Orvelt::Pooling

@@ -22,7 +22,7 @@ class UnitEvent;
 
 // One event of a unit's combat model: handlers are added and removed like Engine::Event (by the
 // id Add returned, or by target and member function) and run in the order they were added, over
-// a snapshot taken when the raise starts.
+// a snapshot taken when the raise starts; a handler removed meanwhile is skipped.
 //
 // Two ways to raise it. Notify is for notices to the unit's pictures: every handler runs, and one
 // that throws is written to the log without stopping the others or the model. Request is for
@@ -41,7 +41,7 @@ public:
     Engine::EventHandlerId Add(Handler handler) {
         if (!handler) throw Engine::Exception("Can't add an empty event handler.");
         const Engine::EventHandlerId id = _nextId++;
-        Writable().push_back(Entry{id, std::move(handler)});
+        Writable().push_back(std::make_shared<Entry>(Entry{id, std::move(handler), false}));
         return id;
     }
 
@@ -59,7 +59,7 @@ public:
     bool Remove(Engine::EventHandlerId id) {
         if (!_entries) return false;
         for (std::size_t i = 0; i < _entries->size(); ++i) {
-            if ((*_entries)[i].Id == id) {
+            if ((*_entries)[i]->Id == id) {
                 EraseAt(i);
                 return true;
             }
@@ -74,7 +74,7 @@ public:
         if (!_entries || target == nullptr) return false;
         C* const key = static_cast<C*>(target);
         for (std::size_t i = _entries->size(); i-- > 0;) {
-            const auto* member = (*_entries)[i].Callback.template target<MemberHandler<C, M>>();
+            const auto* member = (*_entries)[i]->Callback.template target<MemberHandler<C, M>>();
             if (member != nullptr && member->Target == key && member->Method == method) {
                 EraseAt(i);
                 return true;
@@ -85,17 +85,23 @@ public:
 
     std::size_t Count() const { return _entries ? _entries->size() : 0; }
     bool Empty() const { return Count() == 0; }
-    void Clear() { _entries.reset(); }
+    void Clear() {
+        if (_entries) {
+            for (const auto& entry : *_entries) entry->Removed = true;
+        }
+        _entries.reset();
+    }
 
     // Runs every handler; a failing one is logged as "<name> handler failed: <what>".
     void Notify(std::string_view name, Args... args) const
         requires std::is_void_v<R>
     {
         if (!_entries) return;
-        const std::shared_ptr<const std::vector<Entry>> snapshot = _entries;
-        for (const Entry& entry : *snapshot) {
+        const std::shared_ptr<const List> snapshot = _entries;
+        for (const auto& entry : *snapshot) {
+            if (entry->Removed) continue;
             try {
-                entry.Callback(args...);
+                entry->Callback(args...);
             } catch (...) {
                 Engine::Log::Error(std::string(name) + " handler failed: " + Engine::DescribeException(std::current_exception()));
             }
@@ -107,11 +113,12 @@ public:
         requires(!std::is_void_v<R>)
     {
         if (!_entries) return std::nullopt;
-        const std::shared_ptr<const std::vector<Entry>> snapshot = _entries;
+        const std::shared_ptr<const List> snapshot = _entries;
         std::optional<R> answer;
-        for (const Entry& entry : *snapshot) {
+        for (const auto& entry : *snapshot) {
+            if (entry->Removed) continue;
             answer.reset();
-            answer.emplace(entry.Callback(args...));
+            answer.emplace(entry->Callback(args...));
         }
         return answer;
     }
@@ -120,7 +127,10 @@ private:
     struct Entry {
         Engine::EventHandlerId Id;
         Handler Callback;
+        // Set on removal, so a raise that already holds the entry skips it.
+        bool Removed;
     };
+    using List = std::vector<std::shared_ptr<Entry>>;
 
     template <class C, class M>
     struct MemberHandler {
@@ -129,21 +139,22 @@ private:
         R operator()(Args... args) const { return (Target->*Method)(std::forward<Args>(args)...); }
     };
 
-    std::vector<Entry>& Writable() {
+    List& Writable() {
         if (!_entries) {
-            _entries = std::make_shared<std::vector<Entry>>();
+            _entries = std::make_shared<List>();
         } else if (_entries.use_count() > 1) {
-            _entries = std::make_shared<std::vector<Entry>>(*_entries);
+            _entries = std::make_shared<List>(*_entries);
         }
         return *_entries;
     }
 
     void EraseAt(std::size_t index) {
         auto& entries = Writable();
+        entries[index]->Removed = true;
         entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
     }
 
-    std::shared_ptr<std::vector<Entry>> _entries;
+    std::shared_ptr<List> _entries;
     Engine::EventHandlerId _nextId = 1;
 };
 

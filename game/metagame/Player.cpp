@@ -103,7 +103,16 @@ void Player::ApplyUpdate(const PlayerTransferModel& model) {
 
     if (model.AbilityUpgradeTokens) {
         for (const auto& entry : *model.AbilityUpgradeTokens) {
+            // A token must name an ability of the table, or applying it later would fail.
+            AbilitiesTable().Get(entry.Id);
             _abilitiesUpgradeTokens.Set(entry.Id, std::make_shared<UpgradeToken>(entry.Id, entry.Value));
+        }
+    }
+
+    // A save that lacks a stat would start and then fail in the battle, which reads all six.
+    for (const auto& [name, type] : Engine::Json::EnumTraits<StatType>::Members) {
+        if (!_statsByType.contains(type)) {
+            throw Engine::Exception("The player data has no level for the stat '" + ToStringId(type) + "'.");
         }
     }
 }
@@ -149,6 +158,7 @@ void Player::UpgradeStat(StatType statType) {
     Stat& stat = StatOf(statType);
     if (!_money) throw Engine::Exception("The player has no wallet before its data is applied.");
     MetaGame::Money& wallet = *_money;
+    if (stat.IsAtMaxLevel()) return;
     if (!wallet.IsCover(stat.UpgradePrice())) return;
     if (!wallet.TrySpend(stat.UpgradePrice())) return;
     stat.Upgrade();

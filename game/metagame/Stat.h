@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 
 #include "engine/reactive/ReactiveProperty.h"
@@ -27,18 +28,25 @@ public:
 };
 
 // A stat whose value at level n is baseValue + stepValue * (n - 1), in single precision.
+// Levels run from MinLevel to MaxLevel: the constructor and UpdateLevel throw
+// Engine::Exception for a level below MinLevel, Upgrade for one past MaxLevel.
 class Stat final : public IStat {
 public:
+    static constexpr int MinLevel = 1;
+    static constexpr int MaxLevel = std::numeric_limits<int>::max();
+
     Stat(StatType type, float baseValue, float stepValue, int level);
 
     void Upgrade() override;
     void UpdateLevel(int level) override;
+    bool IsAtMaxLevel() const { return _statLevel.Value() == MaxLevel; }
     StatType Type() const override { return _type; }
     const Engine::IReadOnlyReactiveProperty<int>& StatLevel() const override { return _statLevel; }
     const Engine::IReadOnlyReactiveProperty<float>& StatValue() const override { return _statValue; }
     const IReadOnlyMoney& UpgradePrice() const override { return *_upgradePrice; }
 
 private:
+    void CheckLevel(int level) const;
     float ValueAt(int level) const;
 
     const StatType _type;

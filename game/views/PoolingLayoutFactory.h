@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 
 #include "framework/mvvm/ILayoutFactory.h"
 #include "framework/pooling/PoolContracts.h"
@@ -25,11 +26,15 @@ public:
     // The Layout on the root object of an instance for `key`. An instance whose root has none goes
     // back to the pool and the task fails with Orvelt::MVVM::FacadeNotFoundException.
     Engine::Task<Engine::ObjectRef<Orvelt::MVVM::Layout>> Get(std::string key) override;
-    // Gives the layout's object back to the pool; empty, destroyed or foreign layouts are ignored.
+    // Gives the layout's object back to the pool (which forgets it when it was destroyed);
+    // empty and foreign layouts are ignored.
     void Release(Engine::ObjectRef<Orvelt::MVVM::Layout> viewFacade) override;
 
 private:
     const std::shared_ptr<Orvelt::Pooling::IPool<Engine::GameObject>> _pool;
+    // The instance behind each layout handed out and not yet released, by the layout's identity.
+    using HandedOut = std::unordered_map<const void*, Engine::ObjectRef<Engine::GameObject>>;
+    const std::shared_ptr<HandedOut> _handedOut = std::make_shared<HandedOut>();
 };
 
 }  // namespace Pellmar::MVVM

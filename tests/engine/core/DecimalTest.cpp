@@ -97,18 +97,27 @@ TEST(Decimal, SumsKeepTheLargerScale) {
         {"-3", "1.25", "-1.75", "-4.25"},
         {"5.123456789", "0", "5.123456789", "5.123456789"},
         {"1", "-1", "0", "2"},
-        {"0.0000000000000000000000000001", "7922816251426433759354395033",
-         "7922816251426433759354395033.0000000000000000000000000001" , nullptr},
+        // Results too wide for 96 bits at that scale drop digits after the point, rounded
+        // once, half to even.
+        {"0.0000000000000000000000000001", "7922816251426433759354395033", "7922816251426433759354395033.0",
+         "-7922816251426433759354395033.0"},
+        {"7.9228162514264337593543950335", "5", "12.922816251426433759354395034", "2.9228162514264337593543950335"},
+        {"7.9228162514264337593543950325", "1", "8.922816251426433759354395032", "6.9228162514264337593543950325"},
+        {"79228162514264337593543950335", "0.5", nullptr, "79228162514264337593543950334"},
+        {"79228162514264337593543950335", "0.49", "79228162514264337593543950335", "79228162514264337593543950335"},
+        {"79228162514264337593543950335", "0.51", nullptr, "79228162514264337593543950334"},
+        {"79228162514264337593543950335", "0.0000000000000000000000000001", "79228162514264337593543950335",
+         "79228162514264337593543950335"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " and " + c.b);
         const Decimal a = Decimal::Parse(c.a);
         const Decimal b = Decimal::Parse(c.b);
-        if (c.difference == nullptr) {
+        if (c.sum == nullptr) {
             EXPECT_THROW((void)(a + b), Engine::Exception);
-            continue;
+        } else {
+            EXPECT_EQ((a + b).ToString(), c.sum);
         }
-        EXPECT_EQ((a + b).ToString(), c.sum);
         EXPECT_EQ((a - b).ToString(), c.difference);
     }
 }
@@ -122,9 +131,7 @@ TEST(Decimal, OverflowFailsWithAClearMessage) {
         EXPECT_NE(std::string(error.what()).find("Decimal overflow"), std::string::npos) << error.what();
     }
     EXPECT_THROW((void)(-max - Decimal(1)), Engine::Exception);
-    EXPECT_THROW((void)(max + Decimal::Parse("0.1")), Engine::Exception);
-    // Alignment that passes 128 bits still fails cleanly rather than wrapping.
-    EXPECT_THROW((void)(max - Decimal::Parse("0.0000000000000000000000000001")), Engine::Exception);
+    EXPECT_THROW((void)(max + Decimal::Parse("0.9")), Engine::Exception);
     // At the edge, the exact result fits and is given.
     EXPECT_EQ((max - Decimal(1) + Decimal(1)).ToString(), MaxValue);
     EXPECT_EQ((max - max).ToString(), "0");

@@ -151,7 +151,7 @@ TEST(Event, HandlerRemovingItselfFinishesItsCallAndIsReleasedAfterTheRaise) {
     EXPECT_EQ(after, 2);
 }
 
-TEST(Event, ChangesDuringARaiseApplyFromTheNextRaise) {
+TEST(Event, RemovedDuringARaiseIsNotCalledAndAddedRunsFromTheNextRaise) {
     Engine::Event<> event;
     Log calls;
     Engine::EventHandlerId victim = 0;
@@ -166,10 +166,36 @@ TEST(Event, ChangesDuringARaiseApplyFromTheNextRaise) {
     victim = event.Add([&] { calls.push_back("victim"); });
 
     event.Raise();
-    EXPECT_EQ(calls, (Log{"first", "victim"})) << "a handler removed mid-raise still runs in that raise";
+    EXPECT_EQ(calls, (Log{"first"})) << "a handler removed before it is reached is not called";
     calls.clear();
     event.Raise();
     EXPECT_EQ(calls, (Log{"first", "added"}));
+}
+
+// A handler that destroys another handler's target (which removes its handler as it goes) must
+// not see that handler called on the destroyed object.
+TEST(Event, HandlerOfATargetDestroyedDuringTheRaiseIsNotCalled) {
+    struct Target {
+        Engine::Event<int>& Source;
+        Log& Calls;
+        Target(Engine::Event<int>& source, Log& calls) : Source(source), Calls(calls) { Source.Add(this, &Target::On); }
+        ~Target() { Source.Remove(this, &Target::On); }
+        void On(int value) { Calls.push_back("target:" + std::to_string(value)); }
+    };
+    Engine::Event<int> event;
+    Log calls;
+    std::unique_ptr<Target> target;
+    event.Add([&](int) { target.reset(); });
+    target = std::make_unique<Target>(event, calls);
+    event.Raise(1);
+    EXPECT_TRUE(calls.empty());
+
+    Engine::Event<> cleared;
+    int runs = 0;
+    cleared.Add([&] { cleared.Clear(); });
+    cleared.Add([&] { ++runs; });
+    cleared.Raise();
+    EXPECT_EQ(runs, 0);
 }
 
 TEST(Event, NestedRaiseSeesTheCurrentHandlers) {

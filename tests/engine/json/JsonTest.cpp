@@ -219,6 +219,11 @@ TEST(Json, StringsAreUtf8AndEscaped) {
     EXPECT_EQ(text, "{\"id\":\"q\\\"\\\\\\n\xC3\xA9\"}");
     EXPECT_EQ(Json::Read<Base>(text).Id, base.Id);
     EXPECT_EQ(Json::Read<Base>("\xEF\xBB\xBF{\"id\":\"bom\"}").Id, "bom");
+    EXPECT_EQ(Json::Read<Base>(R"({"id":"\ud83d\ude00"})").Id, "\xF0\x9F\x98\x80");
+
+    // Never written in a form no reader takes.
+    base.Id = "\xED\xB0\x80";
+    EXPECT_THROW((void)Json::Write(base), Json::JsonException);
 }
 
 TEST(Json, FailuresNameThePathOfTheOffendingMember) {
@@ -245,6 +250,10 @@ TEST(Json, FailuresNameThePathOfTheOffendingMember) {
         {R"({"count":1} x)", "Not valid JSON"},
         {"", "Not valid JSON"},
         {"{\"id\":\"\xFF\"}", "Not valid JSON"},
+        // Decoded, a lone surrogate is not UTF-8: taken, it would be written back unreadable.
+        {R"({"id":"\udc00"})", "Not valid JSON: a lone surrogate escape in a string."},
+        {R"({"places":{"\udfff":{"y":1}}})", "Not valid JSON: a lone surrogate escape in a string."},
+        {R"({"id":"\ud800"})", "Not valid JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -154,9 +154,56 @@ INSTANTIATE_TEST_SUITE_P(
         BadTemplate{"TransformAsComponent", R"({"name": "A", "components": [{"type": "Engine.Transform"}]})",
                     "Prefabs/Bad.json: object 'A': component type 'Engine.Transform' cannot be added (the transform is the object's \"transform\" key)"},
         BadTemplate{"NotJson", R"({"name": )", "Prefabs/Bad.json: not valid JSON at offset 9: Invalid value."},
+        // A second read of a list would rebuild what the first read's references point into.
+        BadTemplate{"RepeatedListOfReferences",
+                    R"({"name": "Hero", "id": "me", "components": [{"type": "Test.Rich", "fields": {"Others": [{"ref": "me"}], "Others": [null, {"ref": "me"}]}}]})",
+                    "Prefabs/Bad.json: object 'Hero' > component Test.Rich: the field 'Others' is given twice"},
+        BadTemplate{"RepeatedFieldsKey",
+                    R"({"name": "Hero", "id": "me", "components": [{"type": "Test.Rich", "fields": {"Others": [{"ref": "me"}]}, "fields": {"Others": []}}]})",
+                    "Prefabs/Bad.json: object 'Hero' > component Test.Rich: the key 'fields' is given twice"},
+        BadTemplate{"RepeatedRecordField",
+                    R"({"name": "Hero", "id": "me", "components": [{"type": "Test.Rich", "fields": {"Path": [{"Marker": {"ref": "me"}, "Marker": null}]}}]})",
+                    "Prefabs/Bad.json: object 'Hero' > component Test.Rich > field 'Path' > [0]: the field 'Marker' is given twice"},
+        BadTemplate{"RepeatedObjectKey", R"({"name": "A", "children": [], "children": []})",
+                    "Prefabs/Bad.json: object 'A': the key 'children' is given twice"},
         BadTemplate{"RefersToItself", R"({"name": "A", "components": [{"type": "Test.Rich", "fields": {"Target": {"template": "Prefabs/Bad"}}}]})",
                     "The file 'Prefabs/Bad.json' refers back to itself: Prefabs/Bad.json > Prefabs/Bad.json."}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+std::string Repeat(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// Hostile nesting is refused with a message instead of exhausting the stack.
+TEST_F(TemplateFiles, DeepNestingIsRefused) {
+    const std::string tooDeep = "Prefabs/Bad.json: not valid JSON at offset 256: nesting deeper than 256 levels.";
+    folder.Write("Prefabs/Bad.json", Repeat("[", 1'000'000));
+    EXPECT_EQ(LoadError("Prefabs/Bad"), tooDeep);
+
+    folder.Write("Prefabs/Bad.json", Repeat(R"({"children": [)", 20'000) + "{}" + Repeat("]}", 20'000));
+    EXPECT_EQ(LoadError("Prefabs/Bad"), "Prefabs/Bad.json: not valid JSON at offset 1792: nesting deeper than 256 levels.");
+
+    // 65 levels of children stay within the JSON limit; the children limit stops them.
+    folder.Write("Prefabs/Bad.json", Repeat(R"({"children": [)", 65) + "{}" + Repeat("]}", 65));
+    const std::string message = LoadError("Prefabs/Bad");
+    EXPECT_TRUE(message.ends_with(": children nest deeper than 64 levels")) << message;
+    folder.Write("Prefabs/Deep.json", Repeat(R"({"children": [)", 64) + "{}" + Repeat("]}", 64));
+    EXPECT_NO_THROW(resources.LoadTemplate("Prefabs/Deep"));
+
+    folder.Write("Data/Storage.json", R"({"type": "Test.Storage", "fields": {"Entries": )" + Repeat("[", 100'000));
+    EXPECT_THROW(
+        {
+            try {
+                resources.LoadAsset<TestStorage>("Data/Storage");
+            } catch (const Exception& e) {
+                EXPECT_TRUE(std::string(e.what()).ends_with("nesting deeper than 256 levels.")) << e.what();
+                throw;
+            }
+        },
+        Exception);
+}
 
 TEST_F(TemplateFiles, AFailedLoadIsNotCachedAndMissingFilesAreNamed) {
     EXPECT_EQ(LoadError("Prefabs/Missing"),

@@ -138,6 +138,21 @@ TEST_F(GameObjectsPoolTest, DestroyedInstanceGivenBackIsForgotten) {
     EXPECT_EQ(Idle("a"), -1);
 }
 
+// Destroy takes effect at the end of the frame: an instance queued for it is already gone.
+TEST_F(GameObjectsPoolTest, InstanceQueuedForDestructionIsNeverHandedOut) {
+    Handle given = Take("a");
+    Engine::Destroy(*given);
+    pool.ReturnToPool(given);
+    EXPECT_NE(Take("a"), given);
+    EXPECT_TRUE(pool.PoolInfo().TrackedObjectsStatistic == (std::vector<KeyCapacityPair>{{"a", 1}}));
+
+    Handle parked = Take("b");
+    pool.ReturnToPool(parked);
+    Engine::Destroy(*parked);
+    EXPECT_EQ(Idle("b"), 0);
+    EXPECT_NE(Take("b"), parked);
+}
+
 TEST_F(GameObjectsPoolTest, StatisticsCountIdleAndHandedOutInstancesPerKey) {
     Handle b1 = Take("b");
     (void)Take("a");
@@ -182,6 +197,31 @@ TEST(GameObjectsPool, GetsWaitingOnASlowProviderFinishEvenIfAWarmingStartsMeanwh
     base.runtime.Step(0.25f);
     EXPECT_TRUE(warming.IsCompleted());
     EXPECT_EQ(pool.PoolInfo().TrackedObjectsStatistic, (std::vector<KeyCapacityPair>{{"a", 2}}));
+}
+
+// The pool may go while a flow waits on its provider: the flow fails and touches nothing.
+TEST(GameObjectsPool, DestroyedWhileAGetOrAWarmingWaitsFailsThoseFlows) {
+    PoolFixture base;
+    auto slow = std::make_shared<SlowProvider>();
+    auto& stash = Engine::CurrentScene().CreateObject("slow stash");
+    auto pool = std::make_unique<Orvelt::Pooling::GameObjectsPool>(
+        slow, std::make_shared<Orvelt::Pooling::DefaultInstantiationProvider>(), stash.GetTransform());
+    auto waiting = pool->Get("a");
+    pool.reset();
+    slow->Answer.SetResult(base.provider->Table["a"]);
+    base.runtime.Step(0.25f);
+    ASSERT_TRUE(waiting.IsFaulted());
+    EXPECT_EQ(MessageOf(CauseOf(waiting.Exception())),
+              "The pool was destroyed while an instance of key: a was on its way.");
+
+    auto warmed = std::make_unique<Orvelt::Pooling::GameObjectsPool>(
+        base.provider, std::make_shared<Orvelt::Pooling::DefaultInstantiationProvider>(), stash.GetTransform());
+    auto warming = warmed->PreWarmPool({{"a", 3}}, {});
+    EXPECT_FALSE(warming.IsCompleted());
+    warmed.reset();
+    base.runtime.Step(0.25f);
+    ASSERT_TRUE(warming.IsFaulted());
+    EXPECT_EQ(MessageOf(warming.Exception()), "The pool was destroyed while an instance of key: a was on its way.");
 }
 
 }  // namespace

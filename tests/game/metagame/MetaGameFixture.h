@@ -48,6 +48,11 @@ inline constexpr const char* RewardsConfigText =
     R"({"items":[{"type":"gold","count":1}],"id":"gold"},)"
     R"({"id":"no-items"}])";
 
+// "stats_levels" with every stat at level 1, in the default order.
+inline constexpr const char* SixStats =
+    R"("stats_levels":[{"id":"attack","value":1},{"id":"hit_points","value":1},{"id":"attack_speed","value":1},)"
+    R"({"id":"critical_hit_damage","value":1},{"id":"critical_hit_chance","value":1},{"id":"hit_points_recovery","value":1}])";
+
 // The default record after a first kill paying 1 "soft".
 inline constexpr const char* FirstRewardFile =
     R"({"stats_levels":[{"id":"attack","value":1},{"id":"hit_points","value":1},{"id":"attack_speed","value":1},)"

@@ -60,16 +60,19 @@ TEST_F(PlayerRestore, FirstRunStartsFromTheDefaultRecordAndWritesNothing) {
 TEST_F(PlayerRestore, RestoresTheFileAndWritesItBackInItsOrder) {
     WriteFile(folder.SaveFile(),
               R"({"id":"custom","money":{"soft":5.0,"gems":1.25},"stats_levels":[{"id":"hit_points","value":3},)"
-              R"({"id":"attack","value":2},{"id":"HitPoints","value":4}],"acquired_properties":[{"id":"kamikaze_bots","value":2},)"
+              R"({"id":"attack","value":2},{"id":"HitPoints","value":4},{"id":"hit_points_recovery","value":1},)"
+              R"({"id":"critical_hit_chance","value":1},{"id":"critical_hit_damage","value":1},{"id":"attack_speed","value":3}],)"
+              R"("acquired_properties":[{"id":"kamikaze_bots","value":2},)"
               R"({"id":"kamikaze_bots","value":3}],"equipped_abilities":{"0":null},"ability_upgrade_tokens":[{"id":"explosive_shell","value":1},)"
               R"({"id":"explosive_shell","value":7}],"unknown":[1,2]})");
     Player& player = game.Start();
     EXPECT_EQ(player.Id(), "custom");
     // The second "hit_points" entry sets the level of the stat the first one made.
-    EXPECT_EQ(StatIds(player), (std::vector<std::string>{"hit_points@4", "attack@2"}));
+    EXPECT_EQ(StatIds(player), (std::vector<std::string>{"hit_points@4", "attack@2", "hit_points_recovery@1",
+                                                         "critical_hit_chance@1", "critical_hit_damage@1",
+                                                         "attack_speed@3"}));
     EXPECT_EQ(player.HitPoints(), 130.0f);
     EXPECT_EQ(player.Attack(), 12.0f);
-    EXPECT_THROW(player.AttackSpeed(), Engine::Exception);
     EXPECT_EQ(Soft(player), "5.0");
     EXPECT_EQ(player.AcquiredAbilities().At("kamikaze_bots")->Level().Value(), 3);
     EXPECT_EQ(player.AbilityUpgradeTokens().At("explosive_shell")->LevelsCount(), 7);
@@ -77,16 +80,18 @@ TEST_F(PlayerRestore, RestoresTheFileAndWritesItBackInItsOrder) {
 
     game.Rewards->ApplyReward("one");
     EXPECT_EQ(ReadFile(folder.SaveFile()),
-              std::string(R"({"stats_levels":[{"id":"hit_points","value":4},{"id":"attack","value":2}],)"
+              std::string(R"({"stats_levels":[{"id":"hit_points","value":4},{"id":"attack","value":2},)"
+                          R"({"id":"hit_points_recovery","value":1},{"id":"critical_hit_chance","value":1},)"
+                          R"({"id":"critical_hit_damage","value":1},{"id":"attack_speed","value":3}],)"
                           R"("money":{"soft":6.0,"gems":1.25},"acquired_properties":[{"id":"kamikaze_bots","value":3}],)"
                           R"("equipped_abilities":{"0":"explosive_shell","1":"molotov_cocktail","2":"kamikaze_bots","3":"lightning_strike","4":null,"5":null},)"
                           R"("ability_upgrade_tokens":[{"id":"explosive_shell","value":7}],"id":"default-id"})"));
 }
 
 TEST_F(PlayerRestore, MissingOptionalMembersGiveEmptyParts) {
-    WriteFile(folder.SaveFile(), R"({"stats_levels":[]})");
+    WriteFile(folder.SaveFile(), std::string("{") + SixStats + "}");
     const Player& player = game.Start();
-    EXPECT_TRUE(player.Stats().empty());
+    EXPECT_EQ(player.Stats().size(), 6u);
     EXPECT_EQ(player.Money().Currencies().Count(), 0u);
     EXPECT_EQ(player.AcquiredAbilities().Count(), 0u);
 }
@@ -123,6 +128,23 @@ TEST(PlayerRestoreFailures, BadSaveFilesStopStartUpAndStayUntouched) {
         {"acquired id that names no ability type",
          R"({"stats_levels":[],"acquired_properties":[{"id":"not_an_ability","value":1}]})",
          "Can't parse stringId: not_an_ability to enum of type Pellmar.MetaGame.AbilityType"},
+        // Taken, each of these would start and fail later, or be written back unreadable.
+        {"a stat missing", R"({"stats_levels":[{"id":"attack","value":1},{"id":"hit_points","value":1},)"
+                           R"({"id":"attack_speed","value":1},{"id":"critical_hit_damage","value":1},)"
+                           R"({"id":"critical_hit_chance","value":1}],"money":{"soft":1.0}})",
+         "The player data has no level for the stat 'hit_points_recovery'."},
+        {"token naming no ability", std::string("{") + SixStats + R"(,"ability_upgrade_tokens":[{"id":"fireball","value":1}]})",
+         "Can't find instance with id: fireball"},
+        {"lone surrogate in a currency id", std::string("{") + SixStats + R"(,"money":{"\udc00":1.0}})",
+         "a lone surrogate escape in a string"},
+        {"lone surrogate in a token id", std::string("{") + SixStats + R"(,"ability_upgrade_tokens":[{"id":"\udc00","value":1}]})",
+         "a lone surrogate escape in a string"},
+        {"lowest level", R"({"stats_levels":[{"id":"attack","value":-2147483648}]})",
+         "The stat 'attack' can't have level -2147483648: levels start at 1."},
+        {"level 0", R"({"stats_levels":[{"id":"hit_points","value":0}]})",
+         "The stat 'hit_points' can't have level 0: levels start at 1."},
+        {"lowest level of a repeated stat", R"({"stats_levels":[{"id":"attack","value":1},{"id":"attack","value":-2147483648}]})",
+         "The stat 'attack' can't have level -2147483648: levels start at 1."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -161,7 +183,7 @@ TEST_F(PlayerUpdates, AKillRewardNotifiesTheAmountThenChangedThenWritesTheFile) 
 }
 
 TEST_F(PlayerUpdates, AStatUpgradeSpendsExactlyItsPriceInOrder) {
-    WriteFile(folder.SaveFile(), R"({"stats_levels":[{"id":"attack","value":1}],"money":{"soft":4.99}})");
+    WriteFile(folder.SaveFile(), std::string("{") + SixStats + R"(,"money":{"soft":4.99}})");
     Player& player = game.Start();
     std::vector<std::string> effects;
     game.Provider->Effects = &effects;
@@ -185,9 +207,24 @@ TEST_F(PlayerUpdates, AStatUpgradeSpendsExactlyItsPriceInOrder) {
     player.UpgradeStat(StatType::Attack);
     EXPECT_EQ(effects, (std::vector<std::string>{"soft=0.00", "changed", "level=2", "value=12.000000", "upgraded",
                                                  "saved"}));
-    EXPECT_NE(ReadFile(folder.SaveFile())->find(R"({"stats_levels":[{"id":"attack","value":2}],"money":{"soft":0.00})"),
+    EXPECT_NE(ReadFile(folder.SaveFile())->find(R"({"stats_levels":[{"id":"attack","value":2},{"id":"hit_points","value":1},)"),
               std::string::npos);
-    EXPECT_THROW(player.UpgradeStat(StatType::HitPoints), Engine::Exception);
+    EXPECT_NE(ReadFile(folder.SaveFile())->find(R"("money":{"soft":0.00})"), std::string::npos);
+}
+
+// One more level would overflow: the upgrade is refused before anything is spent.
+TEST_F(PlayerUpdates, AStatAtTheHighestLevelIsNotUpgraded) {
+    std::string text = std::string("{") + SixStats + R"(,"money":{"soft":10.0}})";
+    text.replace(text.find(R"("value":1)"), 9, R"("value":2147483647)");
+    WriteFile(folder.SaveFile(), text);
+    Player& player = game.Start();
+    EXPECT_EQ(player.Attack(), 10.0f + 2.0f * 2147483646.0f);
+    player.UpgradeStat(StatType::Attack);
+    EXPECT_EQ(player.Stats().front()->StatLevel().Value(), 2147483647);
+    EXPECT_EQ(Soft(player), "10.0");
+    EXPECT_EQ(game.Provider->Saves, 0);
+    player.UpgradeStat(StatType::HitPoints);
+    EXPECT_EQ(Soft(player), "5.0");
 }
 
 TEST_F(PlayerUpdates, MoneyKeepsItsScaleAcrossARestart) {
@@ -279,7 +316,7 @@ TEST_F(PlayerUpdates, TheFixedSlotsAreSavedWhateverTheFileHeld) {
 
 TEST_F(PlayerUpdates, DormantOperations) {
     WriteFile(folder.SaveFile(),
-              R"({"stats_levels":[],"money":{"soft":10},"acquired_properties":[{"id":"kamikaze_bots","value":2}],)"
+              std::string("{") + SixStats + R"(,"money":{"soft":10},"acquired_properties":[{"id":"kamikaze_bots","value":2}],)"
               R"("ability_upgrade_tokens":[{"id":"kamikaze_bots","value":3},{"id":"explosive_shell","value":1}]})");
     Player& player = game.Start();
     player.ApplyAbilityUpgradeTokens();

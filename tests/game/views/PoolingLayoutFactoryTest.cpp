@@ -65,6 +65,17 @@ TEST_F(PoolingLayoutFactoryTest, LayoutFromAnotherFactoryIsLeftAlone) {
     EXPECT_EQ(Tracked(), 1);
 }
 
+// Scene loads destroy layouts that are then released: the pool must forget each of them.
+TEST_F(PoolingLayoutFactoryTest, ADestroyedLayoutReleasedIsForgottenByThePool) {
+    ObjectRef<Layout> layout = layouts->Get("unit").Result();
+    Engine::Destroy(layout->GetGameObject());
+    runtime.Step(0.25f);
+    ASSERT_FALSE(layout.Exists());
+    layouts->Release(layout);
+    EXPECT_EQ(Tracked(), 0);
+    EXPECT_NE(layouts->Get("unit").Result(), layout);
+}
+
 TEST_F(PoolingLayoutFactoryTest, PoolFailuresPassThroughUnwrapped) {
     auto unknown = layouts->Get("nope");
     ASSERT_TRUE(unknown.IsFaulted());

@@ -116,7 +116,7 @@ TEST_F(ViewLogicTest, ViewLogicWithoutLayoutFailsToMountOrInitialize) {
     EXPECT_EQ(log, (Strings{"assemble P"}));
 }
 
-TEST_F(ViewLogicTest, DestroyedLayoutFailsClearlyAndIsNotGivenBack) {
+TEST_F(ViewLogicTest, DestroyedLayoutFailsClearlyAndIsForgottenByThePool) {
     auto view = MakeView("P");
     Engine::Destroy(view->TheLayout()->GetGameObject());
     runtime.Step(0.25f);
@@ -127,8 +127,8 @@ TEST_F(ViewLogicTest, DestroyedLayoutFailsClearlyAndIsNotGivenBack) {
         EXPECT_NE(std::string(e.what()).find("has been destroyed"), std::string::npos) << e.what();
     }
     EXPECT_THROW(view->Initialize().Result(), Engine::Exception);
-    view->DeInitialize();  // nothing to give back: the release is skipped
-    EXPECT_EQ(Tracked(), 1);
+    view->DeInitialize();  // the pool forgets the destroyed instance
+    EXPECT_EQ(Tracked(), 0);
 }
 
 TEST_F(ViewLogicTest, WithoutLayoutFactoryEverythingButTheReleaseRuns) {
