@@ -124,7 +124,7 @@ void Files::WriteAllText(const std::string& path, std::string_view text) {
 }
 
 void Files::ReplaceAtomically(const std::string& path, std::string_view text) {
-    std::string temporary = path + ".tmp-XXXXXX";
+    std::string temporary = path + std::string(TemporarySuffix) + "XXXXXX";
     FileDescriptor file{::mkstemp(temporary.data())};
     if (file.Fd < 0) Fail("create a temporary file for", path, errno);
     try {

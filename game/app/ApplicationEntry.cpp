@@ -4,8 +4,10 @@
 #include <string>
 
 #include "engine/core/Exception.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/di/DiContainer.h"
+#include "engine/files/Files.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/FieldCodecs.h"
 #include "engine/scene/GameObject.h"
@@ -60,6 +62,7 @@ void ApplicationEntry::InstantiateRoot() {
 void ApplicationEntry::Start() { Engine::ForgetEssential(RunStartUp()); }
 
 Engine::Task<> ApplicationEntry::RunStartUp() {
+    ClaimDataFolder();
     BindInfrastructure();
     InitializeInfrastructure();
 
@@ -75,6 +78,21 @@ Engine::Task<> ApplicationEntry::RunStartUp() {
     InitializeModel();
 
     co_await sceneEntry->Initialize();
+}
+
+void ApplicationEntry::ClaimDataFolder() {
+    Engine::Runtime& runtime = Engine::Runtime::Current();
+    const std::string folder = runtime.Service<Engine::Files>().PersistentDataPath();
+    _dataFolderLock = Engine::DataFolderLock::TryAcquire(folder);
+    if (!_dataFolderLock) {
+        // Two games on one save would overwrite each other's progress; the failure ends the run.
+        throw Engine::Exception("Another instance of the game is using the data folder " + folder + "; this one ends.");
+    }
+    // Only now, with the folder ours: another instance's temporary file may be in use.
+    const int removed = Engine::RemoveStaleTemporaryFiles(folder);
+    if (removed > 0) {
+        Engine::Log::Info("Removed " + std::to_string(removed) + " temporary file(s) left by interrupted saves.");
+    }
 }
 
 void ApplicationEntry::BindInfrastructure() {

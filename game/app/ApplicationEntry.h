@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/files/DataFolder.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldTable.h"
 #include "engine/scene/ObjectRef.h"
@@ -20,7 +21,9 @@ class SceneEntry;
 
 // The composition root, on the root object of the packaged template "ApplicationEntry". Main
 // makes the one instance of the run, kept across scene loads; when it starts, it runs the
-// start-up sequence once: binds the services in the project-wide container, builds the type
+// start-up sequence once: takes the data folder (its lock, held for the run, then the removal
+// of temporary files that interrupted saves left; a folder another instance holds fails it),
+// binds the services in the project-wide container, builds the type
 // registry and registers the config repositories, lets the scene's entry load the configs,
 // binds and restores the model, then hands over to the scene's entry. A failure at any step
 // ends the sequence and goes to the scheduler's report of unobserved failures.
@@ -49,6 +52,7 @@ private:
     static void InstantiateRoot();
 
     Engine::Task<> RunStartUp();
+    void ClaimDataFolder();
     void BindInfrastructure();
     void InitializeInfrastructure();
     void BindModel();
@@ -65,6 +69,8 @@ private:
         std::shared_ptr<Orvelt::Pooling::IPrototypeProvider<Engine::GameObject>> layoutProvider);
     std::shared_ptr<Orvelt::MVVM::IViewLogicFactory> CreateViewLogicFactory(
         std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layoutFactory);
+
+    std::unique_ptr<Engine::DataFolderLock> _dataFolderLock;
 };
 
 // Registers the game's entry point and the component types its files name. The host's main

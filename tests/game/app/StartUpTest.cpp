@@ -180,6 +180,35 @@ TEST_F(StartUp, RunsEveryStepInOrderOverTheSceneEntry) {
     EXPECT_EQ(journal.size(), 13u);
 }
 
+TEST_F(StartUp, RemovesTheTemporaryFilesOfInterruptedSaves) {
+    const std::filesystem::path stale = std::filesystem::path(saves.Path()) / "player-data.tmp-Q1w2E3";
+    const std::filesystem::path foreign = std::filesystem::path(saves.Path()) / "notes.tmp";
+    std::ofstream(stale) << "{\"stats_levels\":[";
+    std::ofstream(foreign) << "kept";
+    Run([&] { scene.CreateObject("Battle").AddComponent<TestSceneEntry>(); });
+    EXPECT_TRUE(scheduler.UnobservedFailures().empty());
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(foreign));
+}
+
+TEST_F(StartUp, ASecondInstanceOnTheDataFolderEndsAtStart) {
+    const auto other = Engine::DataFolderLock::TryAcquire(saves.Path());
+    ASSERT_NE(other, nullptr);
+    const std::filesystem::path inUse = std::filesystem::path(saves.Path()) / "player-data.tmp-Q1w2E3";
+    std::ofstream(inUse) << "being written";
+    Run([&] { scene.CreateObject("Battle").AddComponent<TestSceneEntry>(); });
+    ASSERT_EQ(scheduler.UnobservedFailures().size(), 1u);
+    EXPECT_NE(scheduler.UnobservedFailures()[0].find("Another instance of the game is using the data folder " +
+                                                     runtime.Service<Engine::Files>().PersistentDataPath()),
+              std::string::npos)
+        << scheduler.UnobservedFailures()[0];
+    // The start-up is essential: its failure ends the run.
+    EXPECT_NE(scheduler.FatalFailure().find("Another instance of the game"), std::string::npos);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(std::filesystem::exists(inUse));
+    EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+}
+
 TEST_F(StartUp, OnlyTheFirstActiveSceneEntryTakesPart) {
     Run([&] {
         auto& inactive = scene.CreateObject("Inactive");
