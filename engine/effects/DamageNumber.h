@@ -42,6 +42,8 @@ public:
         float Age = 0.0f;
     };
     const std::vector<Number>& Numbers() const { return _numbers; }
+    // Takes every number off at once (a pooled picture that serves a new unit).
+    void Clear() { _numbers.clear(); }
     // Where a number shows now (rise included) and its opacity.
     Vector3 CurrentPosition(const Number& number) const;
     float CurrentAlpha(const Number& number) const;

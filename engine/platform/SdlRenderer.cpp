@@ -14,6 +14,7 @@
 
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
+#include "engine/files/Files.h"
 #include "engine/input/Input.h"
 #include "engine/platform/WindowFit.h"
 #include "engine/render/DrawList.h"
@@ -28,6 +29,33 @@ Uint8 ToByte(float channel) {
 }
 
 std::string SdlFailure(const std::string& what) { return what + ": " + SDL_GetError(); }
+
+// A write-only SDL stream that appends to `out`: the PNG is made in memory, so the file write
+// itself can be checked (SDL_image does not report a failed write, a full disk among them).
+SDL_RWops* AppendingTo(std::string& out) {
+    SDL_RWops* stream = SDL_AllocRW();
+    if (stream == nullptr) throw Exception(SdlFailure("Could not make a memory stream"));
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->hidden.unknown.data1 = &out;
+    stream->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    stream->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        const auto size = static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+        if ((whence == RW_SEEK_CUR || whence == RW_SEEK_END) && offset == 0) return size;
+        return SDL_SetError("The memory stream only appends.");
+    };
+    stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    stream->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    stream->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return stream;
+}
 
 // SDL_ttf counts its own initialisations; SDL_image needs one IMG_Init per process.
 class Libraries {
@@ -208,9 +236,11 @@ public:
     void SavePng(const std::string& path) override {
         SDL_Surface* source = _window == nullptr ? _target : _lastFrame;
         if (!_hasFrame || source == nullptr) throw Exception("There is no finished frame to save as \"" + path + "\".");
-        if (IMG_SavePNG(source, path.c_str()) != 0) {
+        std::string png;
+        if (IMG_SavePNG_RW(source, AppendingTo(png), 1) != 0) {
             throw Exception("Could not write \"" + path + "\": " + std::string(IMG_GetError()));
         }
+        Files::WriteAllText(path, png);
     }
 
 private:

@@ -19,6 +19,7 @@
 #include "game/battle/UnitViewModel.h"
 #include "game/configs/LevelConfig.h"
 #include "game/configs/UnitConfig.h"
+#include "game/battle/CorpseDelay.h"
 #include "game/metagame/IRewardService.h"
 #include "game/metagame/Player.h"
 #include "game/metagame/PlayerRepository.h"
@@ -278,11 +279,11 @@ Engine::Task<> Battle::WatchEnemy(std::shared_ptr<GameField::Unit> unit, std::st
         if (isBoss) {
             unit->DeInitialize();
             _gameField->Enemies().Remove(unit);
-            _rewardService->ApplyReward(rewardId);
+            PayReward(rewardId);
             co_return;
         }
         HandleWaveEnemyDeath(unit, rewardId);
-        co_await Engine::Delay(DelayMilliseconds(DeadEnemiesDestroyingDelay), stop);
+        co_await Engine::Delay(CorpseDelayMilliseconds(DeadEnemiesDestroyingDelay), stop);
         unit->DeInitialize();
     } catch (const Engine::OperationCanceledException&) {
         if (!stop.IsCancellationRequested()) throw;
@@ -297,14 +298,18 @@ void Battle::HandleWaveEnemyDeath(const std::shared_ptr<GameField::Unit>& unit, 
     } catch (...) {
         Engine::Log::Error("An EnemyDied handler failed: " + Engine::DescribeException(std::current_exception()));
     }
+    PayReward(rewardId);
+    _gameField->Enemies().Remove(unit);
+    ViewOf(*unit).SetLayoutParent(&Background->GetTransform());
+}
+
+void Battle::PayReward(const std::string& rewardId) {
     try {
         _rewardService->ApplyReward(rewardId);
     } catch (...) {
         Engine::Log::Error("The kill reward '" + rewardId + "' could not be paid: " +
                            Engine::DescribeException(std::current_exception()));
     }
-    _gameField->Enemies().Remove(unit);
-    ViewOf(*unit).SetLayoutParent(&Background->GetTransform());
 }
 
 void Battle::InitializeUI(const std::shared_ptr<MetaGame::Player>& player) {

@@ -77,7 +77,8 @@ public:
     float BackgroundScrollingSpeed = 2.0f;
     // Seconds of a scene move.
     float ScrollingDuration = 1.0f;
-    // Seconds a dead wave enemy lies on the field before its view goes back to the pool.
+    // Seconds a dead wave enemy lies on the field before its view goes back to the pool (0 or
+    // below: none).
     float DeadEnemiesDestroyingDelay = 1.0f;
     // Seconds the wave enemies take to walk to their slots.
     float EnemiesApproachingDuration = 1.0f;
@@ -124,6 +125,8 @@ private:
                               Engine::CancellationToken stop);
     void HandleWaveEnemyDeath(const std::shared_ptr<GameField::Unit>& unit, const std::string& rewardId);
     void InitializeUI(const std::shared_ptr<MetaGame::Player>& player);
+    // Pays a kill; a reward that fails (an id naming nothing) is logged, as for every kill.
+    void PayReward(const std::string& rewardId);
     void Clear();
     void OnStatUpgraded();
 

@@ -29,6 +29,9 @@ Engine::Task<> UnitViewLogic::InitializeInternal() {
     Engine::UI::Label& header = layout.Header();
     header.GetGameObject().SetActive(layout.ShowHeader());
     header.SetText(ViewModel->Header());
+    // The last unit's hit numbers and muzzle flash may still be showing.
+    if (Engine::DamageNumber* numbers = layout.DamageNumber()) numbers->Clear();
+    if (!layout.IsMelee()) layout.FlashAnimator().Play(FlashState, 0, 1.0f);
 
     _damageReceivedHandler = ViewModel->DamageReceived().Add([this](float damage) { ViewModelOnDamageReceived(damage); });
     _damageDealtHandler = ViewModel->DamageDealt().Add(

@@ -9,6 +9,7 @@
 #include "engine/tasks/Awaitables.h"
 #include "engine/tasks/FireAndForget.h"
 #include "engine/tasks/OperationCanceledException.h"
+#include "game/battle/CorpseDelay.h"
 #include "game/battle/UnitStatsProvider.h"
 #include "game/battle/UnitViewLogic.h"
 #include "game/battle/UnitViewModel.h"
@@ -187,7 +188,7 @@ Engine::Task<std::vector<VideoBattle::UnitSlot>> VideoBattle::CreateWave(const C
         units.emplace_back(unit, slot);
         _gameField->Enemies().Add(unit);
         Engine::Forget(
-            WatchWaveEnemy(_gameField, unit, Engine::SecondsToMilliseconds(DeadEnemiesDestroyingDelay), _stop.Token()));
+            WatchWaveEnemy(_gameField, unit, GamePlay::CorpseDelayMilliseconds(DeadEnemiesDestroyingDelay), _stop.Token()));
     }
     co_return units;
 }

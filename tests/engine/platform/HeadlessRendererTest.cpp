@@ -209,6 +209,13 @@ TEST(HeadlessRenderer, SavesTheFrameAsPng) {
     EXPECT_EQ(reader->GetTextureSize(saved).Width, 64);
     EXPECT_EQ(reader->GetTextureSize(saved).Height, 32);
     EXPECT_THROW(renderer->SavePng("/nonexistent-folder/frame.png"), Engine::Exception);
+    // A full disk: the write fails and says so.
+    try {
+        renderer->SavePng("/dev/full");
+        ADD_FAILURE() << "no failure";
+    } catch (const Engine::Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Can't write '/dev/full': No space left on device");
+    }
 }
 
 }  // namespace

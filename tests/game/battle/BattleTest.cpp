@@ -214,6 +214,26 @@ TEST_F(SmallLevelBattle, AFailingNoticeOrRewardStillTakesTheBodyOffTheField) {
     EXPECT_EQ(lap.back(), "No hero");
 }
 
+// Editor data at the edges: the body still goes back to the pool, and the boss's reward fails
+// the way a wave enemy's does.
+TEST_F(SmallLevelBattle, ANegativeCorpseDelayAndABossRewardNamingNothingKeepTheLevelGoing) {
+    Engine::Log::Capture log;
+    auto configs = BattleWorld::SmallLevel(1);
+    configs->Enemies[2].RewardForKill = "no-such-reward";
+    world.Battle().DeadEnemiesDestroyingDelay = -1.0f;
+    Start(configs);
+    ASSERT_TRUE(world.RunUntil([&] { return world.AbilityRunner().Starts == 3; }, 60 * 60)) << Lines(journal.Lines());
+    std::vector<std::uint64_t> frames;
+    const std::vector<std::string> lap = Lap(1, &frames);
+    const std::size_t died = IndexOf(lap, "EnemyDied Brawler");
+    const std::size_t released = IndexOf(lap, "Release MeleeEnemy", died);
+    ASSERT_LT(released, lap.size()) << Lines(lap);
+    EXPECT_LE(frames[released] - frames[died], 1u);
+    EXPECT_TRUE(log.Contains("The kill reward 'no-such-reward' could not be paid", Engine::LogLevel::Error));
+    EXPECT_TRUE(world.Scheduler().UnobservedFailures().empty());
+    EXPECT_FALSE(world.BattleTask()->IsCompleted());
+}
+
 TEST_F(SmallLevelBattle, AnEnemyKilledBeforeItsApproachIsHandledAndLiesWhereItFell) {
     Start();
     auto* field = world.Battle().Field();

@@ -333,6 +333,9 @@ TEST_F(UnitView, AReusedLayoutCarriesNothingOfItsLastUnit) {
     Step(3);
     ASSERT_EQ(MaterialName(*view), "highlight");
     ASSERT_EQ(Idle("bullet"), 0);
+    ASSERT_NE(layout.DamageNumber(), nullptr);
+    ASSERT_EQ(layout.DamageNumber()->Numbers().size(), 1u);
+    ASSERT_FALSE(layout.FlashAnimator().Playback().Finished());
 
     view->DeInitialize();
     EXPECT_EQ(layout.SpriteRenderer().GetMaterial().Name(), "normal");
@@ -344,6 +347,9 @@ TEST_F(UnitView, AReusedLayoutCarriesNothingOfItsLastUnit) {
     auto again = MakeView("unit", next, {2, 0, 0});
     ASSERT_EQ(&again->UnitLayout(), &layout);
     Initialize(*again);
+    // No number of the last unit's hits floats over the new one, and its muzzle flash is out.
+    EXPECT_TRUE(layout.DamageNumber()->Numbers().empty());
+    EXPECT_TRUE(layout.FlashAnimator().Playback().Finished());
     Step(80);
     EXPECT_TRUE(move.IsCompleted());
     EXPECT_EQ(layout.GetTransform().Position(), (Engine::Vector3{2, 0, 0}));
