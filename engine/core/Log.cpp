@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace Engine {
 
@@ -10,6 +11,8 @@ Log::Sink& CurrentSink() {
     static Log::Sink sink;
     return sink;
 }
+// Lines may come from the save writer's thread as well as the frame thread.
+std::mutex logMutex;
 
 const char* LevelName(LogLevel level) {
     switch (level) {
@@ -25,9 +28,13 @@ void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
 void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
 void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
 
-void Log::SetSink(Sink sink) { CurrentSink() = std::move(sink); }
+void Log::SetSink(Sink sink) {
+    std::lock_guard lock(logMutex);
+    CurrentSink() = std::move(sink);
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
+    std::lock_guard lock(logMutex);
     if (currentCapture != nullptr) {
         currentCapture->_entries.push_back({level, std::string(message)});
         return;
@@ -39,9 +46,16 @@ void Log::Write(LogLevel level, std::string_view message) {
     std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
 }
 
-Log::Capture::Capture() : _previous(currentCapture) { currentCapture = this; }
+Log::Capture::Capture() {
+    std::lock_guard lock(logMutex);
+    _previous = currentCapture;
+    currentCapture = this;
+}
 
-Log::Capture::~Capture() { currentCapture = _previous; }
+Log::Capture::~Capture() {
+    std::lock_guard lock(logMutex);
+    currentCapture = _previous;
+}
 
 bool Log::Capture::Contains(std::string_view text, LogLevel level) const {
     for (const auto& entry : _entries) {

@@ -15,7 +15,8 @@ struct LogEntry {
 };
 
 // The engine's debug log. Lines go to the sink (stderr until one is set) unless a capture is
-// active.
+// active. Writing is safe from any thread (the save writer's logs its failures); a capture's
+// entries are read on the thread that made it, once writers are done.
 class Log {
 public:
     // Receives every line written outside a capture; an empty function restores stderr. Set

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/files/DurableWriter.h"
 #include "engine/render/PresentationComponents.h"
 #include "engine/scene/Scene.h"
 #include "engine/tasks/Scheduler.h"
@@ -77,6 +78,8 @@ int Host::Run() {
         if (!_options.Headless) std::this_thread::sleep_until(last + frameLength);
     }
 
+    // The last save must be on the disk before the game says it has ended.
+    if (auto* writer = _runtime.FindService<DurableWriter>()) writer->WaitUntilDurable();
     const std::size_t failures = ReportedFailures();
     if (failures > 0) {
         Log::Error("The run ended with " + std::to_string(failures) + " reported failure(s).");

@@ -14,7 +14,8 @@
 
 namespace Orvelt::MetaCore {
 
-// A repository of one entity that saves the entity's whole snapshot after every update.
+// A repository of one entity that saves the entity's whole snapshot after every update. The
+// snapshot is taken in the update; the provider writes it in the background.
 //
 // A failed save is logged and swallowed: the update came from game play (a kill's reward, an
 // upgrade) that must go on, the stored record stays the previous one, and the next update
@@ -56,7 +57,7 @@ private:
         const std::string key = this->EntityStorageKey();
         try {
             const std::unique_ptr<TransferModel> snapshot = AsEntity().ToTransferModel();
-            _persistentDataProvider->Save(*snapshot, key);
+            _persistentDataProvider->SaveInBackground(*snapshot, key);
         } catch (const std::exception& error) {
             Engine::Log::Error("Can't save \"" + key + "\": " + error.what());
         }

@@ -30,6 +30,15 @@ public:
     // previous one.
     virtual void Save(const TransferModel& model, const std::string& key) = 0;
 
+    // Takes the record's text now and writes it under `key` off the calling thread, returning
+    // before it is on the disk; a failed write is logged there (the stored record is then the
+    // previous one). A newer record for the same key may take the place of one still waiting.
+    // This default writes at once, as Save does.
+    virtual void SaveInBackground(const TransferModel& model, const std::string& key) { Save(model, key); }
+
+    // Blocks until every record handed to SaveInBackground is written or has failed.
+    virtual void WaitForSaves() {}
+
 protected:
     // Fills `model` from the record under `key`; false when none is stored.
     virtual bool TryRead(const std::string& key, TransferModel& model) = 0;

@@ -1,8 +1,8 @@
 #include "framework/metacore/JsonPersistentDataProvider.h"
 
-
 #include "engine/core/Exception.h"
 #include "engine/core/Runtime.h"
+#include "engine/files/DurableWriter.h"
 #include "engine/files/Files.h"
 #include "engine/json/JsonException.h"
 
@@ -28,6 +28,15 @@ bool JsonPersistentDataProvider::TryRead(const std::string& key, TransferModel& 
 void JsonPersistentDataProvider::Save(const TransferModel& model, const std::string& key) {
     const std::string text = model.ToJson();
     Engine::Files::ReplaceAtomically(PathOf(key), text);
+}
+
+void JsonPersistentDataProvider::SaveInBackground(const TransferModel& model, const std::string& key) {
+    std::string text = model.ToJson();
+    Engine::Runtime::Current().Service<Engine::DurableWriter>().Replace(PathOf(key), std::move(text), key);
+}
+
+void JsonPersistentDataProvider::WaitForSaves() {
+    if (auto* writer = Engine::Runtime::Current().FindService<Engine::DurableWriter>()) writer->WaitUntilDurable();
 }
 
 }  // namespace Orvelt::MetaCore

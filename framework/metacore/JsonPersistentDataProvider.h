@@ -16,6 +16,9 @@ public:
 
     // Throws Engine::Exception with the path and the reason when the file can't be written.
     void Save(const TransferModel& model, const std::string& key) override;
+    // Serialises on the calling thread and hands the text to the runtime's DurableWriter.
+    void SaveInBackground(const TransferModel& model, const std::string& key) override;
+    void WaitForSaves() override;
 
     // The file of `key`.
     static std::string PathOf(const std::string& key);

@@ -103,7 +103,9 @@ struct PersistenceFixture : ::testing::Test {
 
     PersistenceFixture() { runtime.Service<Engine::Files>().SetPersistentDataPath(temp.Path()); }
 
+    // What the file holds once the provider's background saves are done.
     std::string Text(const std::string& key) const {
+        provider->WaitForSaves();
         std::ifstream in(folder / key, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();

@@ -30,6 +30,7 @@
 #include "game/configs/RewardsRepository.h"
 #include "game/metagame/PlayerRepository.h"
 #include "game/metagame/RewardService.h"
+#include "support/Saves.h"
 #include "game/views/GameObjectProvider.h"
 #include "framework/ui/IInputProvider.h"
 #include "framework/ui/IUIService.h"
@@ -107,7 +108,9 @@ protected:
     }
 };
 
+// The file's text once the current runtime's background saves are done.
 std::string Read(const std::filesystem::path& path) {
+    Support::WaitForSaves();
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

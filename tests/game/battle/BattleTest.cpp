@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "game/battle/Battle.h"
 #include "support/BattleWorld.h"
+#include "support/Saves.h"
 #include "support/TempFolder.h"
 
 using Pellmar::GamePlay::Battle;
@@ -20,7 +21,9 @@ using Support::BattleWorld;
 
 namespace {
 
+// The file's text once the background saves are done.
 std::string Read(const std::string& path) {
+    Support::WaitForSaves();
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/files/DurableWriter.h"
 #include "engine/files/Files.h"
 #include "framework/metacore/IStaticDataRepository.h"
 #include "framework/metacore/JsonPersistentDataProvider.h"
@@ -86,14 +87,19 @@ private:
     Support::TempFolder _folder;
 };
 
-// A provider that notes each completed save, for checking the order of effects.
+// A provider that waits for each save the repository hands over and notes the ones that
+// reached the disk, for checking the order of effects.
 class RecordingProvider : public Orvelt::MetaCore::JsonPersistentDataProvider {
 public:
     std::vector<std::string>* Effects = nullptr;
     int Saves = 0;
 
-    void Save(const Orvelt::MetaCore::TransferModel& model, const std::string& key) override {
-        JsonPersistentDataProvider::Save(model, key);
+    void SaveInBackground(const Orvelt::MetaCore::TransferModel& model, const std::string& key) override {
+        auto& writer = Engine::Runtime::Current().Service<Engine::DurableWriter>();
+        const std::size_t failures = writer.Failures();
+        JsonPersistentDataProvider::SaveInBackground(model, key);
+        WaitForSaves();
+        if (writer.Failures() != failures) return;
         ++Saves;
         if (Effects != nullptr) Effects->push_back("saved");
     }

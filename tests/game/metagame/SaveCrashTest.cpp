@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/core/Decimal.h"
+#include "engine/files/DurableWriter.h"
 #include "engine/json/Json.h"
 #include "tests/game/metagame/MetaGameFixture.h"
 
@@ -19,26 +20,36 @@ using namespace MetaGameTesting;
 
 namespace {
 
-// Reports the "soft" amount of every save that returned, one line each, down a pipe.
+// Hands every save to the writer and, after each `Batch` of them, waits until they are on the
+// disk and reports the "soft" amount of the last one, one line each, down a pipe. With a batch
+// above one, the saves between two waits queue up behind the write in flight and take each
+// other's place, so most kills land while a write is waiting.
 class ReportingProvider final : public RecordingProvider {
 public:
-    explicit ReportingProvider(int fd) : _fd(fd) {}
-    void Save(const Orvelt::MetaCore::TransferModel& model, const std::string& key) override {
-        RecordingProvider::Save(model, key);
+    ReportingProvider(int fd, int batch) : _fd(fd), _batch(batch) {}
+    void SaveInBackground(const Orvelt::MetaCore::TransferModel& model, const std::string& key) override {
+        JsonPersistentDataProvider::SaveInBackground(model, key);
         const auto& saved = static_cast<const Pellmar::MetaGame::PlayerTransferModel&>(model);
-        const std::string line = saved.Money->At("soft").ToString() + "\n";
-        if (::write(_fd, line.data(), line.size()) < 0) _exit(3);
+        _lastHandedOver = saved.Money->At("soft").ToString() + "\n";
+        if (++_handedOver % _batch != 0) return;
+        auto& writer = Engine::Runtime::Current().Service<Engine::DurableWriter>();
+        WaitForSaves();
+        if (writer.Failures() != 0) _exit(5);
+        if (::write(_fd, _lastHandedOver.data(), _lastHandedOver.size()) < 0) _exit(3);
     }
 
 private:
     int _fd;
+    int _batch;
+    int _handedOver = 0;
+    std::string _lastHandedOver;
 };
 
 // The child: restores the player from the file, as a restarted game does, then pays kill
 // rewards until it is killed.
-[[noreturn]] void RunChild(int fd) {
+[[noreturn]] void RunChild(int fd, int batch) {
     MetaGame game;
-    game.Provider = std::make_shared<ReportingProvider>(fd);
+    game.Provider = std::make_shared<ReportingProvider>(fd, batch);
     game.Repository = std::make_shared<Pellmar::MetaGame::PlayerRepository>(
         std::make_shared<Pellmar::MetaGame::PlayerFactory>(game.Locator), game.Provider);
     try {
@@ -75,13 +86,8 @@ std::optional<Engine::Decimal> LastReported(int fd, std::string all) {
     return Engine::Decimal::Parse(all.substr(from, end - from));
 }
 
-}  // namespace
-
-// Kills a process that keeps saving at random moments: the file must always parse and never
-// hold less than the last save that completed.
-TEST(SaveFile, SurvivesBeingKilledMidWrite) {
-    Engine::Runtime runtime;
-    TempFolder folder;
+// Runs 200 rounds of: start a saving child, kill it after its first completed save, check the file.
+void SurviveKills(const TempFolder& folder, int batch) {
     std::mt19937 random(20261218);
     std::uniform_int_distribution<int> pause(0, 2000);  // microseconds
     Engine::Decimal lastCompleted;
@@ -93,7 +99,7 @@ TEST(SaveFile, SurvivesBeingKilledMidWrite) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(fds[0]);
-            RunChild(fds[1]);
+            RunChild(fds[1], batch);
         }
         ::close(fds[1]);
         // Killed at a random moment after its first completed save, so every kill lands among
@@ -121,7 +127,25 @@ TEST(SaveFile, SurvivesBeingKilledMidWrite) {
         lastCompleted = inFile;
     }
     EXPECT_EQ(kills, 200);
-    RecordProperty("kills", kills);
-    std::printf("killed %d times, each after a completed save; final soft %s\n", kills,
+    ::testing::Test::RecordProperty("kills", kills);
+    std::printf("batch %d: killed %d times, each after a completed save; final soft %s\n", batch, kills,
                 lastCompleted.ToString().c_str());
+}
+
+}  // namespace
+
+// Kills a process that keeps saving at random moments: the file must always parse and never
+// hold less than the last save that completed. Once with every save awaited, once with saves
+// queued behind the writer when the kill lands.
+TEST(SaveFile, SurvivesBeingKilledMidWrite) {
+    struct Case {
+        const char* Name;
+        int Batch;
+    };
+    for (const Case& c : {Case{"each save awaited", 1}, Case{"saves queued behind the writer", 20}}) {
+        SCOPED_TRACE(c.Name);
+        Engine::Runtime runtime;
+        TempFolder folder;
+        SurviveKills(folder, c.Batch);
+    }
 }

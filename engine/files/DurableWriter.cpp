@@ -1,0 +1,67 @@
+#include "engine/files/DurableWriter.h"
+
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/files/Files.h"
+
+namespace Engine {
+
+DurableWriter::DurableWriter(Runtime&) {}
+
+DurableWriter::~DurableWriter() {
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+    }
+    _work.notify_one();
+    // The thread drains what is waiting before it ends, so quitting never drops the last save.
+    if (_thread.joinable()) _thread.join();
+}
+
+void DurableWriter::Replace(std::string path, std::string bytes, std::string name) {
+    {
+        std::lock_guard lock(_mutex);
+        if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
+        bool replaced = false;
+        for (Request& waiting : _waiting) {
+            if (waiting.Path != path) continue;
+            waiting.Bytes = std::move(bytes);
+            waiting.Name = std::move(name);
+            replaced = true;
+            break;
+        }
+        if (!replaced) _waiting.push_back({std::move(path), std::move(bytes), std::move(name)});
+    }
+    _work.notify_one();
+}
+
+void DurableWriter::WaitUntilDurable() {
+    std::unique_lock lock(_mutex);
+    _idle.wait(lock, [this] { return _waiting.empty() && !_writing; });
+}
+
+void DurableWriter::Run() {
+    std::unique_lock lock(_mutex);
+    for (;;) {
+        _work.wait(lock, [this] { return !_waiting.empty() || _stopping; });
+        if (_waiting.empty()) return;
+        Request request = std::move(_waiting.front());
+        _waiting.erase(_waiting.begin());
+        _writing = true;
+        lock.unlock();
+        try {
+            Files::ReplaceAtomically(request.Path, request.Bytes);
+            ++_written;
+        } catch (const std::exception& error) {
+            ++_failures;
+            Log::Error("Can't save \"" + request.Name + "\": " + error.what());
+        }
+        request = {};
+        lock.lock();
+        _writing = false;
+        if (_waiting.empty()) _idle.notify_all();
+    }
+}
+
+}  // namespace Engine
