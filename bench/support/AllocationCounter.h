@@ -1,11 +1,21 @@
 #pragma once
 
-// Counts every heap allocation a benchmark program makes, by replacing the global operator new
-// and delete. Include it from exactly one file of each program (each bench/X.cpp is one).
+// Counts every heap allocation a benchmark program makes: plain, array, aligned and nothrow
+// operator new, and malloc, calloc and realloc (so SDL's and the C library's count too). The C
+// functions are replaced for the whole program and hand the work to the C library's own
+// allocator. Include it from exactly one file of each program (each bench/X.cpp is one).
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* block);
+}
 
 namespace Bench {
 
@@ -14,21 +24,70 @@ inline std::atomic<std::size_t> allocationCount{0};
 // Allocations made so far by the whole program.
 inline std::size_t AllocationCount() { return allocationCount.load(std::memory_order_relaxed); }
 
+namespace Detail {
+inline void* Allocate(std::size_t size) {
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size == 0 ? 1 : size);
+}
+inline void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(static_cast<std::size_t>(alignment), size == 0 ? 1 : size);
+}
+}  // namespace Detail
+
 }  // namespace Bench
 
-void* operator new(std::size_t size) {
+extern "C" {
+void* malloc(std::size_t size) {
     Bench::allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+    Bench::allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* block, std::size_t size) {
+    Bench::allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(block, size);
+}
+void free(void* block) { __libc_free(block); }
+}
+
+void* operator new(std::size_t size) {
+    if (void* block = Bench::Detail::Allocate(size)) return block;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) {
-    Bench::allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    if (void* block = Bench::Detail::Allocate(size)) return block;
     throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Bench::Detail::Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Bench::Detail::Allocate(size); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    if (void* block = Bench::Detail::AllocateAligned(size, alignment)) return block;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    if (void* block = Bench::Detail::AllocateAligned(size, alignment)) return block;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return Bench::Detail::AllocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return Bench::Detail::AllocateAligned(size, alignment);
 }
 // GCC pairs the inlined operator new with these frees and warns; they are the matching pair.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block) noexcept { __libc_free(block); }
+void operator delete[](void* block) noexcept { __libc_free(block); }
+void operator delete(void* block, std::size_t) noexcept { __libc_free(block); }
+void operator delete[](void* block, std::size_t) noexcept { __libc_free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { __libc_free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { __libc_free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { __libc_free(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { __libc_free(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { __libc_free(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { __libc_free(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free(block); }
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free(block); }

@@ -49,7 +49,7 @@ void Animator::Show() {
     auto* sprite = GetComponent<SpriteRenderer>();
     if (sprite == nullptr) return;
     const std::string* frame = _playback->CurrentFrame();
-    sprite->SetSprite(frame == nullptr ? std::string() : *frame);
+    sprite->SetSprite(frame == nullptr ? std::string_view() : std::string_view(*frame));
 }
 
 }  // namespace Engine

@@ -42,6 +42,10 @@ class IDrawable {
 public:
     virtual ~IDrawable() = default;
     virtual void Draw(RenderContext& context) = 0;
+
+private:
+    friend class RenderSystem;
+    bool _registered = false;  // on the render system's list, so adding again costs no search
 };
 
 }  // namespace Engine

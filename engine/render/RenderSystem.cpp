@@ -44,9 +44,12 @@ Camera* RenderSystem::MainCamera() const {
 }
 
 void RenderSystem::AddDrawable(Component& drawable) {
-    if (dynamic_cast<IDrawable*>(&drawable) == nullptr) throw Exception(drawable.Describe() + " is not drawable.");
-    const ObjectRef<Component> ref(drawable);
-    if (std::find(_drawables.begin(), _drawables.end(), ref) == _drawables.end()) _drawables.push_back(ref);
+    auto* drawn = dynamic_cast<IDrawable*>(&drawable);
+    if (drawn == nullptr) throw Exception(drawable.Describe() + " is not drawable.");
+    // A drawable stays on the list until it dies, so the flag never needs clearing.
+    if (drawn->_registered) return;
+    drawn->_registered = true;
+    _drawables.push_back({ObjectRef<Component>(drawable), drawn});
 }
 
 void RenderSystem::AddCamera(Camera& camera) {
@@ -68,13 +71,13 @@ void RenderSystem::RenderFrame() {
     _renderer->BeginFrame(camera != nullptr ? camera->BackgroundColor : Color::Black());
     if (camera != nullptr) {
         RenderContext context(*this, *_renderer, *camera);
-        // A drawable may enable or disable others while drawing; walk a snapshot.
-        const std::vector<ObjectRef<Component>> drawables = _drawables;
-        for (const auto& ref : drawables) {
-            Component* component = ref.TryGet();
+        // A drawable may enable others while drawing: they join past `count` and wait a frame.
+        const std::size_t count = _drawables.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* component = _drawables[i].Owner.TryGet();
             if (component == nullptr || !component->IsActiveAndEnabled()) continue;
             try {
-                dynamic_cast<IDrawable&>(*component).Draw(context);
+                _drawables[i].Drawn->Draw(context);
             } catch (...) {
                 Log::Error(component->Describe() + " failed to draw: " + DescribeException(std::current_exception()));
             }
@@ -82,7 +85,7 @@ void RenderSystem::RenderFrame() {
     }
     _renderer->EndFrame();
     ++_framesDrawn;
-    std::erase_if(_drawables, [](const ObjectRef<Component>& ref) { return !ref.Exists(); });
+    std::erase_if(_drawables, [](const Drawable& drawable) { return !drawable.Owner.Exists(); });
     std::erase_if(_cameras, [](const ObjectRef<Camera>& ref) { return !ref.Exists(); });
 }
 

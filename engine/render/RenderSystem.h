@@ -9,6 +9,7 @@
 #include "engine/render/Color.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/IRenderer.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/ObjectRef.h"
 
 namespace Engine {
@@ -59,7 +60,11 @@ private:
     Runtime& _runtime;
     PhaseHandlerId _handler = 0;
     std::unique_ptr<IRenderer> _renderer;
-    std::vector<ObjectRef<Component>> _drawables;
+    struct Drawable {
+        ObjectRef<Component> Owner;
+        IDrawable* Drawn;
+    };
+    std::vector<Drawable> _drawables;
     std::vector<ObjectRef<Camera>> _cameras;
     std::unordered_map<std::string, TextureHandle> _textures;
     std::uint64_t _framesDrawn = 0;

@@ -24,7 +24,11 @@ public:
 
     // Path under resources/; empty draws nothing.
     const std::string& Sprite() const { return _sprite; }
-    void SetSprite(std::string path) { _sprite = std::move(path); }
+    // Copies only a path that differs, into the room the old one had: an animator showing its
+    // frames each tick allocates nothing once warm.
+    void SetSprite(std::string_view path) {
+        if (_sprite != path) _sprite.assign(path);
+    }
     Engine::Color GetColor() const { return _color; }
     void SetColor(Engine::Color color) { _color = color; }
     int SortingOrder() const { return _sortingOrder; }

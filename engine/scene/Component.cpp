@@ -7,10 +7,12 @@ namespace Engine {
 
 Component::~Component() {
     MarkDead();
-    if (_liveSlot != NoSlot && _gameObject != nullptr && _gameObject->_scene != nullptr) {
+    if ((_startSlot != NoSlot || _updateSlot != NoSlot) && _gameObject != nullptr && _gameObject->_scene != nullptr) {
         _gameObject->_scene->RemoveLive(*this);
     }
 }
+
+void Component::Update() { _defaultUpdate = true; }
 
 CancellationToken Component::DestroyToken() {
     if (!_destroySource) _destroySource = std::make_unique<CancellationSource>();

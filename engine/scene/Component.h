@@ -58,7 +58,9 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // A type that keeps this default takes no part in the update pass after its first frame
+    // (the default tells the scene so). An override must not call it.
+    virtual void Update();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -76,7 +78,9 @@ private:
     bool _started = false;      // Start ran
     bool _destroyQueued = false;
     bool _destroyed = false;    // OnDestroy ran or is running
-    std::size_t _liveSlot = NoSlot;  // index in the scene's list of live components
+    bool _defaultUpdate = false;  // the default Update ran: nothing to update
+    std::size_t _startSlot = NoSlot;   // index in the scene's list of components waiting to start
+    std::size_t _updateSlot = NoSlot;  // index in the scene's list of components to update
     std::unique_ptr<CancellationSource> _destroySource;
 };
 

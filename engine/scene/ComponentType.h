@@ -27,6 +27,9 @@ struct ComponentType {
     std::function<void*(Component*)> Self;
     std::function<const void*(const Component*)> ConstSelf;
     std::vector<FieldInfo> Fields;
+    // Learnt from the first component of the type that updates: it keeps Component::Update,
+    // so its components stay out of the update pass from the start.
+    mutable bool KeepsDefaultUpdate = false;
 
     const FieldInfo* FindField(std::string_view name) const;
 };

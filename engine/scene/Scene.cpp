@@ -50,10 +50,12 @@ Scene::~Scene() {
     _runtime.Loop().RemoveHandler(_updateHandler);
     _runtime.Loop().RemoveHandler(_destroyHandler);
     // Shutting down runs no hooks: the services the components would reach may be gone.
-    for (Component* component : _live) {
-        if (component != nullptr) component->_liveSlot = Component::NoSlot;
+    for (ComponentList* list : {&_starting, &_updating}) {
+        for (Component* component : list->Items) {
+            if (component != nullptr) component->*list->Slot = Component::NoSlot;
+        }
+        list->Items.clear();
     }
-    _live.clear();
     _pendingScene.reset();
     _root.reset();
     _keptRoot.reset();
@@ -278,48 +280,69 @@ void Scene::Call(Component& component, void (Component::*hook)(), const char* ho
     --_hookDepth;
 }
 
+void Scene::Join(ComponentList& list, Component& component) {
+    component.*list.Slot = list.Items.size();
+    list.Items.push_back(&component);
+}
+
+void Scene::Leave(ComponentList& list, Component& component) {
+    std::size_t& slot = component.*list.Slot;
+    if (slot == Component::NoSlot) return;
+    list.Items[slot] = nullptr;
+    slot = Component::NoSlot;
+    ++list.Holes;
+    if (list.Holes > 64 && list.Holes * 2 > list.Items.size()) Compact(list);
+}
+
+void Scene::Compact(ComponentList& list) {
+    if (_iterating > 0 || list.Holes == 0) return;
+    std::size_t next = 0;
+    for (Component* component : list.Items) {
+        if (component == nullptr) continue;
+        component->*list.Slot = next;
+        list.Items[next++] = component;
+    }
+    list.Items.resize(next);
+    list.Holes = 0;
+}
+
 void Scene::AddLive(Component& component) {
-    component._liveSlot = _live.size();
-    _live.push_back(&component);
+    if (!component._started) Join(_starting, component);
+    const bool nothingToUpdate =
+        component._defaultUpdate || (component._type != nullptr && component._type->KeepsDefaultUpdate);
+    if (!nothingToUpdate) Join(_updating, component);
 }
 
 void Scene::RemoveLive(Component& component) {
-    if (component._liveSlot == Component::NoSlot) return;
-    _live[component._liveSlot] = nullptr;
-    component._liveSlot = Component::NoSlot;
-    ++_liveHoles;
-    if (_liveHoles > 64 && _liveHoles * 2 > _live.size()) CompactLive();
-}
-
-void Scene::CompactLive() {
-    if (_iterating > 0 || _liveHoles == 0) return;
-    std::size_t next = 0;
-    for (Component* component : _live) {
-        if (component == nullptr) continue;
-        component->_liveSlot = next;
-        _live[next++] = component;
-    }
-    _live.resize(next);
-    _liveHoles = 0;
+    Leave(_starting, component);
+    Leave(_updating, component);
 }
 
 void Scene::RunUpdatePhase() {
     ++_iterating;
-    // Components that become live during the phase sit past `count` and wait a frame.
-    const std::size_t count = _live.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = _live[i];
-        if (component == nullptr || component->_started) continue;
+    // Components that become live during the phase sit past these counts and wait a frame.
+    const std::size_t starting = _starting.Items.size();
+    const std::size_t updating = _updating.Items.size();
+    for (std::size_t i = 0; i < starting; ++i) {
+        Component* component = _starting.Items[i];
+        if (component == nullptr) continue;
+        Leave(_starting, *component);
         component->_started = true;
         Call(*component, &Component::Start, "Start");
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = _live[i];
+    for (std::size_t i = 0; i < updating; ++i) {
+        Component* component = _updating.Items[i];
         if (component == nullptr || !component->_started) continue;
         Call(*component, &Component::Update, "Update");
+        // Only the default sets the flag, and it destroys nothing, so the component is still here.
+        if (component->_defaultUpdate) {
+            if (component->_type != nullptr) component->_type->KeepsDefaultUpdate = true;
+            Leave(_updating, *component);
+        }
     }
     --_iterating;
-    CompactLive();
+    Compact(_starting);
+    Compact(_updating);
 }
 
 // ---- Destruction ----

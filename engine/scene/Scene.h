@@ -142,9 +142,18 @@ private:
     void SyncObjects(const std::vector<GameObject*>& objects);
     void SyncComponent(Component& component);
     void Call(Component& component, void (Component::*hook)(), const char* hookName);
+    // Components in the order they joined, with O(1) leaving: a leaver leaves a hole that the
+    // next compaction outside the update pass closes. `Slot` is the component's index field.
+    struct ComponentList {
+        std::vector<Component*> Items;
+        std::size_t Holes = 0;
+        std::size_t Component::*Slot;
+    };
+    static void Join(ComponentList& list, Component& component);
+    void Leave(ComponentList& list, Component& component);
+    void Compact(ComponentList& list);
     void AddLive(Component& component);
     void RemoveLive(Component& component);
-    void CompactLive();
     void RunUpdatePhase();
     void RunDestroyPhase();
     void DestroyNow(GameObject& object);
@@ -155,8 +164,8 @@ private:
     Runtime& _runtime;
     std::unique_ptr<GameObject> _root;      // holds the loaded scene's root objects
     std::unique_ptr<GameObject> _keptRoot;  // holds the objects kept across loads
-    std::vector<Component*> _live;          // live components; null where one left
-    std::size_t _liveHoles = 0;
+    ComponentList _starting{{}, 0, &Component::_startSlot};  // live and not yet started
+    ComponentList _updating{{}, 0, &Component::_updateSlot};  // live, and may override Update
     int _iterating = 0;
     int _hookDepth = 0;
     std::vector<ObjectRef<Object>> _destroyQueue;

@@ -137,8 +137,11 @@ bool Tweens::Step(Tween& tween, Vector3& shakeOffset) {
 void Tweens::Advance() {
     _advancing = true;
     const float deltaTime = _runtime.Loop().DeltaTime();
+    // Swapped out, so a completion callback that reaches Advance again finds its own lists.
     std::vector<std::function<void()>> completed;
+    completed.swap(_completed);
     std::vector<std::pair<ObjectRef<Transform>, Vector3>> offsets;
+    offsets.swap(_offsets);
     // Tweens added by the callbacks below wait for the next frame.
     const std::size_t count = _tweens.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -176,21 +179,24 @@ void Tweens::Advance() {
         transform.SetLocalPosition(rest + offset);
         _shaken.push_back({target, rest, transform.LocalPosition()});
     }
+    offsets.clear();
+    _offsets.swap(offsets);
     const std::size_t tickerCount = _tickers.size();
     for (std::size_t i = 0; i < tickerCount; ++i) {
-        Component* component = _tickers[i].TryGet();
-        auto* ticked = dynamic_cast<ITicked*>(component);
-        if (ticked == nullptr) continue;
+        Component* component = _tickers[i].Owner.TryGet();
+        if (component == nullptr) continue;
         try {
-            ticked->Tick(deltaTime);
+            _tickers[i].Ticked->Tick(deltaTime);
         } catch (...) {
             Log::Error(component->Describe() + " failed to advance: " + DescribeException(std::current_exception()));
         }
     }
-    std::erase_if(_tickers, [](const ObjectRef<Component>& ticker) { return !ticker.Exists(); });
+    std::erase_if(_tickers, [](const Ticker& ticker) { return !ticker.Owner.Exists(); });
     std::erase_if(_tweens, [](const Tween& tween) { return tween.Done; });
     _advancing = false;
     for (const auto& callback : completed) RunGuarded(callback, "A tween's completion callback");
+    completed.clear();
+    if (_completed.empty()) _completed.swap(completed);
 }
 
 void Tweens::RestoreShaken() {
@@ -239,11 +245,12 @@ bool Tweens::IsPlaying(TweenHandle tween) const {
 }
 
 void Tweens::AddTicker(Component& component) {
-    if (dynamic_cast<ITicked*>(&component) == nullptr) {
-        throw Exception(component.Describe() + " cannot be ticked: it does not implement ITicked.");
-    }
-    const ObjectRef<Component> ref(component);
-    if (std::find(_tickers.begin(), _tickers.end(), ref) == _tickers.end()) _tickers.push_back(ref);
+    auto* ticked = dynamic_cast<ITicked*>(&component);
+    if (ticked == nullptr) throw Exception(component.Describe() + " cannot be ticked: it does not implement ITicked.");
+    // A ticker stays on the list until it dies, so the flag never needs clearing.
+    if (ticked->_ticking) return;
+    ticked->_ticking = true;
+    _tickers.push_back({ObjectRef<Component>(component), ticked});
 }
 
 }  // namespace Engine

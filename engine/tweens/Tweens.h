@@ -39,6 +39,10 @@ public:
     virtual ~ITicked() = default;
     // `deltaTime`: scaled seconds of this frame.
     virtual void Tick(float deltaTime) = 0;
+
+private:
+    friend class Tweens;
+    bool _ticking = false;  // on the tween service's list, so adding again costs no search
 };
 
 // The tween service (Runtime service). Tweens advance in the Tweens phase by the scaled frame
@@ -126,7 +130,14 @@ private:
     std::uint64_t _nextId = 1;
     std::vector<Tween> _tweens;
     std::vector<Shaken> _shaken;
-    std::vector<ObjectRef<Component>> _tickers;
+    struct Ticker {
+        ObjectRef<Component> Owner;
+        ITicked* Ticked;
+    };
+    std::vector<Ticker> _tickers;
+    // Kept across frames so a frame with completions or shakes allocates nothing.
+    std::vector<std::function<void()>> _completed;
+    std::vector<std::pair<ObjectRef<Transform>, Vector3>> _offsets;
     std::uint64_t _random = 0x9E3779B97F4A7C15ull;
     bool _advancing = false;
 };

@@ -224,3 +224,57 @@ TEST_F(SceneLifecycle, FindFirstObjectOfTypeActiveOnlyOrIncludingInactive) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keeps the default Update: the scene drops it from the update pass, never from the lifecycle.
+class StartOnly : public Component {
+protected:
+    void OnEnable() override { Calls().push_back(GetGameObject().Name() + ".OnEnable"); }
+    void Start() override { Calls().push_back(GetGameObject().Name() + ".Start"); }
+    void OnDisable() override { Calls().push_back(GetGameObject().Name() + ".OnDisable"); }
+};
+
+}  // namespace
+
+TEST_F(SceneLifecycle, ComponentsWithoutUpdateStillStartFirstAndLeaveTheOthersInOrder) {
+    GameObject& a = scene.CreateObject("A");
+    a.AddComponent<Probe>();
+    GameObject& quiet = scene.CreateObject("Q");
+    quiet.AddComponent<StartOnly>();
+    GameObject& b = scene.CreateObject("B");
+    b.AddComponent<Probe>();
+    // Enough of them that their leaving the update pass compacts its list.
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < 150; ++i) {
+        crowd.push_back(&scene.CreateObject("crowd"));
+        crowd.back()->AddComponent<StartOnly>();
+    }
+    GameObject& c = scene.CreateObject("C");
+    c.AddComponent<Probe>();
+    TakeCalls();
+
+    runtime.Step(FrameTime);
+    Strings first = TakeCalls();
+    std::erase(first, "crowd.Start");
+    EXPECT_EQ(first, (Strings{"A.Start", "Q.Start", "B.Start", "C.Start", "A.Update", "B.Update", "C.Update"}));
+    runtime.Step(FrameTime);
+    EXPECT_EQ(TakeCalls(), (Strings{"A.Update", "B.Update", "C.Update"}));
+
+    // Leaving and coming back: a component without Update gets its hooks and no update; one
+    // with Update rejoins at the end.
+    quiet.SetActive(false);
+    b.SetActive(false);
+    quiet.SetActive(true);
+    b.SetActive(true);
+    for (GameObject* object : crowd) scene.Destroy(*object);
+    runtime.Step(FrameTime);
+    Strings moved = TakeCalls();
+    std::erase(moved, "crowd.OnDisable");
+    EXPECT_EQ(moved, (Strings{"Q.OnDisable", "B.OnDisable", "Q.OnEnable", "B.OnEnable", "A.Update", "C.Update",
+                              "B.Update"}));
+    // A new component of a type already known to keep the default still starts.
+    scene.CreateObject("R").AddComponent<StartOnly>();
+    runtime.Step(FrameTime);
+    EXPECT_EQ(TakeCalls(), (Strings{"R.OnEnable", "R.Start", "A.Update", "C.Update", "B.Update"}));
+}
