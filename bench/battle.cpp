@@ -1,53 +1,72 @@
-// One battle frame, headless (no renderer, so update, tasks, tweens and destroys only): the level
-// as shipped, and a wave of 10, 100 and 1,000 enemies on the field, once all striking the hero
-// and once only standing (attack speed 0: the per-frame work of models, watches and the hero's
-// target search without the pictures of strikes and hits). "allocs/frame" counts operator new
-// calls per frame once the battle is warm.
+// Battle frames, headless (no renderer: update, tasks, tweens and destroys only), reported as a
+// player feels them: the median, the 99th percentile and the worst frame, with every allocation
+// counted (bench/support/FrameTimes.h).
+// - The level as shipped, over three whole laps (waves, kills and their saves, the boss) after a
+//   first lap that warms the pools.
+// - A wave of 10 to 10,000 enemies on the field that neither die nor hurt, once all striking the
+//   hero together once a second (the strike bursts and the pictures of strikes and hits) and
+//   once only standing (the per-frame work of models, watches and the hero's target search).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "tests/support/BattleWorld.h"
-#include "bench/support/AllocationCounter.h"
-#include "bench/support/SaveFolder.h"
+#include "bench/support/FrameTimes.h"
 
 namespace {
 
-void RunFrames(benchmark::State& state, Support::BattleWorld& world, int warmFrames) {
-    world.Step(warmFrames);
-    long long frames = 0;
-    const std::size_t before = Bench::AllocationCount();
-    for (auto _ : state) {
-        world.Step();
-        ++frames;
+// A fresh folder for the save file, removed afterwards.
+class SaveFolder {
+public:
+    SaveFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pellmar-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        _path = pattern;
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(frames));
-    state.counters["enemies"] = static_cast<double>(world.Battle().Field()->Enemies().Count());
-}
+    ~SaveFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+    }
+    const std::string& Path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
+// A lap is a battle and a boss fight; each of them starts with OnBattleStart.
+constexpr int StartsPerLap = 2;
 
 void BM_BattleFrameShippedLevel(benchmark::State& state) {
     Engine::Log::Capture quiet;
-    Bench::SaveFolder saves;
+    SaveFolder saves;
     Support::BattleWorld world(saves.Path());
     world.Journal().Enabled = false;
     world.Start();
-    RunFrames(state, world, 600);
+    const int laps = 3;
+    auto& starts = world.AbilityRunner().Starts;
+    // The first lap warms the pools; the measured laps begin where the second one does.
+    world.RunUntil([&] { return starts > StartsPerLap; }, 60 * 600);
+    Bench::FrameTimes frames(60 * 60 * 10);
+    for (auto _ : state) {
+        const int end = starts + laps * StartsPerLap;
+        while (starts < end && frames.Frames() < 60 * 60 * 10) frames.Time([&] { world.Step(); });
+        state.SetIterationTime(frames.Total() / 1e6);
+    }
+    frames.Report(state);
+    state.counters["laps"] = laps;
 }
-BENCHMARK(BM_BattleFrameShippedLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrameShippedLevel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One wave of `enemies` that neither die nor hurt: the hero strikes the first of them, every
 // one of them strikes the hero once a second (`striking`; each hit shows its picture), every
 // frame each model regenerates and each death watch looks.
 void RunWave(benchmark::State& state, bool striking) {
     Engine::Log::Capture quiet;
-    Bench::SaveFolder saves;
+    SaveFolder saves;
     Support::BattleWorld world(saves.Path());
     world.Journal().Enabled = false;
     const int enemies = static_cast<int>(state.range(0));
@@ -60,15 +79,24 @@ void RunWave(benchmark::State& state, bool striking) {
     world.Battle().Bundle = world.BundleWith(configs);
     world.Start();
     // Scene move (1 s) and approach (1 s), then a while of fighting so every pool is warm.
-    RunFrames(state, world, 60 * 6);
-    state.SetComplexityN(enemies);
+    world.Step(60 * 6);
+    // Five seconds: five strike bursts.
+    Bench::FrameTimes frames(60 * 5);
+    for (auto _ : state) {
+        for (int i = 0; i < 60 * 5; ++i) frames.Time([&] { world.Step(); });
+        state.SetIterationTime(frames.Total() / 1e6);
+    }
+    frames.Report(state);
+    state.counters["enemies"] = static_cast<double>(world.Battle().Field()->Enemies().Count());
 }
 
 void BM_BattleFrameWithStrikingEnemies(benchmark::State& state) { RunWave(state, true); }
-BENCHMARK(BM_BattleFrameWithStrikingEnemies)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_BattleFrameWithStrikingEnemies)
+    ->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_BattleFrameWithStandingEnemies(benchmark::State& state) { RunWave(state, false); }
-BENCHMARK(BM_BattleFrameWithStandingEnemies)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_BattleFrameWithStandingEnemies)
+    ->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

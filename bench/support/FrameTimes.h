@@ -1,7 +1,5 @@
 #pragma once
 
-// Times of single frames, for what a player feels: the median, the 99th percentile and the
-// worst frame, in microseconds, as benchmark counters.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,38 +7,58 @@
 #include <cstddef>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
+
 namespace Bench {
 
+// The wall time and allocations of each frame of a run, reported as a player feels them: the
+// median, the 99th percentile and the worst frame (`p50_us`, `p99_us`, `worst_us`), and
+// allocations per frame over the whole run (`allocs/frame`) and per frame that allocated at
+// all (`allocating frames`). Room for `frames` is made up front, so keeping the record
+// allocates nothing while the run is measured.
 class FrameTimes {
 public:
-    explicit FrameTimes(std::size_t expected = 1 << 16) { _micros.reserve(expected); }
+    explicit FrameTimes(std::size_t frames) { _micros.reserve(frames); }
 
-    // Times one call of `frame`.
-    template <class F>
-    void Time(F&& frame) {
+    template <class Frame>
+    void Time(Frame&& frame) {
+        const std::size_t allocationsBefore = AllocationCount();
         const auto start = std::chrono::steady_clock::now();
         frame();
         const auto end = std::chrono::steady_clock::now();
-        if (_micros.size() < _micros.capacity()) {
-            _micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-        }
+        const std::size_t made = AllocationCount() - allocationsBefore;
+        _allocations += made;
+        if (made > 0) ++_allocatingFrames;
+        if (_micros.size() < _micros.capacity()) _micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
 
-    // Adds "median", "p99" and "worst" (microseconds per frame) to `state`.
-    void Report(benchmark::State& state) {
+    std::size_t Frames() const { return _micros.size(); }
+    double Total() const {
+        double total = 0.0;
+        for (double micros : _micros) total += micros;
+        return total;
+    }
+
+    void Report(benchmark::State& state) const {
         if (_micros.empty()) return;
-        std::sort(_micros.begin(), _micros.end());
-        const auto at = [&](double share) {
-            const auto index = static_cast<std::size_t>(share * static_cast<double>(_micros.size() - 1));
-            return _micros[index];
+        std::vector<double> sorted = _micros;
+        std::sort(sorted.begin(), sorted.end());
+        const auto at = [&](double fraction) {
+            const auto rank = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
+            return sorted[std::min(rank, sorted.size() - 1)];
         };
-        state.counters["median"] = at(0.5);
-        state.counters["p99"] = at(0.99);
-        state.counters["worst"] = _micros.back();
+        state.counters["p50_us"] = at(0.50);
+        state.counters["p99_us"] = at(0.99);
+        state.counters["worst_us"] = sorted.back();
+        state.counters["frames"] = static_cast<double>(sorted.size());
+        state.counters["allocs/frame"] = static_cast<double>(_allocations) / static_cast<double>(sorted.size());
+        state.counters["allocating frames"] = static_cast<double>(_allocatingFrames);
     }
 
 private:
     std::vector<double> _micros;
+    std::size_t _allocations = 0;
+    std::size_t _allocatingFrames = 0;
 };
 
 }  // namespace Bench
