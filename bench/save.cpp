@@ -1,5 +1,6 @@
-// One save of the player: building the snapshot and its JSON, and the atomic replace, side by
-// side with a bare write, flush and rename of the same bytes.
+// One save of the player: the frame thread's share (snapshot, JSON, hand-over to the writer
+// thread), the writer's durable replace, and the same replace without the thread, side by side
+// with a bare write, flush, rename and folder flush of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
+#include "engine/files/DurableWriter.h"
 #include "engine/files/Files.h"
 #include "framework/metacore/IStaticDataRepository.h"
 #include "framework/metacore/JsonPersistentDataProvider.h"
@@ -24,6 +26,7 @@
 #include "game/metagame/PlayerFactory.h"
 #include "game/metagame/PlayerRepository.h"
 #include "game/metagame/RepositoryInitializer.h"
+#include "bench/support/FrameTimes.h"
 
 namespace {
 
@@ -75,6 +78,37 @@ void BM_SavePlayer(benchmark::State& state) {
 }
 BENCHMARK(BM_SavePlayer)->Unit(benchmark::kMicrosecond);
 
+// What a kill's save costs the frame: the snapshot, its JSON and the hand-over; the writer
+// thread meanwhile writes the newest waiting snapshot.
+void BM_SaveFrameShare(benchmark::State& state) {
+    SaveSetup setup;
+    const Pellmar::MetaGame::Player& player = *setup.repository->Entity();
+    Bench::FrameTimes frames(100000);
+    for (auto _ : state) {
+        frames.Time([&] {
+            const auto snapshot = player.ToTransferModel();
+            setup.provider->SaveInBackground(*snapshot, "player-data");
+        });
+    }
+    setup.provider->WaitForSaves();
+    frames.Report(state);
+    state.counters["written"] = static_cast<double>(setup.runtime.Service<Engine::DurableWriter>().Written());
+}
+BENCHMARK(BM_SaveFrameShare)->Unit(benchmark::kMicrosecond);
+
+// The writer's durable replace, waited for: the hand-over, the thread's wake-up and the replace.
+void BM_DurableWriterReplace(benchmark::State& state) {
+    SaveSetup setup;
+    const std::string json = setup.Json();
+    const std::string path = setup.Path();
+    auto& writer = setup.runtime.Service<Engine::DurableWriter>();
+    for (auto _ : state) {
+        writer.Replace(path, json, "player-data");
+        writer.WaitUntilDurable();
+    }
+}
+BENCHMARK(BM_DurableWriterReplace)->Unit(benchmark::kMicrosecond);
+
 void BM_SerialisePlayer(benchmark::State& state) {
     SaveSetup setup;
     const Pellmar::MetaGame::Player& player = *setup.repository->Entity();
@@ -93,7 +127,7 @@ void BM_AtomicReplace(benchmark::State& state) {
 }
 BENCHMARK(BM_AtomicReplace)->Unit(benchmark::kMicrosecond);
 
-void BM_BareWriteFlushRename(benchmark::State& state) {
+void BM_BareWriteFlushRenameFolderFlush(benchmark::State& state) {
     SaveSetup setup;
     const std::string json = setup.Json();
     const std::string path = setup.Path();
@@ -105,9 +139,14 @@ void BM_BareWriteFlushRename(benchmark::State& state) {
             state.SkipWithError("write failed");
             break;
         }
+        const int folder = ::open(setup.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0 || ::fsync(folder) != 0 || ::close(folder) != 0) {
+            state.SkipWithError("folder flush failed");
+            break;
+        }
     }
 }
-BENCHMARK(BM_BareWriteFlushRename)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareWriteFlushRenameFolderFlush)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

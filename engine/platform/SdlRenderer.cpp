@@ -139,6 +139,7 @@ public:
         }
         for (auto& entry : _textures) {
             SDL_DestroyTexture(entry.Texture);
+            for (const SizedTexture& sized : entry.Sizes) SDL_DestroyTexture(sized.Texture);
             if (entry.Silhouette != nullptr) SDL_DestroyTexture(entry.Silhouette);
         }
         if (_white != nullptr) SDL_DestroyTexture(_white);
@@ -166,14 +167,23 @@ public:
         if (SDL_Surface* surface = LoadSurface(key, width, height); surface == nullptr) {
             Log::Error("Could not load the texture \"" + key + "\": " + IMG_GetError());
         } else {
-            SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
-            SDL_FreeSurface(surface);
+            const bool opaque = IsOpaque(surface);
+            const int rasterWidth = surface->w;
+            const int rasterHeight = surface->h;
+            SDL_Texture* texture = MakeTexture(surface);
             if (texture == nullptr) {
                 Log::Error("Could not make the texture \"" + key + "\": " + SDL_GetError());
             } else {
-                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(texture, _scaleMode);
-                _textures.push_back({texture, width, height, key});
+                TextureEntry entry;
+                entry.Texture = texture;
+                entry.Width = width;
+                entry.Height = height;
+                entry.Path = key;
+                entry.Svg = IsSvg(key);
+                entry.Opaque = opaque;
+                entry.RasterWidth = rasterWidth;
+                entry.RasterHeight = rasterHeight;
+                _textures.push_back(std::move(entry));
                 handle.Id = static_cast<std::uint32_t>(_textures.size());
             }
         }
@@ -244,13 +254,28 @@ public:
     }
 
 private:
-    struct TextureEntry {
-        SDL_Texture* Texture;
+    // An SVG rasterised again at one size it is drawn at.
+    struct SizedTexture {
         int Width;
         int Height;
+        SDL_Texture* Texture;
+    };
+
+    struct TextureEntry {
+        SDL_Texture* Texture = nullptr;
+        int Width = 0;
+        int Height = 0;
         std::string Path;
         SDL_Texture* Silhouette = nullptr;
         bool SilhouetteFailed = false;
+        bool Svg = false;
+        // Every pixel fully covers: drawn without blending, which is cheaper and looks the same.
+        bool Opaque = false;
+        // The pixels of `Texture` (an SVG's may be larger than its file size).
+        int RasterWidth = 0;
+        int RasterHeight = 0;
+        std::vector<SizedTexture> Sizes;
+        bool SizesFull = false;
     };
 
     // The window's place inside the usable area of a display (panels excluded); centred at
@@ -264,6 +289,92 @@ private:
         return FitWindow({usable.x, usable.y, usable.w, usable.h}, borders, options.WindowWidth, options.WindowHeight);
     }
 
+    // Sizes an SVG is rasterised at beyond its first; past this, it is stretched from the
+    // nearest one instead (a sprite whose drawn size keeps changing).
+    static constexpr std::size_t MaxSizesPerTexture = 8;
+    static constexpr int LargestRasterSide = 2048;
+
+    static bool IsSvg(const std::string& path) {
+        return path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
+    }
+
+    static bool IsOpaque(SDL_Surface* surface) {
+        if (SDL_HasColorKey(surface)) return false;
+        if (surface->format->Amask == 0 && surface->format->palette == nullptr) return true;
+        SDL_Surface* pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        if (pixels == nullptr) return false;
+        bool opaque = true;
+        SDL_LockSurface(pixels);
+        for (int y = 0; y < pixels->h && opaque; ++y) {
+            const auto* row = static_cast<const Uint8*>(pixels->pixels) + static_cast<std::ptrdiff_t>(y) * pixels->pitch;
+            for (int x = 0; x < pixels->w; ++x) {
+                if (row[x * 4 + 3] != 255) {
+                    opaque = false;
+                    break;
+                }
+            }
+        }
+        SDL_UnlockSurface(pixels);
+        SDL_FreeSurface(pixels);
+        return opaque;
+    }
+
+    // Takes the surface.
+    SDL_Texture* MakeTexture(SDL_Surface* surface) {
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
+        SDL_FreeSurface(surface);
+        if (texture == nullptr) return nullptr;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, _scaleMode);
+        return texture;
+    }
+
+    // The texture of `entry` for a quad of `width` x `height` logical pixels: an SVG is
+    // rasterised at that size once and kept, so it is neither stretched nor rasterised again.
+    SDL_Texture* AtDrawnSize(TextureEntry& entry, float width, float height) {
+        if (!entry.Svg) return entry.Texture;
+        const int w = static_cast<int>(std::lround(width));
+        const int h = static_cast<int>(std::lround(height));
+        if (w <= 0 || h <= 0 || w > LargestRasterSide || h > LargestRasterSide) return entry.Texture;
+        if (w == entry.RasterWidth && h == entry.RasterHeight) return entry.Texture;
+        for (const SizedTexture& sized : entry.Sizes) {
+            if (sized.Width == w && sized.Height == h) return sized.Texture;
+        }
+        if (entry.SizesFull) return Nearest(entry, w, h);
+        if (entry.Sizes.size() >= MaxSizesPerTexture) {
+            entry.SizesFull = true;
+            return Nearest(entry, w, h);
+        }
+        const std::string file = (std::filesystem::path(_options.ResourcesRoot) / entry.Path).string();
+        SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+        if (source == nullptr) return entry.Texture;
+        SDL_Surface* surface = IMG_LoadSizedSVG_RW(source, w, h);
+        SDL_RWclose(source);
+        SDL_Texture* texture = surface == nullptr ? nullptr : MakeTexture(surface);
+        if (texture == nullptr) {
+            // Not tried again: the file's first raster still draws.
+            entry.SizesFull = true;
+            return entry.Texture;
+        }
+        entry.Sizes.push_back({w, h, texture});
+        return texture;
+    }
+
+    // The smallest raster at least `w` wide, else the largest.
+    static SDL_Texture* Nearest(const TextureEntry& entry, int w, int h) {
+        SDL_Texture* best = entry.Texture;
+        int bestWidth = entry.RasterWidth;
+        for (const SizedTexture& sized : entry.Sizes) {
+            const bool fits = sized.Width >= w && sized.Height >= h;
+            const bool bestFits = bestWidth >= w;
+            if ((fits && (!bestFits || sized.Width < bestWidth)) || (!fits && !bestFits && sized.Width > bestWidth)) {
+                best = sized.Texture;
+                bestWidth = sized.Width;
+            }
+        }
+        return best;
+    }
+
     void Setup() {
         SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
         if (white == nullptr) throw Exception(SdlFailure("Could not make the solid-colour surface"));
@@ -274,11 +385,7 @@ private:
     }
 
     void Draw(const QuadCommand& quad) {
-        SDL_Texture* texture = _white;
-        if (quad.Texture.Valid()) {
-            if (quad.Texture.Id > _textures.size()) return;
-            texture = _textures[quad.Texture.Id - 1].Texture;
-        }
+        if (quad.Texture.Valid() && quad.Texture.Id > _textures.size()) return;
         if (quad.Width == 0.0f || quad.Height == 0.0f || quad.Tint.A <= 0.0f) return;
         int flip = quad.FlipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
         // A negative size is a mirrored quad.
@@ -286,14 +393,28 @@ private:
         if (quad.Height < 0.0f) flip ^= SDL_FLIP_VERTICAL;
         const float width = std::fabs(quad.Width);
         const float height = std::fabs(quad.Height);
+        SDL_Texture* texture = _white;
+        bool opaque = true;
+        if (quad.Texture.Valid()) {
+            TextureEntry& entry = _textures[quad.Texture.Id - 1];
+            // A quad showing part of its sprite draws the whole at its size over that part.
+            const float partWidth = quad.SourceWidth > 0.0f && quad.SourceWidth < 1.0f ? quad.SourceWidth : 1.0f;
+            const float partHeight = quad.SourceHeight > 0.0f && quad.SourceHeight < 1.0f ? quad.SourceHeight : 1.0f;
+            texture = AtDrawnSize(entry, width / partWidth, height / partHeight);
+            opaque = entry.Opaque;
+        }
         const SDL_FRect target{quad.CenterX - width * 0.5f, quad.CenterY - height * 0.5f, width, height};
-        SDL_SetTextureBlendMode(texture, quad.Blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        if (quad.Blend == BlendMode::Additive) {
+            blend = SDL_BLENDMODE_ADD;
+        } else if (opaque && quad.Tint.A >= 1.0f) {
+            blend = SDL_BLENDMODE_NONE;
+        }
+        SDL_SetTextureBlendMode(texture, blend);
         SDL_SetTextureColorMod(texture, ToByte(quad.Tint.R), ToByte(quad.Tint.G), ToByte(quad.Tint.B));
         SDL_SetTextureAlphaMod(texture, ToByte(quad.Tint.A));
         SDL_Rect source{};
-        const SDL_Rect* part = SourceRect(texture, quad, source);
-        SDL_RenderCopyExF(_renderer, texture, part, &target, quad.RotationDegrees, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
+        Copy(texture, SourceRect(texture, quad, source), target, quad.RotationDegrees, flip);
         if (quad.Flash > 0.0f) {
             // The flash is the sprite's white silhouette blended over it.
             SDL_Texture* silhouette = quad.Texture.Valid() ? SilhouetteOf(quad.Texture) : _white;
@@ -301,8 +422,18 @@ private:
             SDL_SetTextureBlendMode(silhouette, SDL_BLENDMODE_BLEND);
             SDL_SetTextureColorMod(silhouette, 255, 255, 255);
             SDL_SetTextureAlphaMod(silhouette, ToByte(quad.Flash * quad.Tint.A));
-            SDL_RenderCopyExF(_renderer, silhouette, SourceRect(silhouette, quad, source), &target,
-                              quad.RotationDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+            Copy(silhouette, SourceRect(silhouette, quad, source), target, quad.RotationDegrees, flip);
+        }
+    }
+
+    // An upright, unmirrored quad takes the plain copy: the software renderer's turning copy
+    // makes temporary surfaces on every call.
+    void Copy(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& target, float rotationDegrees, int flip) {
+        if (rotationDegrees == 0.0f && flip == SDL_FLIP_NONE) {
+            SDL_RenderCopyF(_renderer, texture, part, &target);
+        } else {
+            SDL_RenderCopyExF(_renderer, texture, part, &target, rotationDegrees, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
         }
     }
 
@@ -334,7 +465,7 @@ private:
         if (surface == nullptr) return nullptr;
         width = surface->w;
         height = surface->h;
-        const bool svg = path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
+        const bool svg = IsSvg(path);
         const int longest = std::max(width, height);
         if (!svg || longest <= 0 || longest >= 512) return surface;
         const int factor = std::min(8, (512 + longest - 1) / longest);

@@ -1,0 +1,69 @@
+// Rendered battle frames of the level as shipped, through the headless renderer (SDL's software
+// renderer into an off-screen surface, as `pellmar --headless` draws): update and drawing
+// together, reported as a player feels them (bench/support/FrameTimes.h). The first lap (every
+// texture's first draw, the first boss) and the laps after it are reported apart.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/platform/SdlRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "tests/support/BattleWorld.h"
+#include "bench/support/FrameTimes.h"
+
+namespace {
+
+class SaveFolder {
+public:
+    SaveFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pellmar-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        _path = pattern;
+    }
+    ~SaveFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+    }
+    const std::string& Path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
+// A lap is a battle and a boss fight; each of them starts with OnBattleStart.
+constexpr int StartsPerLap = 2;
+constexpr std::size_t MostFrames = 60 * 60 * 5;
+
+// `firstLap`: measures the first lap from the battle's start; else the two laps after it.
+void RenderLaps(benchmark::State& state, bool firstLap) {
+    Engine::Log::Capture quiet;
+    SaveFolder saves;
+    Support::BattleWorld world(saves.Path());
+    world.Journal().Enabled = false;
+    world.Runtime().Service<Engine::RenderSystem>().SetRenderer(Engine::CreateHeadlessRenderer());
+    world.Start();
+    auto& starts = world.AbilityRunner().Starts;
+    if (!firstLap) world.RunUntil([&] { return starts > StartsPerLap; }, 60 * 600);
+    const int laps = firstLap ? 1 : 2;
+    Bench::FrameTimes frames(MostFrames);
+    for (auto _ : state) {
+        const int end = (firstLap ? 0 : starts) + laps * StartsPerLap + (firstLap ? 1 : 0);
+        while (starts < end && frames.Frames() < MostFrames) frames.Time([&] { world.Step(); });
+        state.SetIterationTime(frames.Total() / 1e6);
+    }
+    frames.Report(state);
+    state.counters["laps"] = laps;
+}
+
+void BM_RenderedFrameShippedLevelFirstLap(benchmark::State& state) { RenderLaps(state, true); }
+BENCHMARK(BM_RenderedFrameShippedLevelFirstLap)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RenderedFrameShippedLevel(benchmark::State& state) { RenderLaps(state, false); }
+BENCHMARK(BM_RenderedFrameShippedLevel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
