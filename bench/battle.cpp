@@ -16,43 +16,24 @@
 #include "engine/core/Log.h"
 #include "tests/support/BattleWorld.h"
 #include "bench/support/FrameTimes.h"
+#include "bench/support/SaveFolder.h"
 
 namespace {
 
-// A fresh folder for the save file, removed afterwards.
-class SaveFolder {
-public:
-    SaveFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pellmar-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        _path = pattern;
-    }
-    ~SaveFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(_path, ignored);
-    }
-    const std::string& Path() const { return _path; }
-
-private:
-    std::string _path;
-};
-
-// A lap is a battle and a boss fight; each of them starts with OnBattleStart.
-constexpr int StartsPerLap = 2;
 
 void BM_BattleFrameShippedLevel(benchmark::State& state) {
     Engine::Log::Capture quiet;
-    SaveFolder saves;
+    Bench::SaveFolder saves;
     Support::BattleWorld world(saves.Path());
     world.Journal().Enabled = false;
     world.Start();
     const int laps = 3;
     auto& starts = world.AbilityRunner().Starts;
     // The first lap warms the pools; the measured laps begin where the second one does.
-    world.RunUntil([&] { return starts > StartsPerLap; }, 60 * 600);
+    world.RunUntil([&] { return starts > Bench::StartsPerLap; }, 60 * 600);
     Bench::FrameTimes frames(60 * 60 * 10);
     for (auto _ : state) {
-        const int end = starts + laps * StartsPerLap;
+        const int end = starts + laps * Bench::StartsPerLap;
         while (starts < end && frames.Frames() < 60 * 60 * 10) frames.Time([&] { world.Step(); });
         state.SetIterationTime(frames.Total() / 1e6);
     }
@@ -66,7 +47,7 @@ BENCHMARK(BM_BattleFrameShippedLevel)->Iterations(1)->UseManualTime()->Unit(benc
 // frame each model regenerates and each death watch looks.
 void RunWave(benchmark::State& state, bool striking) {
     Engine::Log::Capture quiet;
-    SaveFolder saves;
+    Bench::SaveFolder saves;
     Support::BattleWorld world(saves.Path());
     world.Journal().Enabled = false;
     const int enemies = static_cast<int>(state.range(0));

@@ -13,44 +13,26 @@
 #include "engine/render/RenderSystem.h"
 #include "tests/support/BattleWorld.h"
 #include "bench/support/FrameTimes.h"
+#include "bench/support/SaveFolder.h"
 
 namespace {
 
-class SaveFolder {
-public:
-    SaveFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pellmar-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        _path = pattern;
-    }
-    ~SaveFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(_path, ignored);
-    }
-    const std::string& Path() const { return _path; }
-
-private:
-    std::string _path;
-};
-
-// A lap is a battle and a boss fight; each of them starts with OnBattleStart.
-constexpr int StartsPerLap = 2;
 constexpr std::size_t MostFrames = 60 * 60 * 5;
 
 // `firstLap`: measures the first lap from the battle's start; else the two laps after it.
 void RenderLaps(benchmark::State& state, bool firstLap) {
     Engine::Log::Capture quiet;
-    SaveFolder saves;
+    Bench::SaveFolder saves;
     Support::BattleWorld world(saves.Path());
     world.Journal().Enabled = false;
     world.Runtime().Service<Engine::RenderSystem>().SetRenderer(Engine::CreateHeadlessRenderer());
     world.Start();
     auto& starts = world.AbilityRunner().Starts;
-    if (!firstLap) world.RunUntil([&] { return starts > StartsPerLap; }, 60 * 600);
+    if (!firstLap) world.RunUntil([&] { return starts > Bench::StartsPerLap; }, 60 * 600);
     const int laps = firstLap ? 1 : 2;
     Bench::FrameTimes frames(MostFrames);
     for (auto _ : state) {
-        const int end = (firstLap ? 0 : starts) + laps * StartsPerLap + (firstLap ? 1 : 0);
+        const int end = (firstLap ? 0 : starts) + laps * Bench::StartsPerLap + (firstLap ? 1 : 0);
         while (starts < end && frames.Frames() < MostFrames) frames.Time([&] { world.Step(); });
         state.SetIterationTime(frames.Total() / 1e6);
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-// A fresh folder for a benchmark's save file, removed afterwards.
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -9,6 +8,7 @@
 
 namespace Bench {
 
+// A fresh folder for the save file of one benchmark, removed afterwards.
 class SaveFolder {
 public:
     SaveFolder() {
@@ -22,10 +22,15 @@ public:
     }
     SaveFolder(const SaveFolder&) = delete;
     SaveFolder& operator=(const SaveFolder&) = delete;
+
     const std::string& Path() const { return _path; }
 
 private:
     std::string _path;
 };
+
+// A lap of the battle is a battle and a boss fight, and each of them starts with the ability
+// runner's OnBattleStart (the battle world's AbilityRunner().Starts counts them).
+constexpr int StartsPerLap = 2;
 
 }  // namespace Bench
