@@ -2,11 +2,7 @@
 
 namespace Engine {
 
-namespace {
-Runtime* currentRuntime = nullptr;
-}
-
-Runtime::Runtime() : _previous(currentRuntime) { currentRuntime = this; }
+Runtime::Runtime() : _previous(_current) { _current = this; }
 
 Runtime::~Runtime() {
     // Services may still reach Runtime::Current() while they shut down, so each one leaves the
@@ -18,15 +14,15 @@ Runtime::~Runtime() {
         std::erase_if(_services, [&](const auto& entry) { return entry.second == last->Address(); });
         last.reset();
     }
-    currentRuntime = _previous;
+    _current = _previous;
 }
 
 Runtime& Runtime::Current() {
-    if (currentRuntime == nullptr) throw Exception("No engine runtime is running.");
-    return *currentRuntime;
+    if (_current == nullptr) throw Exception("No engine runtime is running.");
+    return *_current;
 }
 
-bool Runtime::HasCurrent() { return currentRuntime != nullptr; }
+bool Runtime::HasCurrent() { return _current != nullptr; }
 
 void Runtime::StepFrames(int frames, float unscaledDeltaSeconds) {
     for (int i = 0; i < frames; ++i) _loop.Step(unscaledDeltaSeconds);

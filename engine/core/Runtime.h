@@ -24,6 +24,8 @@ public:
     // The runtime in force. Throws Engine::Exception when there is none.
     static Runtime& Current();
     static bool HasCurrent();
+    // The runtime in force, or null (for hot paths that check it themselves).
+    static Runtime* CurrentOrNull() noexcept { return _current; }
 
     FrameLoop& Loop() { return _loop; }
     // Runs one frame of `unscaledDeltaSeconds`.
@@ -63,6 +65,8 @@ private:
         void* Address() override { return &Value; }
         T Value;
     };
+
+    inline static Runtime* _current = nullptr;
 
     FrameLoop _loop;
     std::vector<std::unique_ptr<HolderBase>> _order;

@@ -31,17 +31,6 @@ bool IsLive(const Scheduler* scheduler) {
 
 namespace detail {
 
-void WaitNode::Enqueue(std::coroutine_handle<> handle, PromiseBase* promise) {
-    Scheduler::Current().Add(*this, handle, promise);
-}
-
-void WaitNode::Unlink() noexcept {
-    if (!IsLinked()) return;
-    ListHook::Unlink();
-    if (_scheduler != nullptr) --_scheduler->_waitingCount;
-    _scheduler = nullptr;
-}
-
 void ReportUnobservedFailure(const std::exception_ptr& error) noexcept {
     try {
         if (Scheduler* scheduler = Scheduler::FindCurrent()) {
@@ -92,15 +81,7 @@ void Scheduler::ReportUnobservedFailure(const std::exception_ptr& error) {
     _unobservedFailures.push_back(std::move(message));
 }
 
-void Scheduler::Add(detail::WaitNode& node, std::coroutine_handle<> handle, detail::PromiseBase* promise) {
-    if (_shuttingDown) throw Exception("The task scheduler has shut down.");
-    node._handle = handle;
-    node._promise = promise;
-    node._scheduler = this;
-    node._startFrame = _loop.FrameCount();
-    (_inPass ? _incoming : _waiting).PushBack(node);
-    ++_waitingCount;
-}
+void Scheduler::ThrowShutDown() { throw Exception("The task scheduler has shut down."); }
 
 void Scheduler::RunPass() {
     const std::uint64_t frame = _loop.FrameCount();
@@ -109,13 +90,16 @@ void Scheduler::RunPass() {
     _inPass = true;
     struct PassEnd {
         Scheduler& Owner;
+        Scheduler* Outer;
         ~PassEnd() {
             // Whatever the pass did not reach keeps its place ahead of the newcomers.
             Owner._waiting.SpliceBack(Owner._passing);
             Owner._waiting.SpliceBack(Owner._incoming);
             Owner._inPass = false;
+            _running = Outer;
         }
-    } passEnd{*this};
+    } passEnd{*this, _running};
+    _running = this;
     while (!_passing.Empty()) {
         detail::WaitNode* node = AsNode(_passing.Front());
         const bool due = node->_startFrame < frame && node->Poll(deltaTime);
@@ -134,6 +118,7 @@ void Scheduler::RunPass() {
 void Scheduler::Shutdown() noexcept {
     _shuttingDown = true;
     if (cachedScheduler == this) cachedScheduler = nullptr;
+    if (_running == this) _running = nullptr;
     _loop.RemoveHandler(_handlerId);
     _waiting.SpliceBack(_passing);
     _waiting.SpliceBack(_incoming);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/FrameLoop.h"
+#include "engine/core/Runtime.h"
 #include "engine/tasks/detail/IntrusiveList.h"
 
 namespace Engine {
@@ -91,7 +92,16 @@ public:
 private:
     friend class detail::WaitNode;
 
-    void Add(detail::WaitNode& node, std::coroutine_handle<> handle, detail::PromiseBase* promise);
+    void Add(detail::WaitNode& node, std::coroutine_handle<> handle, detail::PromiseBase* promise) {
+        if (_shuttingDown) ThrowShutDown();
+        node._handle = handle;
+        node._promise = promise;
+        node._scheduler = this;
+        node._startFrame = _loop.FrameCount();
+        (_inPass ? _incoming : _waiting).PushBack(node);
+        ++_waitingCount;
+    }
+    [[noreturn]] static void ThrowShutDown();
     void RunPass();
     void Shutdown() noexcept;
     static detail::WaitNode* AsNode(detail::ListHook* hook) noexcept;
@@ -103,10 +113,30 @@ private:
     detail::HookList _passing;   // the part of _waiting the running pass has not reached yet
     detail::HookList _incoming;  // began waiting during the running pass; joins _waiting after it
     bool _inPass = false;
+    // The scheduler whose pass runs right now: a flow it resumes that waits again finds it
+    // without a lookup.
+    inline static Scheduler* _running = nullptr;
     bool _shuttingDown = false;
     std::size_t _waitingCount = 0;
     std::vector<std::string> _unobservedFailures;
     std::string _fatalFailure;
 };
+
+namespace detail {
+
+inline void WaitNode::Enqueue(std::coroutine_handle<> handle, PromiseBase* promise) {
+    Scheduler* scheduler = Scheduler::_running;
+    if (scheduler == nullptr || &scheduler->_runtime != Runtime::CurrentOrNull()) scheduler = &Scheduler::Current();
+    scheduler->Add(*this, handle, promise);
+}
+
+inline void WaitNode::Unlink() noexcept {
+    if (!IsLinked()) return;
+    ListHook::Unlink();
+    if (_scheduler != nullptr) --_scheduler->_waitingCount;
+    _scheduler = nullptr;
+}
+
+}  // namespace detail
 
 }  // namespace Engine
