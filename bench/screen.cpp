@@ -1,7 +1,7 @@
 // One battle frame with the battle screen open, against the same frame without it (the anchor:
 // the same world with the screen closed as soon as it opened), headless: update, tasks, tweens
-// and destroys only, nothing drawn. Every frame is timed on its own: "median", "p99" and
-// "worst" are microseconds of one frame; "allocs/frame" counts operator new calls per frame.
+// and destroys only, nothing drawn. Every frame is timed on its own: "p50_us", "p99_us" and
+// "worst_us" are microseconds of one frame; "allocs/frame" counts every allocation per frame.
 //
 // - Level: the shipped level, warm after 10 s, then 3,000 frames of fighting, kills (with
 //   their coins, rewards and saves) included.
@@ -38,16 +38,11 @@ void CloseScreen(Support::BattleWorld& world) {
 }
 
 void Measure(benchmark::State& state, Support::BattleWorld& world, const std::function<void()>& beforeFrame) {
-    Bench::FrameTimes times;
-    long long frames = 0;
-    const std::size_t before = Bench::AllocationCount();
+    Bench::FrameTimes times(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         beforeFrame();
         times.Time([&] { world.Step(); });
-        ++frames;
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(frames));
     times.Report(state);
 }
 
