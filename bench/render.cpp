@@ -12,12 +12,13 @@
 #include "engine/render/TextLabel.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "bench/support/AllocationCounter.h"
 
 namespace {
 
 using namespace Engine;
 
-// One frame of the headless back end at the game's 720 x 1280 screen: `sprites` sprites of
+// One frame of the headless back end, with the allocations it makes once warm at the game's 720 x 1280 screen: `sprites` sprites of
 // about 64 px (a quarter of them turned) and `labels` world text labels, through the camera.
 void DrawFrame(benchmark::State& state) {
     const int sprites = static_cast<int>(state.range(0));
@@ -53,7 +54,10 @@ void DrawFrame(benchmark::State& state) {
         label.SetSortingOrder(10);
     }
     render.RenderFrame();  // loads the texture and the glyphs once
+    const std::size_t allocationsBefore = Bench::AllocationCount();
     for (auto _ : state) render.RenderFrame();
+    state.counters["allocs/frame"] = static_cast<double>(Bench::AllocationCount() - allocationsBefore) /
+                                     static_cast<double>(state.iterations());
     state.counters["sprites"] = sprites;
     state.counters["labels"] = labels;
 }

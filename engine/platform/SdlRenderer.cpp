@@ -140,7 +140,10 @@ public:
         for (auto& entry : _textures) {
             SDL_DestroyTexture(entry.Texture);
             for (const SizedTexture& sized : entry.Sizes) SDL_DestroyTexture(sized.Texture);
-            if (entry.Silhouette != nullptr) SDL_DestroyTexture(entry.Silhouette);
+        }
+        for (auto& [texture, derived] : _derived) {
+            if (derived.Mirrored != nullptr) SDL_DestroyTexture(derived.Mirrored);
+            if (derived.Silhouette != nullptr) SDL_DestroyTexture(derived.Silhouette);
         }
         if (_white != nullptr) SDL_DestroyTexture(_white);
         if (_lastFrame != nullptr) SDL_FreeSurface(_lastFrame);
@@ -226,7 +229,8 @@ public:
         TTF_Font* font = FontFor(fontSize);
         if (font == nullptr) return {};
         float width = 0.0f;
-        for (char32_t code : DecodeUtf8(text)) width += static_cast<float>(GlyphFor(font, fontSize, code).Advance);
+        DecodeUtf8(text, _measuredCodes);
+        for (char32_t code : _measuredCodes) width += static_cast<float>(GlyphFor(font, fontSize, code).Advance);
         return {width, static_cast<float>(TTF_FontHeight(font))};
     }
 
@@ -266,8 +270,6 @@ private:
         int Width = 0;
         int Height = 0;
         std::string Path;
-        SDL_Texture* Silhouette = nullptr;
-        bool SilhouetteFailed = false;
         bool Svg = false;
         // Every pixel fully covers: drawn without blending, which is cheaper and looks the same.
         bool Opaque = false;
@@ -345,11 +347,7 @@ private:
             entry.SizesFull = true;
             return Nearest(entry, w, h);
         }
-        const std::string file = (std::filesystem::path(_options.ResourcesRoot) / entry.Path).string();
-        SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
-        if (source == nullptr) return entry.Texture;
-        SDL_Surface* surface = IMG_LoadSizedSVG_RW(source, w, h);
-        SDL_RWclose(source);
+        SDL_Surface* surface = RasteriseSvg(entry, w, h);
         SDL_Texture* texture = surface == nullptr ? nullptr : MakeTexture(surface);
         if (texture == nullptr) {
             // Not tried again: the file's first raster still draws.
@@ -358,6 +356,33 @@ private:
         }
         entry.Sizes.push_back({w, h, texture});
         return texture;
+    }
+
+    // The SVG of `entry` at exactly `w` x `h` pixels, or null. SVGs rasterise at one scale for
+    // both sides, so a sprite drawn at another aspect than its file's is rasterised to cover
+    // its size and stretched to it once here: drawn stretched, it would take the software
+    // renderer's scaling blit (over ten times slower) on every frame.
+    SDL_Surface* RasteriseSvg(const TextureEntry& entry, int w, int h) {
+        const std::string file = (std::filesystem::path(_options.ResourcesRoot) / entry.Path).string();
+        SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+        if (source == nullptr) return nullptr;
+        int coverWidth = w;
+        int coverHeight = h;
+        if (entry.Width > 0 && entry.Height > 0) {
+            const double scale = std::max(static_cast<double>(w) / entry.Width, static_cast<double>(h) / entry.Height);
+            coverWidth = std::max(w, static_cast<int>(std::ceil(entry.Width * scale)));
+            coverHeight = std::max(h, static_cast<int>(std::ceil(entry.Height * scale)));
+        }
+        SDL_Surface* raster = IMG_LoadSizedSVG_RW(source, coverWidth, coverHeight);
+        SDL_RWclose(source);
+        if (raster == nullptr || (raster->w == w && raster->h == h)) return raster;
+        SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, raster->format->format);
+        if (exact != nullptr && SDL_SoftStretchLinear(raster, nullptr, exact, nullptr) != 0) {
+            SDL_FreeSurface(exact);
+            exact = nullptr;
+        }
+        SDL_FreeSurface(raster);
+        return exact;
     }
 
     // The smallest raster at least `w` wide, else the largest.
@@ -391,10 +416,26 @@ private:
         // A negative size is a mirrored quad.
         if (quad.Width < 0.0f) flip ^= SDL_FLIP_HORIZONTAL;
         if (quad.Height < 0.0f) flip ^= SDL_FLIP_VERTICAL;
-        const float width = std::fabs(quad.Width);
-        const float height = std::fabs(quad.Height);
+        float width = std::fabs(quad.Width);
+        float height = std::fabs(quad.Height);
+        SDL_FRect target{quad.CenterX - width * 0.5f, quad.CenterY - height * 0.5f, width, height};
+        // Upright quads take the plain copy (the software renderer's turning copy makes
+        // temporary surfaces on every call), on whole pixels: that renderer cuts a fractional
+        // rectangle down, and one a pixel off its texture's size takes the slow scaling blit.
+        const bool upright = quad.RotationDegrees == 0.0f && (flip & SDL_FLIP_VERTICAL) == 0;
+        if (upright) {
+            const float left = std::round(target.x);
+            const float top = std::round(target.y);
+            const float right = std::round(target.x + width);
+            const float bottom = std::round(target.y + height);
+            if (right <= left || bottom <= top) return;
+            width = right - left;
+            height = bottom - top;
+            target = {left, top, width, height};
+        }
         SDL_Texture* texture = _white;
         bool opaque = true;
+        QuadCommand part = quad;
         if (quad.Texture.Valid()) {
             TextureEntry& entry = _textures[quad.Texture.Id - 1];
             // A quad showing part of its sprite draws the whole at its size over that part.
@@ -403,7 +444,14 @@ private:
             texture = AtDrawnSize(entry, width / partWidth, height / partHeight);
             opaque = entry.Opaque;
         }
-        const SDL_FRect target{quad.CenterX - width * 0.5f, quad.CenterY - height * 0.5f, width, height};
+        if (upright && flip == SDL_FLIP_HORIZONTAL) {
+            if (SDL_Texture* mirrored = DerivedOf(texture, Derivation::Mirrored)) {
+                texture = mirrored;
+                flip = SDL_FLIP_NONE;
+                // The part is taken from the mirror image, so it is mirrored too.
+                if (part.SourceWidth < 1.0f) part.SourceX = 1.0f - part.SourceX - part.SourceWidth;
+            }
+        }
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         if (quad.Blend == BlendMode::Additive) {
             blend = SDL_BLENDMODE_ADD;
@@ -414,20 +462,18 @@ private:
         SDL_SetTextureColorMod(texture, ToByte(quad.Tint.R), ToByte(quad.Tint.G), ToByte(quad.Tint.B));
         SDL_SetTextureAlphaMod(texture, ToByte(quad.Tint.A));
         SDL_Rect source{};
-        Copy(texture, SourceRect(texture, quad, source), target, quad.RotationDegrees, flip);
+        Copy(texture, SourceRect(texture, part, source), target, quad.RotationDegrees, flip);
         if (quad.Flash > 0.0f) {
-            // The flash is the sprite's white silhouette blended over it.
-            SDL_Texture* silhouette = quad.Texture.Valid() ? SilhouetteOf(quad.Texture) : _white;
+            // The flash is the drawn texture's white silhouette blended over it.
+            SDL_Texture* silhouette = quad.Texture.Valid() ? DerivedOf(texture, Derivation::Silhouette) : _white;
             if (silhouette == nullptr) return;
             SDL_SetTextureBlendMode(silhouette, SDL_BLENDMODE_BLEND);
             SDL_SetTextureColorMod(silhouette, 255, 255, 255);
             SDL_SetTextureAlphaMod(silhouette, ToByte(quad.Flash * quad.Tint.A));
-            Copy(silhouette, SourceRect(silhouette, quad, source), target, quad.RotationDegrees, flip);
+            Copy(silhouette, SourceRect(silhouette, part, source), target, quad.RotationDegrees, flip);
         }
     }
 
-    // An upright, unmirrored quad takes the plain copy: the software renderer's turning copy
-    // makes temporary surfaces on every call.
     void Copy(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& target, float rotationDegrees, int flip) {
         if (rotationDegrees == 0.0f && flip == SDL_FLIP_NONE) {
             SDL_RenderCopyF(_renderer, texture, part, &target);
@@ -435,6 +481,61 @@ private:
             SDL_RenderCopyExF(_renderer, texture, part, &target, rotationDegrees, nullptr,
                               static_cast<SDL_RendererFlip>(flip));
         }
+    }
+
+    enum class Derivation { Mirrored, Silhouette };
+
+    // A texture made once from another one's pixels: its mirror image, or its white
+    // silhouette (the flash). Null when the renderer cannot read the pixels back.
+    SDL_Texture* DerivedOf(SDL_Texture* texture, Derivation kind) {
+        Derived& derived = _derived[texture];
+        SDL_Texture*& made = kind == Derivation::Mirrored ? derived.Mirrored : derived.Silhouette;
+        bool& tried = kind == Derivation::Mirrored ? derived.MirroredTried : derived.SilhouetteTried;
+        if (tried) return made;
+        tried = true;
+        SDL_Surface* pixels = ReadBack(texture);
+        if (pixels == nullptr) return nullptr;
+        SDL_LockSurface(pixels);
+        for (int y = 0; y < pixels->h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) + static_cast<std::ptrdiff_t>(y) * pixels->pitch);
+            if (kind == Derivation::Mirrored) {
+                std::reverse(row, row + pixels->w);
+            } else {
+                for (int x = 0; x < pixels->w; ++x) std::memset(reinterpret_cast<Uint8*>(row + x), 255, 3);
+            }
+        }
+        SDL_UnlockSurface(pixels);
+        made = SDL_CreateTextureFromSurface(_renderer, pixels);
+        SDL_FreeSurface(pixels);
+        if (made != nullptr) SDL_SetTextureScaleMode(made, _scaleMode);
+        return made;
+    }
+
+    // The pixels of `texture` (RGBA32), copied through a target texture; null when the
+    // renderer has no target textures.
+    SDL_Surface* ReadBack(SDL_Texture* texture) {
+        int width = 0;
+        int height = 0;
+        if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) return nullptr;
+        SDL_Texture* canvas = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (canvas == nullptr) return nullptr;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+        bool read = surface != nullptr && SDL_SetRenderTarget(_renderer, canvas) == 0;
+        if (read) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(texture, 255);
+            read = SDL_RenderCopy(_renderer, texture, nullptr, nullptr) == 0 &&
+                   SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0;
+            SDL_SetRenderTarget(_renderer, previous);
+        }
+        SDL_DestroyTexture(canvas);
+        if (!read && surface != nullptr) {
+            SDL_FreeSurface(surface);
+            surface = nullptr;
+        }
+        return surface;
     }
 
     // The quad's part of `texture` in its own pixels (SVGs are rasterised larger than their
@@ -478,41 +579,15 @@ private:
         return sharp;
     }
 
-    // Made on first use from the file again, so textures that never flash cost nothing extra.
-    SDL_Texture* SilhouetteOf(TextureHandle texture) {
-        TextureEntry& entry = _textures[texture.Id - 1];
-        if (entry.Silhouette != nullptr || entry.SilhouetteFailed) return entry.Silhouette;
-        entry.SilhouetteFailed = true;
-        int width = 0;
-        int height = 0;
-        SDL_Surface* loaded = LoadSurface(entry.Path, width, height);
-        if (loaded == nullptr) return nullptr;
-        SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        if (surface == nullptr) return nullptr;
-        SDL_LockSurface(surface);
-        for (int y = 0; y < surface->h; ++y) {
-            auto* row = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
-            for (int x = 0; x < surface->w; ++x) std::memset(row + x * 4, 255, 3);
-        }
-        SDL_UnlockSurface(surface);
-        entry.Silhouette = SDL_CreateTextureFromSurface(_renderer, surface);
-        SDL_FreeSurface(surface);
-        if (entry.Silhouette != nullptr) SDL_SetTextureScaleMode(entry.Silhouette, _scaleMode);
-        entry.SilhouetteFailed = entry.Silhouette == nullptr;
-        return entry.Silhouette;
-    }
-
     void Draw(const TextCommand& text) {
         TTF_Font* font = FontFor(text.FontSize);
         if (font == nullptr || text.Tint.A <= 0.0f) return;
-        const std::u32string codes = DecodeUtf8(text.Text);
-        std::vector<const Glyph*> glyphs;
-        glyphs.reserve(codes.size());
+        DecodeUtf8(text.Text, _drawnCodes);
+        _lineGlyphs.clear();
         float width = 0.0f;
-        for (char32_t code : codes) {
+        for (char32_t code : _drawnCodes) {
             const Glyph& glyph = GlyphFor(font, text.FontSize, code);
-            glyphs.push_back(&glyph);
+            _lineGlyphs.push_back(&glyph);
             width += static_cast<float>(glyph.Advance);
         }
         const auto height = static_cast<float>(TTF_FontHeight(font));
@@ -522,7 +597,7 @@ private:
         float y = text.Y;
         if (text.Vertical == VerticalAlign::Middle) y -= height * 0.5f;
         if (text.Vertical == VerticalAlign::Bottom) y -= height;
-        for (const Glyph* glyph : glyphs) {
+        for (const Glyph* glyph : _lineGlyphs) {
             if (glyph->Texture != nullptr) {
                 const SDL_FRect target{x, y, static_cast<float>(glyph->Width), static_cast<float>(glyph->Height)};
                 SDL_SetTextureColorMod(glyph->Texture, ToByte(text.Tint.R), ToByte(text.Tint.G), ToByte(text.Tint.B));
@@ -596,8 +671,20 @@ private:
     SDL_Surface* _lastFrame = nullptr;
     std::vector<TextureEntry> _textures;
     std::unordered_map<std::string, TextureHandle> _texturePaths;
+    struct Derived {
+        SDL_Texture* Mirrored = nullptr;
+        SDL_Texture* Silhouette = nullptr;
+        bool MirroredTried = false;
+        bool SilhouetteTried = false;
+    };
+    // By the texture they were made from (a file's, one of its sizes, or a mirror image).
+    std::unordered_map<SDL_Texture*, Derived> _derived;
     std::map<int, TTF_Font*> _fonts;
     std::unordered_map<std::uint64_t, Glyph> _glyphs;
+    // Kept from line to line, so drawing and measuring text allocates nothing once warm.
+    std::u32string _measuredCodes;
+    std::u32string _drawnCodes;
+    std::vector<const Glyph*> _lineGlyphs;
     bool _fontFailureLogged = false;
     DrawList _drawList;
     Color _clear = Color::Black();

@@ -6,7 +6,9 @@ namespace Engine {
 
 void DrawList::Clear() {
     _entries.clear();
+    _order.clear();
     _sorted.clear();
+    _chars.clear();
 }
 
 void DrawList::Add(const QuadCommand& quad) {
@@ -14,19 +16,24 @@ void DrawList::Add(const QuadCommand& quad) {
 }
 
 void DrawList::Add(const TextCommand& text) {
-    _entries.push_back({text.SortingOrder, static_cast<std::uint32_t>(_entries.size()), text});
+    const std::size_t start = _chars.size();
+    _chars.append(text.Text);
+    _entries.push_back({text.SortingOrder, static_cast<std::uint32_t>(_entries.size()), text, start});
 }
 
 const std::vector<const DrawList::Command*>& DrawList::Sorted() {
-    std::vector<const Entry*> order;
-    order.reserve(_entries.size());
-    for (const Entry& entry : _entries) order.push_back(&entry);
-    std::sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) {
+    _order.clear();
+    for (Entry& entry : _entries) {
+        if (auto* text = std::get_if<TextCommand>(&entry.Value)) {
+            text->Text = std::string_view(_chars).substr(entry.TextStart, text->Text.size());
+        }
+        _order.push_back(&entry);
+    }
+    std::sort(_order.begin(), _order.end(), [](const Entry* a, const Entry* b) {
         return a->SortingOrder != b->SortingOrder ? a->SortingOrder < b->SortingOrder : a->Sequence < b->Sequence;
     });
     _sorted.clear();
-    _sorted.reserve(order.size());
-    for (const Entry* entry : order) _sorted.push_back(&entry->Value);
+    for (const Entry* entry : _order) _sorted.push_back(&entry->Value);
     return _sorted;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "engine/render/Color.h"
 
@@ -54,9 +54,10 @@ struct QuadCommand {
 enum class HorizontalAlign : std::uint8_t { Left, Center, Right };
 enum class VerticalAlign : std::uint8_t { Top, Middle, Bottom };
 
-// One line of UTF-8 text placed at an anchor point in renderer space.
+// One line of UTF-8 text placed at an anchor point in renderer space. The text is a view:
+// it must stay valid through the DrawText call, and the renderer copies what it keeps.
 struct TextCommand {
-    std::string Text;
+    std::string_view Text;
     float X = 0.0f;
     float Y = 0.0f;
     // Em size in logical pixels (a line is a little taller).

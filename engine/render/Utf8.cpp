@@ -5,8 +5,14 @@
 namespace Engine {
 
 std::u32string DecodeUtf8(std::string_view text) {
+    std::u32string codes;
+    DecodeUtf8(text, codes);
+    return codes;
+}
+
+void DecodeUtf8(std::string_view text, std::u32string& result) {
     constexpr char32_t replacement = 0xFFFD;
-    std::u32string result;
+    result.clear();
     result.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
@@ -47,7 +53,6 @@ std::u32string DecodeUtf8(std::string_view text) {
         result.push_back(code);
         i = next;
     }
-    return result;
 }
 
 }  // namespace Engine

@@ -95,9 +95,18 @@ TEST(HeadlessRenderer, RendersSvgAndReportsMissingFiles) {
     renderer->BeginFrame(Engine::Color::Black());
     Engine::QuadCommand quad = Solid(8, 8, 8, 8, Engine::Color::White());
     quad.Texture = svg;
+    // Drawn wider than its file's aspect: rasterised to cover the quad, edge to edge.
+    Engine::QuadCommand wide = Solid(40, 20, 40, 8, Engine::Color::White());
+    wide.Texture = svg;
     renderer->DrawQuad(quad);
+    renderer->DrawQuad(wide);
     renderer->EndFrame();
-    EXPECT_EQ(renderer->ReadPixels().At(8, 8), (Engine::Pixel{255, 255, 0, 255}));
+    const Engine::Image frame = renderer->ReadPixels();
+    constexpr Engine::Pixel Yellow{255, 255, 0, 255};
+    EXPECT_EQ(frame.At(8, 8), Yellow);
+    for (const int x : {20, 40, 59}) EXPECT_EQ(frame.At(x, 20), Yellow) << x;
+    EXPECT_EQ(frame.At(19, 20), Black);
+    EXPECT_EQ(frame.At(60, 20), Black);
 }
 
 // A partly filled image draws the filled part of its sprite, not the whole sprite squeezed.
@@ -123,9 +132,15 @@ TEST(HeadlessRenderer, DrawsOnlyTheQuadsPartOfItsTexture) {
     Engine::QuadCommand svgBottom = bottomHalf;
     svgBottom.Texture = svg;
     svgBottom.CenterX = 48;
+    // Mirrored, the right half is still the texture's right half, shown mirror-wise.
+    Engine::QuadCommand mirroredRight = rightHalf;
+    mirroredRight.CenterX = 58;
+    mirroredRight.Width = 8;
+    mirroredRight.FlipX = true;
     renderer->DrawQuad(bottomHalf);
     renderer->DrawQuad(rightHalf);
     renderer->DrawQuad(svgBottom);
+    renderer->DrawQuad(mirroredRight);
     renderer->EndFrame();
     const Engine::Image frame = renderer->ReadPixels();
     // The texture's bottom rows (red, blue) stretched over the whole quad.
@@ -138,6 +153,7 @@ TEST(HeadlessRenderer, DrawsOnlyTheQuadsPartOfItsTexture) {
     constexpr Engine::Pixel Cyan{0, 255, 255, 255};
     EXPECT_EQ(frame.At(48, 10), Cyan);
     EXPECT_EQ(frame.At(48, 22), Cyan);
+    EXPECT_EQ(frame.At(58, 22), Blue);
 }
 
 TEST(HeadlessRenderer, TintsAndFlashesAndBlendsAdditively) {
@@ -151,11 +167,19 @@ TEST(HeadlessRenderer, TintsAndFlashesAndBlendsAdditively) {
     Engine::QuadCommand added = Solid(40, 16, 8, 8, {0, 0, 1, 1}, 1);
     added.Blend = Engine::BlendMode::Additive;
     renderer->DrawQuad(added);
+    // A textured sprite flashes as its silhouette, mirrored like the sprite.
+    Engine::QuadCommand sprite = Solid(56, 16, 8, 8, Engine::Color::White());
+    sprite.Texture = renderer->LoadTexture("quadrants.png");
+    sprite.FlipX = true;
+    sprite.Flash = 0.5f;
+    renderer->DrawQuad(sprite);
     renderer->EndFrame();
     const Engine::Image frame = renderer->ReadPixels();
     EXPECT_EQ(frame.At(8, 16).R, 128);
     EXPECT_EQ(frame.At(24, 16), (Engine::Pixel{255, 255, 255, 255}));
     EXPECT_EQ(frame.At(40, 16), (Engine::Pixel{255, 0, 255, 255}));
+    // Red (bottom left) mirrored to the bottom right, half way to white.
+    EXPECT_EQ(frame.At(58, 18), (Engine::Pixel{255, 128, 128, 255}));
 }
 
 TEST(HeadlessRenderer, DrawsAlignedText) {

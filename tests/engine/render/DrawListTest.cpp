@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <variant>
 
 #include "engine/render/DrawList.h"
@@ -34,6 +35,29 @@ TEST(DrawList, SortsByOrderKeepingSubmissionOrderAmongEquals) {
     EXPECT_TRUE(list.Sorted().empty());
 }
 
+// Texts are views of their callers' strings: the list keeps its own copies, also once its
+// buffer has grown past many texts, and reuses them after Clear.
+TEST(DrawList, KeepsEachTextAfterItsCallersStringIsGone) {
+    Engine::DrawList list;
+    for (int frame = 0; frame < 2; ++frame) {
+        list.Clear();
+        for (int i = 0; i < 200; ++i) {
+            std::string caller = "label number " + std::to_string(i) + " of frame " + std::to_string(frame);
+            Engine::TextCommand text;
+            text.Text = caller;
+            text.SortingOrder = -i;
+            list.Add(text);
+            caller.assign(caller.size(), '#');
+        }
+        const auto& sorted = list.Sorted();
+        ASSERT_EQ(sorted.size(), 200u);
+        for (int i = 0; i < 200; ++i) {
+            EXPECT_EQ(std::get<Engine::TextCommand>(*sorted[static_cast<std::size_t>(199 - i)]).Text,
+                      "label number " + std::to_string(i) + " of frame " + std::to_string(frame));
+        }
+    }
+}
+
 TEST(Utf8, DecodesAndReplacesMalformedSequences) {
     struct Case {
         std::string Text;
@@ -50,7 +74,12 @@ TEST(Utf8, DecodesAndReplacesMalformedSequences) {
         {"\xED\xA0\x80", U"\uFFFD"},        // surrogate
         {"\xFFz", U"\uFFFDz"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Engine::DecodeUtf8(c.Text), c.Expected) << c.Text;
+    std::u32string kept = U"left from before";
+    for (const Case& c : cases) {
+        EXPECT_EQ(Engine::DecodeUtf8(c.Text), c.Expected) << c.Text;
+        Engine::DecodeUtf8(c.Text, kept);
+        EXPECT_EQ(kept, c.Expected) << c.Text;
+    }
 }
 
 }  // namespace
