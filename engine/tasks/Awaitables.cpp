@@ -61,8 +61,6 @@ bool WaitWhileAwaiter::Poll(float) noexcept {
 
 WaitWhileAwaiter::operator Task<>() && { return WaitWhileTask(std::move(_condition), std::move(_token)); }
 
-NextFrameAwaiter NextFrame(CancellationToken token) { return NextFrameAwaiter(std::move(token)); }
-
 DelayAwaiter Delay(int milliseconds, CancellationToken token) { return DelayAwaiter(milliseconds, std::move(token)); }
 
 WaitWhileAwaiter WaitWhile(std::function<bool()> condition, CancellationToken token) {

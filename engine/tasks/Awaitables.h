@@ -50,7 +50,10 @@ protected:
 // The awaiter of NextFrame().
 class [[nodiscard]] NextFrameAwaiter : public detail::FrameWait {
 public:
-    explicit NextFrameAwaiter(CancellationToken token) noexcept : FrameWait(std::move(token)) {}
+    explicit NextFrameAwaiter(CancellationToken token) noexcept : FrameWait(std::move(token)) {
+        // Without a token that can be cancelled there is nothing to ask each frame.
+        _alwaysDue = !_token.CanBeCanceled();
+    }
 
     bool await_ready() noexcept { return CancelledNow(); }
     void await_resume() const { ThrowIfCancelled(); }
@@ -100,7 +103,7 @@ private:
 };
 
 // Resumes in the Tasks phase of the next frame.
-NextFrameAwaiter NextFrame(CancellationToken token = {});
+inline NextFrameAwaiter NextFrame(CancellationToken token = {}) { return NextFrameAwaiter(std::move(token)); }
 
 // Resumes once `milliseconds` of scaled game time have passed: each frame after the one the
 // delay began in adds its scaled frame time, and the delay ends in the first frame where the

@@ -102,7 +102,7 @@ void Scheduler::RunPass() {
     _running = this;
     while (!_passing.Empty()) {
         detail::WaitNode* node = AsNode(_passing.Front());
-        const bool due = node->_startFrame < frame && node->Poll(deltaTime);
+        const bool due = node->_startFrame < frame && (node->_alwaysDue || node->Poll(deltaTime));
         if (!due) {
             // Back to the end of the waiting list: order by start of waiting is kept.
             node->ListHook::Unlink();

@@ -33,8 +33,11 @@ public:
 
 protected:
     // Asked once per frame, in a frame later than the one the wait began in: true to resume now.
-    // `deltaTime` is the frame's scaled time in seconds.
+    // `deltaTime` is the frame's scaled time in seconds. Not asked while `_alwaysDue` is set.
     virtual bool Poll(float deltaTime) noexcept = 0;
+
+    // Set by a wait that ends in the next frame whatever happens: the pass spares the call.
+    bool _alwaysDue = false;
 
     // Puts the flow of `handle` in the scheduler's queue. Throws Engine::Exception when no
     // runtime is running or its scheduler is shutting down.
