@@ -1,16 +1,20 @@
 // Rendered battle frames of the level as shipped, through the headless renderer (SDL's software
 // renderer into an off-screen surface, as `pellmar --headless` draws): update and drawing
 // together, reported as a player feels them (bench/support/FrameTimes.h). The first lap (every
-// texture's first draw, the first boss) and the laps after it are reported apart.
+// texture's first draw, the first boss) and the laps after it are reported apart, each with the
+// frame the boss arrives in (`boss_arrival_us`: the worst of them over the laps measured).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "engine/animation/SkeletonAnimation.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/Scene.h"
 #include "tests/support/BattleWorld.h"
 #include "bench/support/FrameTimes.h"
 #include "bench/support/SaveFolder.h"
@@ -31,12 +35,22 @@ void RenderLaps(benchmark::State& state, bool firstLap) {
     if (!firstLap) world.RunUntil([&] { return starts > Bench::StartsPerLap; }, 60 * 600);
     const int laps = firstLap ? 1 : 2;
     Bench::FrameTimes frames(MostFrames);
+    // The boss is the one skeleton of the level.
+    const auto& scene = world.Runtime().Service<Engine::Scene>();
+    bool bossShown = scene.FindFirstObjectOfType<Engine::SkeletonAnimation>() != nullptr;
+    double bossArrival = 0.0;
     for (auto _ : state) {
         const int end = (firstLap ? 0 : starts) + laps * Bench::StartsPerLap + (firstLap ? 1 : 0);
-        while (starts < end && frames.Frames() < MostFrames) frames.Time([&] { world.Step(); });
+        while (starts < end && frames.Frames() < MostFrames) {
+            frames.Time([&] { world.Step(); });
+            const bool shown = scene.FindFirstObjectOfType<Engine::SkeletonAnimation>() != nullptr;
+            if (shown && !bossShown) bossArrival = std::max(bossArrival, frames.Last());
+            bossShown = shown;
+        }
         state.SetIterationTime(frames.Total() / 1e6);
     }
     frames.Report(state);
+    state.counters["boss_arrival_us"] = bossArrival;
     state.counters["laps"] = laps;
 }
 

@@ -1,8 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/SdlRenderer.h"
@@ -63,6 +67,49 @@ void DrawFrame(benchmark::State& state) {
 }
 
 BENCHMARK(DrawFrame)->Args({500, 50, 1})->Args({500, 50, 0})->Args({500, 0, 1})->Args({0, 50, 0})->Unit(benchmark::kMillisecond);
+
+// What the first draw of an SVG sprite costs, split: reading the file into shapes (readied at
+// 1 x 1 px, which is nearly all parsing) against rasterising it at the size it is drawn at
+// (parsing again included). The boss's sprites at their drawn size through the level's camera
+// (128 px per unit); `per_sprite` is the time per sprite. A fresh renderer per iteration, so
+// nothing is kept from one to the next; only the readying is timed.
+struct BossSprite {
+    const char* Path;
+    float Width;
+    float Height;
+};
+constexpr BossSprite bossSprites[] = {
+    {"Sprites/Boss/Arm.svg", 58, 132},   {"Sprites/Boss/Leg.svg", 64, 104},  {"Sprites/Boss/Torso.svg", 205, 225},
+    {"Sprites/Boss/Head.svg", 141, 141}, {"Sprites/Boss/Hammer.svg", 77, 154}, {"Sprites/Boss/BodyBox.svg", 205, 307},
+};
+
+void ReadyBossSprites(benchmark::State& state, bool drawnSize) {
+    Engine::Log::Capture quiet;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        auto renderer = CreateHeadlessRenderer();
+        std::vector<TextureHandle> textures;
+        for (const BossSprite& sprite : bossSprites) textures.push_back(renderer->LoadTexture(sprite.Path));
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < textures.size(); ++i) {
+            if (drawnSize) {
+                renderer->PrepareTexture(textures[i], bossSprites[i].Width, bossSprites[i].Height);
+            } else {
+                renderer->PrepareTexture(textures[i], 1.0f, 1.0f);
+            }
+        }
+        const double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += taken;
+        state.SetIterationTime(taken);
+    }
+    const double sprites = static_cast<double>(state.iterations()) * std::size(bossSprites);
+    state.counters["per_sprite_us"] = seconds * 1e6 / sprites;
+}
+
+void BM_BossSvgParse(benchmark::State& state) { ReadyBossSprites(state, false); }
+void BM_BossSvgParseAndRasterise(benchmark::State& state) { ReadyBossSprites(state, true); }
+BENCHMARK(BM_BossSvgParse)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BossSvgParseAndRasterise)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -33,6 +33,8 @@ public:
     }
 
     std::size_t Frames() const { return _micros.size(); }
+    // The frame timed last, in microseconds (0 before the first).
+    double Last() const { return _micros.empty() ? 0.0 : _micros.back(); }
     double Total() const {
         double total = 0.0;
         for (double micros : _micros) total += micros;

@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/FieldCodecs.h"
+#include "engine/scene/Transform.h"
 
 namespace Engine {
 
@@ -50,6 +51,17 @@ void Animator::Show() {
     if (sprite == nullptr) return;
     const std::string* frame = _playback->CurrentFrame();
     sprite->SetSprite(frame == nullptr ? std::string_view() : std::string_view(*frame));
+}
+
+void Animator::NameTextures(TextureNeeds& needs) const {
+    Vector2 size;
+    if (const auto* sprite = GetComponent<SpriteRenderer>(); sprite != nullptr && sprite->Size() != Vector2::Zero()) {
+        const Vector3 scale = GetTransform().LossyScale();
+        size = {sprite->Size().X * scale.X, sprite->Size().Y * scale.Y};
+    }
+    for (const AnimatorState& state : States) {
+        for (const std::string& frame : state.Frames) needs.Add(frame, size);
+    }
 }
 
 }  // namespace Engine

@@ -7,6 +7,7 @@
 
 #include "engine/animation/AnimatorPlayback.h"
 #include "engine/animation/AnimatorState.h"
+#include "engine/render/TextureNeeds.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldTable.h"
 #include "engine/tweens/Tweens.h"
@@ -15,7 +16,7 @@ namespace Engine {
 
 // A state machine of sprite-frame clips, played by state name, that shows its frames on the
 // SpriteRenderer of its own object. It advances in the Tweens phase while active and enabled.
-class Animator : public Component, public ITicked {
+class Animator : public Component, public ITicked, public ITextureUser {
 public:
     static constexpr std::string_view SerializedName = "Engine.Animator";
 
@@ -37,6 +38,8 @@ public:
     const AnimatorPlayback& Playback();
 
     void Tick(float deltaTime) override;
+    // Every frame of every state, at the size of its object's SpriteRenderer when that is set.
+    void NameTextures(TextureNeeds& needs) const override;
 
 protected:
     void Awake() override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "engine/core/Exception.h"
 #include "engine/core/Runtime.h"
@@ -74,6 +75,18 @@ void SkeletonAnimation::DescribeFields(FieldTable<SkeletonAnimation> fields) {
         .Add("DefaultAnimation", &SkeletonAnimation::DefaultAnimation)
         .Add("SortingOrder", &SkeletonAnimation::SortingOrder)
         .Add("Color", &SkeletonAnimation::Tint);
+}
+
+void SkeletonAnimation::NameTextures(TextureNeeds& needs) const {
+    std::optional<SkeletonData> read;
+    const SkeletonData* data = _animator ? &_animator->Data() : nullptr;
+    if (data == nullptr) {
+        const std::optional<std::string> text = Runtime::Current().Service<Resources>().ReadText(Data);
+        if (!text) return;
+        data = &read.emplace(SkeletonData::Parse(*text, Data));
+    }
+    const Vector3 scale = GetTransform().LossyScale();
+    for (const SkeletonPart& part : data->Parts) needs.Add(part.Sprite, {part.Size.X * scale.X, part.Size.Y * scale.Y});
 }
 
 void SkeletonAnimation::OnEnable() { Runtime::Current().Service<RenderSystem>().AddDrawable(*this); }

@@ -8,6 +8,7 @@
 #include "engine/animation/SkeletonData.h"
 #include "engine/render/Color.h"
 #include "engine/render/Drawable.h"
+#include "engine/render/TextureNeeds.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldTable.h"
 #include "engine/tweens/Tweens.h"
@@ -40,7 +41,7 @@ private:
 
 // Draws and animates a skeleton read from a JSON file under resources/ (see SkeletonData).
 // The file is read when the object starts; only then is Animator() available.
-class SkeletonAnimation : public Component, public IDrawable, public ITicked {
+class SkeletonAnimation : public Component, public IDrawable, public ITicked, public ITextureUser {
 public:
     static constexpr std::string_view SerializedName = "Engine.SkeletonAnimation";
 
@@ -67,6 +68,8 @@ public:
 
     void Tick(float deltaTime) override;
     void Draw(RenderContext& context) override;
+    // Each part's sprite at its size in the setup pose (reads the file when not started yet).
+    void NameTextures(TextureNeeds& needs) const override;
 
 protected:
     void OnEnable() override;

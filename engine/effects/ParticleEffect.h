@@ -8,6 +8,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/render/Color.h"
 #include "engine/render/Drawable.h"
+#include "engine/render/TextureNeeds.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldTable.h"
 #include "engine/tweens/Tweens.h"
@@ -18,7 +19,7 @@ namespace Engine {
 // direction within the spread, falls with gravity, and changes size and colour over its
 // life. Particles live in world space (they stay where they were emitted if the object moves)
 // and advance in the Tweens phase while the object is active.
-class ParticleEffect : public Component, public IDrawable, public ITicked {
+class ParticleEffect : public Component, public IDrawable, public ITicked, public ITextureUser {
 public:
     static constexpr std::string_view SerializedName = "Engine.ParticleEffect";
 
@@ -51,6 +52,8 @@ public:
 
     void Tick(float deltaTime) override;
     void Draw(RenderContext& context) override;
+    // Its sprite, loaded only: the particles' size changes over their life.
+    void NameTextures(TextureNeeds& needs) const override { needs.Add(Sprite); }
 
 protected:
     void Awake() override;

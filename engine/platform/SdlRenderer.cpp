@@ -195,6 +195,11 @@ public:
         return handle;
     }
 
+    void PrepareTexture(TextureHandle texture, float width, float height) override {
+        if (!texture.Valid() || texture.Id > _textures.size()) return;
+        AtDrawnSize(_textures[texture.Id - 1], width, height);
+    }
+
     TextureSize GetTextureSize(TextureHandle texture) const override {
         if (!texture.Valid() || texture.Id > _textures.size()) return {};
         const auto& entry = _textures[texture.Id - 1];
@@ -422,16 +427,13 @@ private:
         // Upright quads take the plain copy (the software renderer's turning copy makes
         // temporary surfaces on every call), on whole pixels: that renderer cuts a fractional
         // rectangle down, and one a pixel off its texture's size takes the slow scaling blit.
+        // The size is rounded on its own, so a moving sprite keeps the raster it was given.
         const bool upright = quad.RotationDegrees == 0.0f && (flip & SDL_FLIP_VERTICAL) == 0;
         if (upright) {
-            const float left = std::round(target.x);
-            const float top = std::round(target.y);
-            const float right = std::round(target.x + width);
-            const float bottom = std::round(target.y + height);
-            if (right <= left || bottom <= top) return;
-            width = right - left;
-            height = bottom - top;
-            target = {left, top, width, height};
+            width = std::round(width);
+            height = std::round(height);
+            if (width <= 0.0f || height <= 0.0f) return;
+            target = {std::round(quad.CenterX - width * 0.5f), std::round(quad.CenterY - height * 0.5f), width, height};
         }
         SDL_Texture* texture = _white;
         bool opaque = true;

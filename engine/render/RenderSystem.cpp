@@ -1,11 +1,15 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/render/TextureNeeds.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -33,6 +37,7 @@ RenderSystem::~RenderSystem() { _runtime.Loop().RemoveHandler(_handler); }
 
 void RenderSystem::SetRenderer(std::unique_ptr<IRenderer> renderer) {
     _textures.clear();
+    _prepared = false;
     _renderer = std::move(renderer);
 }
 
@@ -65,8 +70,55 @@ TextureHandle RenderSystem::Texture(const std::string& path) {
     return texture;
 }
 
+namespace {
+
+void NameTexturesIn(const GameObject& object, TextureNeeds& needs) {
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        const auto* user = dynamic_cast<const ITextureUser*>(&object.ComponentAt(i));
+        if (user == nullptr) continue;
+        try {
+            user->NameTextures(needs);
+        } catch (...) {
+            // Only a head start: the component reports its own failure when it wakes or draws.
+        }
+    }
+    for (const GameObject& child : object.Children()) NameTexturesIn(child, needs);
+}
+
+}  // namespace
+
+void RenderSystem::PrepareTextures() {
+    const Scene* scene = _runtime.FindService<Scene>();
+    const Resources* resources = _runtime.FindService<Resources>();
+    _prepared = true;
+    _preparedScene = scene != nullptr ? scene->ScenePath() : std::string();
+    _preparedTemplates = resources != nullptr ? resources->TemplateCount() : 0;
+    if (!_renderer) return;
+    TextureNeeds needs;
+    if (scene != nullptr) {
+        for (const GameObject* root : scene->RootObjects()) NameTexturesIn(*root, needs);
+    }
+    if (resources != nullptr) resources->ForEachTemplate([&](const GameObject& root) { NameTexturesIn(root, needs); });
+    const Camera* camera = MainCamera();
+    const float pixels = camera != nullptr ? camera->PixelsPerUnit() : 0.0f;
+    for (const TextureNeeds::Need& need : needs.All()) {
+        const TextureHandle texture = Texture(need.Path);
+        if (!texture.Valid() || !(pixels > 0.0f) || need.WorldSize.X == 0.0f || need.WorldSize.Y == 0.0f) continue;
+        _renderer->PrepareTexture(texture, std::fabs(need.WorldSize.X) * pixels, std::fabs(need.WorldSize.Y) * pixels);
+    }
+}
+
+bool RenderSystem::NeedsPreparing() const {
+    if (!_prepared) return true;
+    const Scene* scene = _runtime.FindService<Scene>();
+    const Resources* resources = _runtime.FindService<Resources>();
+    return (scene != nullptr && scene->ScenePath() != _preparedScene) ||
+           (resources != nullptr && resources->TemplateCount() != _preparedTemplates);
+}
+
 void RenderSystem::RenderFrame() {
     if (!_renderer) return;
+    if (NeedsPreparing()) PrepareTextures();
     Camera* camera = MainCamera();
     _renderer->BeginFrame(camera != nullptr ? camera->BackgroundColor : Color::Black());
     if (camera != nullptr) {

@@ -53,6 +53,14 @@ public:
 
     TextureHandle Texture(const std::string& path);
 
+    // Loads every texture named (ITextureUser) by the scene's objects and by the templates
+    // loaded so far, each readied for the size it is drawn at through the main camera, so the
+    // first frame showing a template's copy (the first boss) draws as fast as the others. The
+    // Render phase does this before it draws the first frame of a scene, and again after
+    // templates were loaded.
+    void PrepareTextures();
+    bool NeedsPreparing() const;
+
     // Draws one frame now (the Render phase does this every frame).
     void RenderFrame();
 
@@ -67,6 +75,10 @@ private:
     std::vector<Drawable> _drawables;
     std::vector<ObjectRef<Camera>> _cameras;
     std::unordered_map<std::string, TextureHandle> _textures;
+    // What the last PrepareTextures saw: the scene's path and the number of templates loaded.
+    bool _prepared = false;
+    std::string _preparedScene;
+    std::size_t _preparedTemplates = 0;
     std::uint64_t _framesDrawn = 0;
 };
 

@@ -52,6 +52,13 @@ void SpriteRenderer::Draw(RenderContext& context) {
     DrawSprite(context, GetTransform(), placement);
 }
 
+void SpriteRenderer::NameTextures(TextureNeeds& needs) const {
+    if (_sprite.empty()) return;
+    const Vector2 local = LocalSize();
+    const Vector3 scale = GetTransform().LossyScale();
+    needs.Add(_sprite, {local.X * scale.X, local.Y * scale.Y});
+}
+
 void SpriteRenderer::OnEnable() { Runtime::Current().Service<RenderSystem>().AddDrawable(*this); }
 
 }  // namespace Engine

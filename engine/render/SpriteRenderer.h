@@ -9,6 +9,7 @@
 #include "engine/render/Drawable.h"
 #include "engine/render/Fadable.h"
 #include "engine/render/Material.h"
+#include "engine/render/TextureNeeds.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldTable.h"
 
@@ -16,7 +17,7 @@ namespace Engine {
 
 // Draws one sprite (a PNG or SVG under resources/) centred on its object, through the main
 // camera, while active and enabled.
-class SpriteRenderer : public Component, public IDrawable, public IFadable {
+class SpriteRenderer : public Component, public IDrawable, public IFadable, public ITextureUser {
 public:
     static constexpr std::string_view SerializedName = "Engine.SpriteRenderer";
 
@@ -54,6 +55,7 @@ public:
     float Alpha() const override { return _color.A; }
     void SetAlpha(float alpha) override { _color.A = alpha; }
     void Draw(RenderContext& context) override;
+    void NameTextures(TextureNeeds& needs) const override;
 
 protected:
     void OnEnable() override;

@@ -116,6 +116,10 @@ GameObject& Resources::LoadTemplate(const std::string& path) {
     return root;
 }
 
+void Resources::ForEachTemplate(const std::function<void(const GameObject&)>& visit) const {
+    for (const auto& [path, made] : _templates) visit(made->Root());
+}
+
 std::shared_ptr<Asset> Resources::LoadAssetOfType(const std::string& path, const AssetType& type) {
     const std::string key = path.ends_with(".json") ? path : path + ".json";
     if (auto found = _assets.find(key); found != _assets.end()) {

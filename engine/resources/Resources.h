@@ -51,6 +51,9 @@ public:
     // the runtime's life (it stays outside the scene; copy it with Instantiate). Throws
     // Engine::Exception naming the file (and the place in it) when it is missing or wrong.
     GameObject& LoadTemplate(const std::string& path);
+    // Templates read so far, and a walk over their root objects (in no set order).
+    std::size_t TemplateCount() const { return _templates.size(); }
+    void ForEachTemplate(const std::function<void(const GameObject&)>& visit) const;
 
     // The data asset at `path`, loaded once and shared. Throws as LoadTemplate does, and when
     // the file holds another type than T.

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/TextureNeeds.h"
 #include "engine/scene/FieldTable.h"
 #include "engine/ui/Fill.h"
 #include "engine/ui/Graphic.h"
@@ -12,7 +13,7 @@ namespace Engine::UI {
 // A sprite stretched over the element's rectangle, tinted by its colour, optionally showing
 // only a part of it (FillMethod: growing from the left or from the bottom by FillAmount).
 // No sprite draws nothing (but still catches rays when RaycastTarget is set).
-class Image final : public Graphic {
+class Image final : public Graphic, public ITextureUser {
 public:
     static constexpr std::string_view SerializedName = "Engine.UI.Image";
     static void DescribeFields(FieldTable<Image> fields);
@@ -27,6 +28,8 @@ public:
     void SetFillAmount(float amount) { _fillAmount = ClampFillAmount(amount); }
 
     void DrawGraphic(const UIDrawContext& context) override;
+    // Its sprite, loaded only: the size it is drawn at comes from the layout.
+    void NameTextures(TextureNeeds& needs) const override { needs.Add(_sprite); }
 
 private:
     std::string _sprite;
