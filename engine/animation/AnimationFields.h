@@ -12,7 +12,7 @@ namespace Engine {
 
 template <>
 struct FieldCodec<ClipMode> {
-    static void Read(ClipMode& target, const rapidjson::Value& json, FieldReadContext& context) {
+    static void Read(ClipMode& target, const Json::Value& json, FieldReadContext& context) {
         static constexpr std::pair<std::string_view, ClipMode> names[] = {
             {"Loop", ClipMode::Loop}, {"Once", ClipMode::Once}, {"Hold", ClipMode::Hold}};
         Detail::ReadNamedEnum(target, json, context, names);
@@ -22,7 +22,7 @@ struct FieldCodec<ClipMode> {
 
 template <>
 struct FieldCodec<Ease> {
-    static void Read(Ease& target, const rapidjson::Value& json, FieldReadContext& context) {
+    static void Read(Ease& target, const Json::Value& json, FieldReadContext& context) {
         static constexpr std::pair<std::string_view, Ease> names[] = {
             {"Linear", Ease::Linear},       {"InQuad", Ease::InQuad},       {"OutQuad", Ease::OutQuad},
             {"InOutQuad", Ease::InOutQuad}, {"InCubic", Ease::InCubic},     {"OutCubic", Ease::OutCubic},
@@ -35,7 +35,7 @@ struct FieldCodec<Ease> {
 
 template <>
 struct FieldCodec<TweenAnimationKind> {
-    static void Read(TweenAnimationKind& target, const rapidjson::Value& json, FieldReadContext& context) {
+    static void Read(TweenAnimationKind& target, const Json::Value& json, FieldReadContext& context) {
         static constexpr std::pair<std::string_view, TweenAnimationKind> names[] = {
             {"Move", TweenAnimationKind::Move}, {"Scale", TweenAnimationKind::Scale}, {"Fade", TweenAnimationKind::Fade}};
         Detail::ReadNamedEnum(target, json, context, names);

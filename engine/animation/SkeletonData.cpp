@@ -1,16 +1,18 @@
 #include "engine/animation/SkeletonData.h"
 
-#include <rapidjson/document.h>
-
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "engine/core/Exception.h"
-#include "engine/json/BoundedDocument.h"
+#include "engine/json/Value.h"
 
 namespace Engine {
 
 namespace {
 
+// Reads the skeleton's JSON tree; every failure names the file. Objects that give a key twice
+// are refused: which of the two a reader took would be a guess.
 class Reader {
 public:
     explicit Reader(const std::string& source) : _source(source) {}
@@ -19,25 +21,45 @@ public:
         throw Exception("Skeleton \"" + _source + "\": " + message + ".");
     }
 
-    const rapidjson::Value& Member(const rapidjson::Value& object, const char* name, const std::string& where) const {
-        if (!object.IsObject() || !object.HasMember(name)) Fail(where + " has no \"" + name + "\"");
-        return object[name];
+    static bool IsObject(const Json::Value& value) { return value.GetKind() == Json::Kind::Object; }
+    static bool IsArray(const Json::Value& value) { return value.GetKind() == Json::Kind::Array; }
+
+    void RefuseRepeatedKeys(const Json::Value& object, const std::string& where) const {
+        if (const std::string* repeated = Json::FindRepeatedKey(object)) Fail(where + " gives \"" + *repeated + "\" twice");
     }
 
-    std::string String(const rapidjson::Value& object, const char* name, const std::string& where) const {
-        const rapidjson::Value& value = Member(object, name, where);
-        if (!value.IsString()) Fail(where + ": \"" + name + "\" must be a string");
-        return {value.GetString(), value.GetStringLength()};
+    // `object`'s member `name`, or null; fails when `object` repeats a key.
+    const Json::Value* Find(const Json::Value& object, const char* name, const std::string& where) const {
+        RefuseRepeatedKeys(object, where);
+        return object.Find(name);
     }
 
-    float Number(const rapidjson::Value& object, const char* name, float fallback, const std::string& where,
+    const Json::Value& Member(const Json::Value& object, const char* name, const std::string& where) const {
+        const Json::Value* value = IsObject(object) ? Find(object, name, where) : nullptr;
+        if (value == nullptr) Fail(where + " has no \"" + name + "\"");
+        return *value;
+    }
+
+    std::string String(const Json::Value& object, const char* name, const std::string& where) const {
+        const Json::Value& value = Member(object, name, where);
+        if (value.GetKind() != Json::Kind::String) Fail(where + ": \"" + name + "\" must be a string");
+        return value.Text();
+    }
+
+    float Number(const Json::Value& object, const char* name, float fallback, const std::string& where,
                  bool* present = nullptr) const {
         if (present != nullptr) *present = false;
-        if (!object.HasMember(name)) return fallback;
-        const rapidjson::Value& value = object[name];
-        if (!value.IsNumber()) Fail(where + ": \"" + name + "\" must be a number");
+        const Json::Value* value = Find(object, name, where);
+        if (value == nullptr) return fallback;
+        if (value->GetKind() != Json::Kind::Number) Fail(where + ": \"" + name + "\" must be a number");
+        const std::string& text = value->Text();
+        double number = 0.0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(static_cast<float>(number))) {
+            Fail(where + ": \"" + name + "\" is out of range");
+        }
         if (present != nullptr) *present = true;
-        return value.GetFloat();
+        return static_cast<float>(number);
     }
 
 private:
@@ -64,21 +86,21 @@ int SkeletonData::FindClip(std::string_view name) const {
 
 SkeletonData SkeletonData::Parse(std::string_view json, const std::string& source) {
     Reader reader(source);
-    rapidjson::Document document;
-    if (const auto error = Json::ParseBounded(json, document)) {
+    Json::Value document;
+    if (const auto error = Json::TryParse(json, document)) {
         reader.Fail("not JSON (" + error->Message + " at offset " + std::to_string(error->Offset) + ")");
     }
-    if (!document.IsObject()) reader.Fail("the top level must be an object");
+    if (!Reader::IsObject(document)) reader.Fail("the top level must be an object");
     SkeletonData data;
 
-    const rapidjson::Value& bones = reader.Member(document, "bones", "the skeleton");
-    if (!bones.IsArray() || bones.Empty()) reader.Fail("\"bones\" must be a non-empty array");
-    for (const auto& bone : bones.GetArray()) {
+    const Json::Value& bones = reader.Member(document, "bones", "the skeleton");
+    if (!Reader::IsArray(bones) || bones.Items().empty()) reader.Fail("\"bones\" must be a non-empty array");
+    for (const auto& bone : bones.Items()) {
         const std::string where = "bone " + std::to_string(data.Bones.size());
         SkeletonBone made;
         made.Name = reader.String(bone, "name", where);
         if (data.FindBone(made.Name) >= 0) reader.Fail("bone \"" + made.Name + "\" is defined twice");
-        if (bone.HasMember("parent")) {
+        if (reader.Find(bone, "parent", where) != nullptr) {
             const std::string parent = reader.String(bone, "parent", where);
             made.Parent = data.FindBone(parent);
             if (made.Parent < 0) reader.Fail("bone \"" + made.Name + "\" names the parent \"" + parent + "\", which is not an earlier bone");
@@ -89,10 +111,9 @@ SkeletonData SkeletonData::Parse(std::string_view json, const std::string& sourc
         data.Bones.push_back(std::move(made));
     }
 
-    if (document.HasMember("parts")) {
-        const rapidjson::Value& parts = document["parts"];
-        if (!parts.IsArray()) reader.Fail("\"parts\" must be an array");
-        for (const auto& part : parts.GetArray()) {
+    if (const Json::Value* parts = reader.Find(document, "parts", "the skeleton")) {
+        if (!Reader::IsArray(*parts)) reader.Fail("\"parts\" must be an array");
+        for (const auto& part : parts->Items()) {
             const std::string where = "part " + std::to_string(data.Parts.size());
             SkeletonPart made;
             made.Name = reader.String(part, "name", where);
@@ -111,33 +132,31 @@ SkeletonData SkeletonData::Parse(std::string_view json, const std::string& sourc
                          [](const SkeletonPart& a, const SkeletonPart& b) { return a.Order < b.Order; });
     }
 
-    if (document.HasMember("animations")) {
-        const rapidjson::Value& clips = document["animations"];
-        if (!clips.IsArray()) reader.Fail("\"animations\" must be an array");
-        for (const auto& clip : clips.GetArray()) {
+    if (const Json::Value* clips = reader.Find(document, "animations", "the skeleton")) {
+        if (!Reader::IsArray(*clips)) reader.Fail("\"animations\" must be an array");
+        for (const auto& clip : clips->Items()) {
             SkeletonClip made;
             made.Name = reader.String(clip, "name", "animation " + std::to_string(data.Clips.size()));
             const std::string where = "animation \"" + made.Name + "\"";
             if (data.FindClip(made.Name) >= 0) reader.Fail(where + " is defined twice");
             made.Length = reader.Number(clip, "length", 1.0f, where);
             if (!(made.Length > 0.0f)) reader.Fail(where + " needs a length above 0");
-            if (clip.HasMember("loop")) {
-                if (!clip["loop"].IsBool()) reader.Fail(where + ": \"loop\" must be true or false");
-                made.Loop = clip["loop"].GetBool();
+            if (const Json::Value* loop = reader.Find(clip, "loop", where)) {
+                if (loop->GetKind() != Json::Kind::Bool) reader.Fail(where + ": \"loop\" must be true or false");
+                made.Loop = loop->AsBool();
             }
-            if (clip.HasMember("bones")) {
-                const rapidjson::Value& tracks = clip["bones"];
-                if (!tracks.IsObject()) reader.Fail(where + ": \"bones\" must be an object of bone tracks");
-                for (auto track = tracks.MemberBegin(); track != tracks.MemberEnd(); ++track) {
-                    const std::string boneName = track->name.GetString();
+            if (const Json::Value* tracks = reader.Find(clip, "bones", where)) {
+                if (!Reader::IsObject(*tracks)) reader.Fail(where + ": \"bones\" must be an object of bone tracks");
+                reader.RefuseRepeatedKeys(*tracks, where + ": \"bones\"");
+                for (const auto& [boneName, keys] : tracks->Members()) {
                     BoneTrack madeTrack;
                     madeTrack.Bone = data.FindBone(boneName);
                     if (madeTrack.Bone < 0) reader.Fail(where + " animates the unknown bone \"" + boneName + "\"");
-                    if (!track->value.IsArray() || track->value.Empty()) reader.Fail(where + ": the track of \"" + boneName + "\" must be a non-empty array");
+                    if (!Reader::IsArray(keys) || keys.Items().empty()) reader.Fail(where + ": the track of \"" + boneName + "\" must be a non-empty array");
                     const BonePose& setup = data.Bones[static_cast<std::size_t>(madeTrack.Bone)].Setup;
-                    for (const auto& key : track->value.GetArray()) {
+                    for (const auto& key : keys.Items()) {
                         const std::string keyWhere = where + ", bone \"" + boneName + "\"";
-                        if (!key.IsObject()) reader.Fail(keyWhere + ": keys must be objects");
+                        if (!Reader::IsObject(key)) reader.Fail(keyWhere + ": keys must be objects");
                         BoneKey k;
                         k.Time = reader.Number(key, "time", 0.0f, keyWhere);
                         k.Pose.X = reader.Number(key, "x", setup.X, keyWhere, &k.HasX);

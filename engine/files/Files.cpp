@@ -56,19 +56,22 @@ std::string FolderOf(const std::string& path) {
 
 Files::Files(Runtime&) {}
 
-std::string Files::DefaultPersistentDataPath(const char* xdgDataHome, const char* home) {
+std::string Files::DefaultPersistentDataPath(const char* xdgDataHome, const char* home, std::string_view organization,
+                                             std::string_view application) {
     std::string base;
     if (xdgDataHome != nullptr && *xdgDataHome != '\0') {
         base = xdgDataHome;
     } else {
         base = Combine(home != nullptr && *home != '\0' ? home : ".", ".local/share");
     }
-    return Combine(Combine(base, Organization), Application) + "/";
+    return Combine(Combine(base, organization), application) + "/";
 }
 
 const std::string& Files::PersistentDataPath() {
     if (_persistentDataPath.empty()) {
-        _persistentDataPath = DefaultPersistentDataPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+        if (_application.empty()) throw Exception("No data folder: the game gave neither a folder nor its name.");
+        _persistentDataPath =
+            DefaultPersistentDataPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), _organization, _application);
     }
     if (!_created) {
         CreateDirectories(_persistentDataPath);
@@ -82,6 +85,11 @@ void Files::SetPersistentDataPath(std::string folder) {
     if (folder.back() != '/') folder += '/';
     _persistentDataPath = std::move(folder);
     _created = false;
+}
+
+void Files::SetApplication(std::string organization, std::string application) {
+    _organization = std::move(organization);
+    _application = std::move(application);
 }
 
 std::string Files::Combine(std::string_view folder, std::string_view name) {

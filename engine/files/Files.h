@@ -13,21 +13,23 @@ class Runtime;
 // path and the system's reason.
 class Files {
 public:
-    static constexpr std::string_view Organization = "Orvelt";
-    static constexpr std::string_view Application = "Pellmar";
-
     explicit Files(Runtime& runtime);
 
     // The folder where the application keeps its data, ending in "/", created on first use.
-    // By default the user's data folder as the platform names it; on Linux (as SDL's
-    // preference path): $XDG_DATA_HOME/Orvelt/Pellmar/, or ~/.local/share/Orvelt/Pellmar/
-    // when XDG_DATA_HOME is unset or empty.
+    // By default the user's data folder as the platform names it, then the two names given to
+    // SetApplication; on Linux (as SDL's preference path): $XDG_DATA_HOME/<organization>/
+    // <application>/, or ~/.local/share/<organization>/<application>/ when XDG_DATA_HOME is
+    // unset or empty. Throws Engine::Exception when neither a folder nor the names were given.
     const std::string& PersistentDataPath();
     // Uses `folder` instead (tests; a platform back end that knows better). Created on first use.
     void SetPersistentDataPath(std::string folder);
+    // The names the default folder is made of: the game's maker and the game (the host gives
+    // them from its GameIdentity).
+    void SetApplication(std::string organization, std::string application);
 
-    // The default folder for the environment given (no side effects).
-    static std::string DefaultPersistentDataPath(const char* xdgDataHome, const char* home);
+    // The default folder for the environment and names given (no side effects).
+    static std::string DefaultPersistentDataPath(const char* xdgDataHome, const char* home, std::string_view organization,
+                                                 std::string_view application);
 
     // `folder` and `name` joined with exactly one "/"; an absolute `name` stands alone.
     static std::string Combine(std::string_view folder, std::string_view name);
@@ -48,6 +50,8 @@ public:
 
 private:
     std::string _persistentDataPath;
+    std::string _organization;
+    std::string _application;
     bool _created = false;
 };
 

@@ -7,8 +7,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/files/Files.h"
 #include "engine/files/DurableWriter.h"
 #include "engine/render/PresentationComponents.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/tasks/Scheduler.h"
 #include "engine/ui/Registration.h"
@@ -23,7 +25,12 @@ extern "C" void OnInterrupt(int) { interrupted = true; }
 
 }  // namespace
 
-Host::Host(HostOptions options) : _options(std::move(options)) {}
+Host::Host(HostOptions options) : _options(std::move(options)) {
+    const GameIdentity& game = _options.Game;
+    const std::string& resources = _options.ResourcesFolder.empty() ? game.BuildResources : _options.ResourcesFolder;
+    if (!resources.empty()) _runtime.Service<Resources>().SetRoot(resources);
+    if (!game.Application.empty()) _runtime.Service<Files>().SetApplication(game.Organization, game.Application);
+}
 
 std::size_t Host::ReportedFailures() {
     std::size_t failures = static_cast<std::size_t>(_runtime.Service<Scene>().CallbackFailures());

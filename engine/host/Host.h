@@ -14,6 +14,7 @@ namespace Engine {
 // AddBeforeFrame / AddAfterFrame.
 class Host {
 public:
+    // Points the runtime's Resources and Files at the folders `options` name (see HostOptions::Game).
     explicit Host(HostOptions options);
 
     Runtime& GetRuntime() { return _runtime; }

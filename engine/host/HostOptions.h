@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/host/GameIdentity.h"
+
 namespace Engine {
 
 // The engine's command-line options (not game settings). Each option with a value takes it
@@ -33,6 +35,10 @@ struct HostOptions {
     float FixedFrameTime = 1.0f / 60.0f;
     bool ShowHelp = false;
     bool ShowVersion = false;
+    // Not an option: the game's names and folders, given by its main(). The host reads its
+    // resources from `Game.BuildResources` (or ResourcesFolder) and keeps its data under
+    // `Game.Organization`/`Game.Application` unless a platform finds better.
+    GameIdentity Game;
 };
 
 // Throws Engine::Exception naming the bad option (and the usage) for anything it does not know.

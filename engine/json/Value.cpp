@@ -4,7 +4,8 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
-#include "engine/json/BoundedDocument.h"
+#include <unordered_set>
+
 #include "engine/json/JsonException.h"
 
 namespace Engine::Json {
@@ -143,7 +144,7 @@ private:
 
 }  // namespace
 
-Value Parse(std::string_view text) {
+std::optional<ParseError> TryParse(std::string_view text, Value& value) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     Builder builder;
     rapidjson::Reader reader;
@@ -152,12 +153,28 @@ Value Parse(std::string_view text) {
         rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
     const rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
     if (result.IsError()) {
-        const std::string why = builder.TooDeep()         ? std::string("nesting deeper than 256 levels.")
-                                : builder.LoneSurrogate() ? std::string("a lone surrogate escape in a string.")
-                                                          : std::string(rapidjson::GetParseError_En(result.Code()));
-        throw JsonException("Not valid JSON: " + why + " (at offset " + std::to_string(result.Offset()) + ")");
+        return ParseError{result.Offset(), builder.TooDeep()         ? std::string("nesting deeper than 256 levels.")
+                                           : builder.LoneSurrogate() ? std::string("a lone surrogate escape in a string.")
+                                                                     : std::string(rapidjson::GetParseError_En(result.Code()))};
     }
-    return builder.TakeRoot();
+    value = builder.TakeRoot();
+    return std::nullopt;
+}
+
+Value Parse(std::string_view text) {
+    Value value;
+    if (const auto error = TryParse(text, value)) {
+        throw JsonException("Not valid JSON: " + error->Message + " (at offset " + std::to_string(error->Offset) + ")");
+    }
+    return value;
+}
+
+const std::string* FindRepeatedKey(const Value& object) {
+    std::unordered_set<std::string_view> seen;
+    for (const auto& [key, item] : object.Members()) {
+        if (!seen.insert(key).second) return &key;
+    }
+    return nullptr;
 }
 
 }  // namespace Engine::Json

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,9 +51,27 @@ private:
 // How a kind is named in failure messages ("a number", "an object").
 const char* DescribeKind(Kind kind);
 
-// Parses UTF-8 JSON text (an optional byte-order mark is skipped). Throws JsonException with
-// the parser's message and offset for text that is not one well-formed JSON value, that
-// nests deeper than 256 levels, or whose strings escape a lone surrogate ("\udc00").
+// The deepest nesting of arrays and objects the reader accepts, so hostile files cannot
+// exhaust the stack of whoever walks the tree.
+inline constexpr std::size_t MaxDepth = 256;
+
+// Why a text is not JSON: the byte offset where reading stopped (after a byte-order mark) and
+// the reader's English message ("Invalid value.", "nesting deeper than 256 levels.").
+struct ParseError {
+    std::size_t Offset = 0;
+    std::string Message;
+};
+
+// Parses UTF-8 JSON text (an optional byte-order mark is skipped) into `value`. Answers the
+// error for text that is not one well-formed JSON value in valid UTF-8, that nests deeper
+// than MaxDepth levels, or whose strings escape a lone surrogate ("\udc00"); nothing on success.
+std::optional<ParseError> TryParse(std::string_view text, Value& value);
+
+// As TryParse, but throws JsonException "Not valid JSON: <message> (at offset <offset>)".
 Value Parse(std::string_view text);
+
+// The first key an object gives a second time, or null (also for a value that is no object).
+// Parse keeps repeats; readers for which the last one must not silently win refuse them.
+const std::string* FindRepeatedKey(const Value& object);
 
 }  // namespace Engine::Json

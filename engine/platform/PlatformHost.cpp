@@ -106,6 +106,7 @@ int RunPlatformHostMain(int argc, const char* const* argv, const GameIdentity& g
     }
     RouteLogToSdl();
     const bool headless = options.Headless;
+    options.Game = game;
     Host host(std::move(options));
     try {
         Runtime& runtime = host.GetRuntime();

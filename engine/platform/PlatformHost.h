@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/host/GameIdentity.h"
 #include "engine/host/Host.h"
 #include "engine/platform/SdlRenderer.h"
 
@@ -25,22 +26,6 @@ public:
 
 private:
     Host& _host;
-};
-
-// Who the game is, given by its main(): the engine itself names no game.
-struct GameIdentity {
-    // The command's name, in the usage line and --version.
-    std::string Command;
-    std::string Version;
-    // The window's title.
-    std::string Title;
-    // The data folder: SDL's preference path for these two names.
-    std::string Organization;
-    std::string Application;
-    // The resources folder of an installed game, relative to the executable's folder
-    // ("../share/<command>"); `BuildResources` (the checkout's) when that is missing.
-    std::string InstalledResources;
-    std::string BuildResources;
 };
 
 // The resources folder: `given` (--resources) when not empty, else the installed folder beside

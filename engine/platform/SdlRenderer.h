@@ -14,8 +14,8 @@ struct RendererOptions {
     // The logical screen: portrait, scaled to the window in window mode.
     int Width = 720;
     int Height = 1280;
-    // Folder that texture paths are relative to.
-    std::string ResourcesRoot = PELLMAR_RESOURCES_DIR;
+    // Folder that texture paths are relative to (PlatformHost gives the runtime's resources root).
+    std::string ResourcesRoot;
     // The text font, relative to ResourcesRoot.
     std::string FontPath = "Fonts/DejaVuSans.ttf";
 };

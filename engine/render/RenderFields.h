@@ -11,10 +11,10 @@ namespace Engine {
 
 template <>
 struct FieldCodec<Material> {
-    static void Read(Material& target, const rapidjson::Value& json, FieldReadContext& context) {
-        if (!json.IsString()) context.Fail("expected a material name, found " + Detail::JsonKind(json));
-        const std::optional<Material> found = Material::Find(json.GetString());
-        if (!found) context.Fail(std::string("unknown material \"") + json.GetString() + "\" (expected normal, highlight or additive)");
+    static void Read(Material& target, const Json::Value& json, FieldReadContext& context) {
+        if (json.GetKind() != Json::Kind::String) context.Fail("expected a material name, found " + Detail::JsonKind(json));
+        const std::optional<Material> found = Material::Find(json.Text());
+        if (!found) context.Fail("unknown material \"" + json.Text() + "\" (expected normal, highlight or additive)");
         target = *found;
     }
     static void Copy(const Material& source, Material& target, CopyContext&) { target = source; }
@@ -22,7 +22,7 @@ struct FieldCodec<Material> {
 
 template <>
 struct FieldCodec<HorizontalAlign> {
-    static void Read(HorizontalAlign& target, const rapidjson::Value& json, FieldReadContext& context) {
+    static void Read(HorizontalAlign& target, const Json::Value& json, FieldReadContext& context) {
         static constexpr std::pair<std::string_view, HorizontalAlign> names[] = {
             {"Left", HorizontalAlign::Left}, {"Center", HorizontalAlign::Center}, {"Right", HorizontalAlign::Right}};
         Detail::ReadNamedEnum(target, json, context, names);

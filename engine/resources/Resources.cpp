@@ -37,7 +37,7 @@ struct LoadingGuard {
 
 }  // namespace
 
-Resources::Resources(Runtime&) : _root(PELLMAR_RESOURCES_DIR) {}
+Resources::Resources(Runtime&) {}
 
 Resources::~Resources() = default;
 

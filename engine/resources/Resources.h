@@ -19,7 +19,7 @@ class Runtime;
 class Template;
 
 // The packaged resources of one runtime (a Runtime service): templates, scenes, data assets
-// and text files under the resources root (PELLMAR_RESOURCES_DIR unless set otherwise).
+// and text files under the resources root (the game's, which its host sets; empty until then).
 // Resource paths are relative to the root with "/" between parts, such as "Prefabs/Hero";
 // an empty path, an absolute one or one with a ".." part is refused with Engine::Exception.
 // Templates, scenes and assets are JSON files: the path names the file with or without its

@@ -1,9 +1,7 @@
 #include "engine/resources/TemplateFiles.h"
 
-#include <rapidjson/document.h>
-
 #include "engine/core/Exception.h"
-#include "engine/json/BoundedDocument.h"
+#include "engine/json/Value.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/FieldCodecs.h"
 #include "engine/scene/FieldReadContext.h"
@@ -14,57 +12,63 @@ namespace Engine {
 
 namespace {
 
-rapidjson::Document ParseJson(std::string_view json, const std::string& file) {
-    rapidjson::Document document;
-    if (const auto error = Json::ParseBounded(json, document)) {
+Json::Value ParseJson(std::string_view json, const std::string& file) {
+    Json::Value document;
+    if (const auto error = Json::TryParse(json, document)) {
         throw Exception(file + ": not valid JSON at offset " + std::to_string(error->Offset) + ": " + error->Message);
     }
     return document;
 }
 
-std::string MemberName(const rapidjson::Value::ConstMemberIterator& member) {
-    return std::string(member->name.GetString(), member->name.GetStringLength());
+bool IsObject(const Json::Value& json) { return json.GetKind() == Json::Kind::Object; }
+bool IsArray(const Json::Value& json) { return json.GetKind() == Json::Kind::Array; }
+bool IsString(const Json::Value& json) { return json.GetKind() == Json::Kind::String; }
+
+// The first member called `name`: what is read before repeated keys are refused.
+const Json::Value* FirstMember(const Json::Value& object, std::string_view name) {
+    for (const auto& [key, value] : object.Members()) {
+        if (key == name) return &value;
+    }
+    return nullptr;
 }
 
-void ReadFields(const rapidjson::Value& json, const std::vector<FieldInfo>& fields, void* owner,
+void ReadFields(const Json::Value& json, const std::vector<FieldInfo>& fields, void* owner,
                 const std::string& typeName, FieldReadContext& context) {
-    if (!json.IsObject()) context.Fail("\"fields\" must be an object, found " + Detail::JsonKind(json));
+    if (!IsObject(json)) context.Fail("\"fields\" must be an object, found " + Detail::JsonKind(json));
     Detail::RefuseRepeatedKeys(json, context, "field");
-    for (auto member = json.MemberBegin(); member != json.MemberEnd(); ++member) {
-        const std::string name = MemberName(member);
+    for (const auto& [name, value] : json.Members()) {
         const FieldInfo* field = nullptr;
         for (const auto& f : fields) {
             if (f.Name == name) field = &f;
         }
         if (field == nullptr) context.Fail(typeName + " has no field '" + name + "'");
         FieldReadContext::Scope scope(context, "field '" + name + "'");
-        field->Read(owner, member->value, context);
+        field->Read(owner, value, context);
     }
 }
 
-void ReadTransform(const rapidjson::Value& json, Transform& transform, FieldReadContext& context) {
+void ReadTransform(const Json::Value& json, Transform& transform, FieldReadContext& context) {
     FieldReadContext::Scope scope(context, "transform");
-    if (!json.IsObject()) context.Fail("expected an object, found " + Detail::JsonKind(json));
+    if (!IsObject(json)) context.Fail("expected an object, found " + Detail::JsonKind(json));
     Detail::RefuseRepeatedKeys(json, context, "key");
-    for (auto member = json.MemberBegin(); member != json.MemberEnd(); ++member) {
-        const std::string name = MemberName(member);
+    for (const auto& [name, value] : json.Members()) {
         FieldReadContext::Scope inner(context, name);
         if (name == "position") {
             Vector3 position;
-            FieldCodec<Vector3>::Read(position, member->value, context);
+            FieldCodec<Vector3>::Read(position, value, context);
             transform.SetLocalPosition(position);
         } else if (name == "rotation") {
             float degrees = 0.0f;
-            FieldCodec<float>::Read(degrees, member->value, context);
+            FieldCodec<float>::Read(degrees, value, context);
             transform.SetLocalRotation(degrees);
         } else if (name == "scale") {
             Vector3 scale = Vector3::One();
-            if (member->value.IsArray() && member->value.Size() == 2) {
+            if (IsArray(value) && value.Items().size() == 2) {
                 Vector2 flat;
-                FieldCodec<Vector2>::Read(flat, member->value, context);
+                FieldCodec<Vector2>::Read(flat, value, context);
                 scale = {flat.X, flat.Y, 1.0f};
             } else {
-                FieldCodec<Vector3>::Read(scale, member->value, context);
+                FieldCodec<Vector3>::Read(scale, value, context);
             }
             transform.SetLocalScale(scale);
         } else {
@@ -73,25 +77,25 @@ void ReadTransform(const rapidjson::Value& json, Transform& transform, FieldRead
     }
 }
 
-void ReadComponent(const rapidjson::Value& json, GameObject& object, FieldReadContext& context) {
-    if (!json.IsObject()) context.Fail("a component must be an object, found " + Detail::JsonKind(json));
-    if (!json.HasMember("type") || !json["type"].IsString()) context.Fail("a component needs a \"type\" string");
-    const std::string typeName = json["type"].GetString();
-    const ComponentType* type = ComponentTypes::Find(typeName);
-    if (type == nullptr) context.Fail("unknown component type '" + typeName + "'");
-    if (!type->Create) context.Fail("component type '" + typeName + "' cannot be added (the transform is the object's \"transform\" key)");
-    Component& component = object.AddComponent(*type);
+void ReadComponent(const Json::Value& json, GameObject& object, FieldReadContext& context) {
+    if (!IsObject(json)) context.Fail("a component must be an object, found " + Detail::JsonKind(json));
+    const Json::Value* type = FirstMember(json, "type");
+    if (type == nullptr || !IsString(*type)) context.Fail("a component needs a \"type\" string");
+    const std::string typeName = type->Text();
+    const ComponentType* componentType = ComponentTypes::Find(typeName);
+    if (componentType == nullptr) context.Fail("unknown component type '" + typeName + "'");
+    if (!componentType->Create) context.Fail("component type '" + typeName + "' cannot be added (the transform is the object's \"transform\" key)");
+    Component& component = object.AddComponent(*componentType);
     FieldReadContext::Scope scope(context, "component " + typeName);
     Detail::RefuseRepeatedKeys(json, context, "key");
-    for (auto member = json.MemberBegin(); member != json.MemberEnd(); ++member) {
-        const std::string name = MemberName(member);
+    for (const auto& [name, value] : json.Members()) {
         if (name == "type") continue;
         if (name == "enabled") {
             bool enabled = true;
-            FieldCodec<bool>::Read(enabled, member->value, context);
+            FieldCodec<bool>::Read(enabled, value, context);
             component.SetEnabled(enabled);
         } else if (name == "fields") {
-            ReadFields(member->value, type->Fields, type->Self(&component), typeName, context);
+            ReadFields(value, componentType->Fields, componentType->Self(&component), typeName, context);
         } else {
             context.Fail("unknown key '" + name + "' (expected type, enabled or fields)");
         }
@@ -102,21 +106,19 @@ void ReadComponent(const rapidjson::Value& json, GameObject& object, FieldReadCo
 // never runs out of stack.
 constexpr int MaxChildDepth = 64;
 
-void ReadObject(const rapidjson::Value& json, GameObject& object, FieldReadContext& context, int depth) {
-    if (!json.IsObject()) context.Fail("an object must be a JSON object, found " + Detail::JsonKind(json));
-    if (json.HasMember("name")) {
-        if (!json["name"].IsString()) context.Fail("\"name\" must be a string");
-        object.SetName(json["name"].GetString());
+void ReadObject(const Json::Value& json, GameObject& object, FieldReadContext& context, int depth) {
+    if (!IsObject(json)) context.Fail("an object must be a JSON object, found " + Detail::JsonKind(json));
+    if (const Json::Value* name = FirstMember(json, "name")) {
+        if (!IsString(*name)) context.Fail("\"name\" must be a string");
+        object.SetName(name->Text());
     }
     FieldReadContext::Scope scope(context, "object '" + object.Name() + "'");
     Detail::RefuseRepeatedKeys(json, context, "key");
-    for (auto member = json.MemberBegin(); member != json.MemberEnd(); ++member) {
-        const std::string name = MemberName(member);
-        const rapidjson::Value& value = member->value;
+    for (const auto& [name, value] : json.Members()) {
         if (name == "name") continue;
         if (name == "id") {
-            if (!value.IsString()) context.Fail("\"id\" must be a string");
-            context.DefineId(value.GetString(), object);
+            if (!IsString(value)) context.Fail("\"id\" must be a string");
+            context.DefineId(value.Text(), object);
         } else if (name == "active") {
             bool active = true;
             FieldCodec<bool>::Read(active, value, context);
@@ -124,16 +126,16 @@ void ReadObject(const rapidjson::Value& json, GameObject& object, FieldReadConte
         } else if (name == "transform") {
             ReadTransform(value, object.GetTransform(), context);
         } else if (name == "components") {
-            if (!value.IsArray()) context.Fail("\"components\" must be an array");
-            for (rapidjson::SizeType i = 0; i < value.Size(); ++i) ReadComponent(value[i], object, context);
+            if (!IsArray(value)) context.Fail("\"components\" must be an array");
+            for (const Json::Value& component : value.Items()) ReadComponent(component, object, context);
         } else if (name == "children") {
-            if (!value.IsArray()) context.Fail("\"children\" must be an array");
-            if (depth >= MaxChildDepth && !value.Empty()) {
+            if (!IsArray(value)) context.Fail("\"children\" must be an array");
+            if (depth >= MaxChildDepth && !value.Items().empty()) {
                 context.Fail("children nest deeper than " + std::to_string(MaxChildDepth) + " levels");
             }
-            for (rapidjson::SizeType i = 0; i < value.Size(); ++i) {
+            for (const Json::Value& item : value.Items()) {
                 GameObject& child = object.CreateChild("GameObject");
-                ReadObject(value[i], child, context, depth + 1);
+                ReadObject(item, child, context, depth + 1);
             }
         } else {
             context.Fail("unknown key '" + name + "' (expected name, id, active, transform, components or children)");
@@ -144,7 +146,7 @@ void ReadObject(const rapidjson::Value& json, GameObject& object, FieldReadConte
 }  // namespace
 
 std::unique_ptr<Template> ParseTemplate(std::string_view json, const std::string& file, Resources* resources) {
-    const rapidjson::Document document = ParseJson(json, file);
+    const Json::Value document = ParseJson(json, file);
     auto made = std::make_unique<Template>("GameObject", file);
     FieldReadContext context(resources, file, true);
     ReadObject(document, made->Root(), context, 0);
@@ -153,18 +155,17 @@ std::unique_ptr<Template> ParseTemplate(std::string_view json, const std::string
 }
 
 std::unique_ptr<Template> ParseScene(std::string_view json, const std::string& file, Resources* resources) {
-    const rapidjson::Document document = ParseJson(json, file);
+    const Json::Value document = ParseJson(json, file);
     FieldReadContext context(resources, file, true);
-    if (!document.IsObject()) context.Fail("a scene file must be an object {\"objects\": [...]}");
+    if (!IsObject(document)) context.Fail("a scene file must be an object {\"objects\": [...]}");
     Detail::RefuseRepeatedKeys(document, context, "key");
     auto made = std::make_unique<Template>("<scene>", file);
-    for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
-        const std::string name = MemberName(member);
+    for (const auto& [name, value] : document.Members()) {
         if (name != "objects") context.Fail("unknown key '" + name + "' (expected objects)");
-        if (!member->value.IsArray()) context.Fail("\"objects\" must be an array");
-        for (rapidjson::SizeType i = 0; i < member->value.Size(); ++i) {
+        if (!IsArray(value)) context.Fail("\"objects\" must be an array");
+        for (const Json::Value& item : value.Items()) {
             GameObject& root = made->Root().CreateChild("GameObject");
-            ReadObject(member->value[i], root, context, 0);
+            ReadObject(item, root, context, 0);
         }
     }
     context.RunDeferred();
@@ -173,22 +174,20 @@ std::unique_ptr<Template> ParseScene(std::string_view json, const std::string& f
 
 std::shared_ptr<Asset> ParseAsset(std::string_view json, const std::string& file, const AssetType& expected,
                                   Resources* resources) {
-    const rapidjson::Document document = ParseJson(json, file);
+    const Json::Value document = ParseJson(json, file);
     FieldReadContext context(resources, file, false);
-    if (!document.IsObject() || !document.HasMember("type") || !document["type"].IsString()) {
-        context.Fail("an asset file must be an object with a \"type\" string");
-    }
-    const std::string typeName = document["type"].GetString();
+    const Json::Value* type = IsObject(document) ? FirstMember(document, "type") : nullptr;
+    if (type == nullptr || !IsString(*type)) context.Fail("an asset file must be an object with a \"type\" string");
+    const std::string typeName = type->Text();
     if (typeName != expected.Name) context.Fail("holds an asset of type '" + typeName + "', not " + expected.Name);
     if (!expected.Create) context.Fail("asset type " + expected.Name + " cannot be made");
     Detail::RefuseRepeatedKeys(document, context, "key");
     std::shared_ptr<Asset> asset = expected.Create();
-    for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
-        const std::string name = MemberName(member);
+    for (const auto& [name, value] : document.Members()) {
         if (name == "type") continue;
         if (name != "fields") context.Fail("unknown key '" + name + "' (expected type or fields)");
         FieldReadContext::Scope scope(context, "asset " + typeName);
-        ReadFields(member->value, expected.Fields, expected.Self(asset.get()), typeName, context);
+        ReadFields(value, expected.Fields, expected.Self(asset.get()), typeName, context);
     }
     context.RunDeferred();
     return asset;

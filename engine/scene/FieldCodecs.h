@@ -24,15 +24,15 @@
 // Unknown or repeated fields, wrong kinds, out-of-range numbers and dangling references fail
 // with the file, the place and the field. Missing fields keep the value the type's constructor gave them.
 
-#include <rapidjson/document.h>
-
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "engine/json/Value.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Color.h"
@@ -48,11 +48,19 @@
 namespace Engine {
 
 namespace Detail {
-std::string JsonKind(const rapidjson::Value& json);
+// "null", "a boolean", "a number", "a string", "an array" or "an object", for messages.
+std::string JsonKind(const Json::Value& json);
 // Fails "the <what> '<name>' is given twice" on a repeated key of a JSON object: reading a
 // member twice would rebuild what the first read's deferred references point into.
-void RefuseRepeatedKeys(const rapidjson::Value& object, FieldReadContext& context, const char* what);
+void RefuseRepeatedKeys(const Json::Value& object, FieldReadContext& context, const char* what);
 bool ReadColorText(const std::string& text, Color& color);
+// The value of an integer literal as a signed or unsigned 64-bit number; false for a number
+// with a fraction or an exponent, or one beyond both ranges (such as a double would hold).
+bool ReadIntegerText(const std::string& text, std::int64_t& signedValue, std::uint64_t& unsignedValue, bool& isSigned);
+// The number as a double; fails "the number <text> is out of range" beyond a double's range.
+double ReadDouble(const Json::Value& json, FieldReadContext& context);
+// The member named `name` of an object with that one member, when it holds a string; else null.
+const std::string* OnlyStringMember(const Json::Value& json, std::string_view name);
 
 template <class T>
 concept IsRecordType = std::is_class_v<T> && HasDescribeFields<T> && !std::is_base_of_v<Object, T> &&
@@ -87,66 +95,63 @@ U& Resolve(GameObject& object, FieldReadContext& context) {
     }
 }
 
-template <class T>
-void ReadNumberArray(const rapidjson::Value& json, FieldReadContext& context, float* out, rapidjson::SizeType minCount,
-                     rapidjson::SizeType maxCount, const char* expected) {
-    if (!json.IsArray() || json.Size() < minCount || json.Size() > maxCount) {
-        context.Fail(std::string("expected ") + expected + ", found " + JsonKind(json));
-    }
-    for (rapidjson::SizeType i = 0; i < json.Size(); ++i) {
-        if (!json[i].IsNumber()) context.Fail(std::string("expected ") + expected + ", found " + JsonKind(json));
-        out[i] = static_cast<float>(json[i].GetDouble());
-    }
-}
+// Reads an array of minCount to maxCount numbers into `out`.
+void ReadNumberArray(const Json::Value& json, FieldReadContext& context, float* out, std::size_t minCount,
+                     std::size_t maxCount, const char* expected);
 }  // namespace Detail
 
 template <>
 struct FieldCodec<bool> {
-    static void Read(bool& target, const rapidjson::Value& json, FieldReadContext& context) {
-        if (!json.IsBool()) context.Fail("expected true or false, found " + Detail::JsonKind(json));
-        target = json.GetBool();
+    static void Read(bool& target, const Json::Value& json, FieldReadContext& context) {
+        if (json.GetKind() != Json::Kind::Bool) context.Fail("expected true or false, found " + Detail::JsonKind(json));
+        target = json.AsBool();
     }
     static void Copy(const bool& source, bool& target, CopyContext&) { target = source; }
 };
 
 template <class M>
 struct FieldCodec<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<M, bool>>> {
-    static void Read(M& target, const rapidjson::Value& json, FieldReadContext& context) {
-        if (json.IsInt64()) {
-            const std::int64_t value = json.GetInt64();
+    static void Read(M& target, const Json::Value& json, FieldReadContext& context) {
+        std::int64_t signedValue = 0;
+        std::uint64_t unsignedValue = 0;
+        bool isSigned = false;
+        if (json.GetKind() != Json::Kind::Number ||
+            !Detail::ReadIntegerText(json.Text(), signedValue, unsignedValue, isSigned)) {
+            context.Fail("expected an integer, found " + Detail::JsonKind(json));
+        }
+        if (isSigned) {
+            const std::int64_t value = signedValue;
             if constexpr (std::is_signed_v<M>) {
                 if (value < std::numeric_limits<M>::min() || value > std::numeric_limits<M>::max()) OutOfRange(json, context);
             } else {
                 if (value < 0 || static_cast<std::uint64_t>(value) > std::numeric_limits<M>::max()) OutOfRange(json, context);
             }
             target = static_cast<M>(value);
-        } else if (json.IsUint64()) {
-            if (json.GetUint64() > static_cast<std::uint64_t>(std::numeric_limits<M>::max())) OutOfRange(json, context);
-            target = static_cast<M>(json.GetUint64());
         } else {
-            context.Fail("expected an integer, found " + Detail::JsonKind(json));
+            if (unsignedValue > static_cast<std::uint64_t>(std::numeric_limits<M>::max())) OutOfRange(json, context);
+            target = static_cast<M>(unsignedValue);
         }
     }
     static void Copy(const M& source, M& target, CopyContext&) { target = source; }
 
 private:
-    [[noreturn]] static void OutOfRange(const rapidjson::Value&, FieldReadContext& context) {
+    [[noreturn]] static void OutOfRange(const Json::Value&, FieldReadContext& context) {
         context.Fail("the integer is out of range for " + TypeName(typeid(M)));
     }
 };
 
 template <class M>
 struct FieldCodec<M, std::enable_if_t<std::is_floating_point_v<M>>> {
-    static void Read(M& target, const rapidjson::Value& json, FieldReadContext& context) {
-        if (!json.IsNumber()) context.Fail("expected a number, found " + Detail::JsonKind(json));
-        target = static_cast<M>(json.GetDouble());
+    static void Read(M& target, const Json::Value& json, FieldReadContext& context) {
+        if (json.GetKind() != Json::Kind::Number) context.Fail("expected a number, found " + Detail::JsonKind(json));
+        target = static_cast<M>(Detail::ReadDouble(json, context));
     }
     static void Copy(const M& source, M& target, CopyContext&) { target = source; }
 };
 
 template <class M>
 struct FieldCodec<M, std::enable_if_t<std::is_enum_v<M>>> {
-    static void Read(M& target, const rapidjson::Value& json, FieldReadContext& context) {
+    static void Read(M& target, const Json::Value& json, FieldReadContext& context) {
         std::underlying_type_t<M> raw{};
         FieldCodec<std::underlying_type_t<M>>::Read(raw, json, context);
         target = static_cast<M>(raw);
@@ -156,18 +161,18 @@ struct FieldCodec<M, std::enable_if_t<std::is_enum_v<M>>> {
 
 template <>
 struct FieldCodec<std::string> {
-    static void Read(std::string& target, const rapidjson::Value& json, FieldReadContext& context) {
-        if (!json.IsString()) context.Fail("expected a string, found " + Detail::JsonKind(json));
-        target.assign(json.GetString(), json.GetStringLength());
+    static void Read(std::string& target, const Json::Value& json, FieldReadContext& context) {
+        if (json.GetKind() != Json::Kind::String) context.Fail("expected a string, found " + Detail::JsonKind(json));
+        target = json.Text();
     }
     static void Copy(const std::string& source, std::string& target, CopyContext&) { target = source; }
 };
 
 template <>
 struct FieldCodec<Vector2> {
-    static void Read(Vector2& target, const rapidjson::Value& json, FieldReadContext& context) {
+    static void Read(Vector2& target, const Json::Value& json, FieldReadContext& context) {
         float values[2] = {0.0f, 0.0f};
-        Detail::ReadNumberArray<Vector2>(json, context, values, 2, 2, "[x, y]");
+        Detail::ReadNumberArray(json, context, values, 2, 2, "[x, y]");
         target = {values[0], values[1]};
     }
     static void Copy(const Vector2& source, Vector2& target, CopyContext&) { target = source; }
@@ -175,9 +180,9 @@ struct FieldCodec<Vector2> {
 
 template <>
 struct FieldCodec<Vector3> {
-    static void Read(Vector3& target, const rapidjson::Value& json, FieldReadContext& context) {
+    static void Read(Vector3& target, const Json::Value& json, FieldReadContext& context) {
         float values[3] = {0.0f, 0.0f, 0.0f};
-        Detail::ReadNumberArray<Vector3>(json, context, values, 2, 3, "[x, y] or [x, y, z]");
+        Detail::ReadNumberArray(json, context, values, 2, 3, "[x, y] or [x, y, z]");
         target = {values[0], values[1], values[2]};
     }
     static void Copy(const Vector3& source, Vector3& target, CopyContext&) { target = source; }
@@ -185,15 +190,15 @@ struct FieldCodec<Vector3> {
 
 template <>
 struct FieldCodec<Color> {
-    static void Read(Color& target, const rapidjson::Value& json, FieldReadContext& context) {
-        if (json.IsString()) {
-            if (!Detail::ReadColorText(json.GetString(), target)) {
-                context.Fail(std::string("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"") + json.GetString() + "\"");
+    static void Read(Color& target, const Json::Value& json, FieldReadContext& context) {
+        if (json.GetKind() == Json::Kind::String) {
+            if (!Detail::ReadColorText(json.Text(), target)) {
+                context.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + json.Text() + "\"");
             }
             return;
         }
         float values[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        Detail::ReadNumberArray<Color>(json, context, values, 3, 4, "[r, g, b] or [r, g, b, a] or \"#RRGGBB\"");
+        Detail::ReadNumberArray(json, context, values, 3, 4, "[r, g, b] or [r, g, b, a] or \"#RRGGBB\"");
         target = {values[0], values[1], values[2], values[3]};
     }
     static void Copy(const Color& source, Color& target, CopyContext&) { target = source; }
@@ -201,14 +206,15 @@ struct FieldCodec<Color> {
 
 template <class E, class A>
 struct FieldCodec<std::vector<E, A>> {
-    static void Read(std::vector<E, A>& target, const rapidjson::Value& json, FieldReadContext& context) {
-        if (!json.IsArray()) context.Fail("expected an array, found " + Detail::JsonKind(json));
+    static void Read(std::vector<E, A>& target, const Json::Value& json, FieldReadContext& context) {
+        if (json.GetKind() != Json::Kind::Array) context.Fail("expected an array, found " + Detail::JsonKind(json));
         // Sized first: deferred references point into the elements, which must not move.
+        const auto& items = json.Items();
         target.clear();
-        target.resize(json.Size());
-        for (rapidjson::SizeType i = 0; i < json.Size(); ++i) {
+        target.resize(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
             FieldReadContext::Scope scope(context, "[" + std::to_string(i) + "]");
-            FieldCodec<E>::Read(target[i], json[i], context);
+            FieldCodec<E>::Read(target[i], items[i], context);
         }
     }
     static void Copy(const std::vector<E, A>& source, std::vector<E, A>& target, CopyContext& context) {
@@ -220,19 +226,18 @@ struct FieldCodec<std::vector<E, A>> {
 
 template <class R>
 struct FieldCodec<R, std::enable_if_t<Detail::IsRecordType<R>>> {
-    static void Read(R& target, const rapidjson::Value& json, FieldReadContext& context) {
-        if (!json.IsObject()) context.Fail("expected an object of fields, found " + Detail::JsonKind(json));
+    static void Read(R& target, const Json::Value& json, FieldReadContext& context) {
+        if (json.GetKind() != Json::Kind::Object) context.Fail("expected an object of fields, found " + Detail::JsonKind(json));
         Detail::RefuseRepeatedKeys(json, context, "field");
         const auto& fields = Detail::RecordFields<R>();
-        for (auto member = json.MemberBegin(); member != json.MemberEnd(); ++member) {
-            const std::string name(member->name.GetString(), member->name.GetStringLength());
+        for (const auto& [name, value] : json.Members()) {
             const FieldInfo* field = nullptr;
             for (const auto& f : fields) {
                 if (f.Name == name) field = &f;
             }
             if (field == nullptr) context.Fail(Detail::NameForMessages<R>() + " has no field '" + name + "'");
             FieldReadContext::Scope scope(context, "field '" + name + "'");
-            field->Read(&target, member->value, context);
+            field->Read(&target, value, context);
         }
     }
     static void Copy(const R& source, R& target, CopyContext& context) {
@@ -242,12 +247,12 @@ struct FieldCodec<R, std::enable_if_t<Detail::IsRecordType<R>>> {
 
 template <class U>
 struct FieldCodec<ObjectRef<U>> {
-    static void Read(ObjectRef<U>& target, const rapidjson::Value& json, FieldReadContext& context) {
+    static void Read(ObjectRef<U>& target, const Json::Value& json, FieldReadContext& context) {
         target.Reset();
         if (json.IsNull()) return;
-        if (json.IsObject() && json.MemberCount() == 1 && json.HasMember("ref") && json["ref"].IsString()) {
+        if (const std::string* ref = Detail::OnlyStringMember(json, "ref")) {
             if (!context.AllowsObjectReferences()) context.Fail("references to objects are not allowed in this file");
-            const std::string id = json["ref"].GetString();
+            const std::string id = *ref;
             ObjectRef<U>* slot = &target;
             context.Defer([slot, id](FieldReadContext& c) {
                 GameObject* object = c.FindId(id);
@@ -256,10 +261,10 @@ struct FieldCodec<ObjectRef<U>> {
             });
             return;
         }
-        if (json.IsObject() && json.MemberCount() == 1 && json.HasMember("template") && json["template"].IsString()) {
+        if (const std::string* path = Detail::OnlyStringMember(json, "template")) {
             Resources* resources = context.GetResources();
             if (resources == nullptr) context.Fail("references to templates cannot be read here");
-            GameObject& root = resources->LoadTemplate(json["template"].GetString());
+            GameObject& root = resources->LoadTemplate(*path);
             target = ObjectRef<U>(Detail::Resolve<U>(root, context));
             return;
         }
@@ -278,15 +283,14 @@ struct FieldCodec<ObjectRef<U>> {
 
 template <class A>
 struct FieldCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
-    static void Read(std::shared_ptr<A>& target, const rapidjson::Value& json, FieldReadContext& context) {
+    static void Read(std::shared_ptr<A>& target, const Json::Value& json, FieldReadContext& context) {
         target.reset();
         if (json.IsNull()) return;
-        if (!json.IsObject() || json.MemberCount() != 1 || !json.HasMember("asset") || !json["asset"].IsString()) {
-            context.Fail("expected null or {\"asset\": \"<path>\"}, found " + Detail::JsonKind(json));
-        }
+        const std::string* path = Detail::OnlyStringMember(json, "asset");
+        if (path == nullptr) context.Fail("expected null or {\"asset\": \"<path>\"}, found " + Detail::JsonKind(json));
         Resources* resources = context.GetResources();
         if (resources == nullptr) context.Fail("references to assets cannot be read here");
-        target = resources->LoadAsset<A>(json["asset"].GetString());
+        target = resources->LoadAsset<A>(*path);
     }
     static void Copy(const std::shared_ptr<A>& source, std::shared_ptr<A>& target, CopyContext&) { target = source; }
 };

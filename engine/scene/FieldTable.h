@@ -1,13 +1,15 @@
 #pragma once
 
-#include <rapidjson/fwd.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+namespace Engine::Json {
+class Value;
+}
 
 namespace Engine {
 
@@ -17,7 +19,7 @@ class CopyContext;
 // How one kind of field value is read from a template file and copied by Instantiate.
 // Specialisations live in engine/scene/FieldCodecs.h; a module may add its own field kind by
 // specialising FieldCodec<ItsType> with
-//   static void Read(M& target, const rapidjson::Value& json, FieldReadContext& context);
+//   static void Read(M& target, const Json::Value& json, FieldReadContext& context);
 //   static void Copy(const M& source, M& target, CopyContext& context);
 template <class M, class Enable = void>
 struct FieldCodec;
@@ -26,7 +28,7 @@ struct FieldCodec;
 // void pointers point at an object of the type whose table holds the field.
 struct FieldInfo {
     std::string Name;
-    std::function<void(void* owner, const rapidjson::Value& json, FieldReadContext& context)> Read;
+    std::function<void(void* owner, const Json::Value& json, FieldReadContext& context)> Read;
     std::function<void(const void* source, void* target, CopyContext& context)> Copy;
 };
 
@@ -55,7 +57,7 @@ public:
         M T::*own = member;
         FieldInfo info;
         info.Name = std::move(name);
-        info.Read = [cast = _cast, own](void* owner, const rapidjson::Value& json, FieldReadContext& context) {
+        info.Read = [cast = _cast, own](void* owner, const Json::Value& json, FieldReadContext& context) {
             FieldCodec<M>::Read(cast(owner)->*own, json, context);
         };
         info.Copy = [constCast = _constCast, cast = _cast, own](const void* source, void* target, CopyContext& context) {

@@ -4,11 +4,6 @@
 // as in the config files (the same member names), read through the records' own JSON tables.
 // Include this where the DescribeFields of an asset holding such a record is defined.
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
-#include <string>
-
 #include "engine/json/Json.h"
 #include "engine/json/JsonException.h"
 #include "engine/scene/FieldCodecs.h"
@@ -19,14 +14,14 @@ namespace Pellmar::Configs::Detail {
 
 template <class T>
 struct ConfigFieldCodec {
-    static void Read(T& target, const rapidjson::Value& json, Engine::FieldReadContext& context) {
-        if (!json.IsObject()) context.Fail("expected a config object, found " + Engine::Detail::JsonKind(json));
-        rapidjson::StringBuffer text;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(text);
-        json.Accept(writer);
+    static void Read(T& target, const Engine::Json::Value& json, Engine::FieldReadContext& context) {
+        if (json.GetKind() != Engine::Json::Kind::Object) {
+            context.Fail("expected a config object, found " + Engine::Detail::JsonKind(json));
+        }
         try {
             T read;
-            Engine::Json::Populate(std::string_view(text.GetString(), text.GetSize()), read);
+            Engine::Json::ReadContext where;
+            Engine::Json::ReadInto(json, read, where);
             target = std::move(read);
         } catch (const Engine::Json::JsonException& e) {
             context.Fail(e.what());

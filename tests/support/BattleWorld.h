@@ -47,6 +47,7 @@
 #include "game/views/PoolingLayoutFactory.h"
 #include "game/views/ViewLogicFactory.h"
 #include "tests/support/BattleInfrastructure.h"
+#include "tests/support/GameRuntime.h"
 #include "tests/support/ScreenServiceDouble.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -299,7 +300,7 @@ private:
     float _frameTime;
     std::uint64_t _frame = 0;
     BattleJournal _journal{[this] { return _frame; }};
-    Engine::Runtime _runtime;
+    Support::GameRuntime _runtime;
     Engine::Scene& _scene = _runtime.Service<Engine::Scene>();
     Pellmar::GamePlay::Battle* _battle = nullptr;
     std::shared_ptr<Orvelt::Pooling::GameObjectsPool> _pool;

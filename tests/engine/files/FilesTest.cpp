@@ -29,9 +29,10 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
 }
 
 TEST(Files, PersistentFolderFollowsTheDataHomeRuleAndCanBeOverridden) {
-    EXPECT_EQ(Files::DefaultPersistentDataPath("/data", "/home/u"), "/data/Orvelt/Pellmar/");
-    EXPECT_EQ(Files::DefaultPersistentDataPath("", "/home/u"), "/home/u/.local/share/Orvelt/Pellmar/");
-    EXPECT_EQ(Files::DefaultPersistentDataPath(nullptr, "/home/u/"), "/home/u/.local/share/Orvelt/Pellmar/");
+    EXPECT_EQ(Files::DefaultPersistentDataPath("/data", "/home/u", "Orvelt", "Pellmar"), "/data/Orvelt/Pellmar/");
+    EXPECT_EQ(Files::DefaultPersistentDataPath("", "/home/u", "Orvelt", "Pellmar"), "/home/u/.local/share/Orvelt/Pellmar/");
+    EXPECT_EQ(Files::DefaultPersistentDataPath(nullptr, "/home/u/", "Orvelt", "Pellmar"),
+              "/home/u/.local/share/Orvelt/Pellmar/");
 
     Support::TempFolder folder;
     Runtime runtime;
@@ -39,6 +40,13 @@ TEST(Files, PersistentFolderFollowsTheDataHomeRuleAndCanBeOverridden) {
     files.SetPersistentDataPath(folder.File("deep/er"));
     EXPECT_EQ(files.PersistentDataPath(), folder.File("deep/er/"));
     EXPECT_TRUE(std::filesystem::is_directory(folder.File("deep/er")));
+}
+
+// Without a folder or the game's names there is no default to fall back on.
+TEST(Files, PersistentFolderNeedsAFolderOrTheGameNames) {
+    Runtime runtime;
+    EXPECT_EQ(Message([&] { runtime.Service<Files>().PersistentDataPath(); }),
+              "No data folder: the game gave neither a folder nor its name.");
 }
 
 TEST(Files, CombineJoinsWithOneSlash) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/files/Files.h"
 #include "engine/host/Host.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Scene.h"
@@ -74,6 +77,31 @@ Task<> FailLater() {
 }
 
 void StartFailingFlow() { Forget(FailLater()); }
+
+// The engine names no game: the folders come from the game's identity in the options, and
+// --resources wins over the checkout's folder.
+TEST(Host, PointsTheRuntimeAtTheFoldersTheGameNames) {
+    Support::TempFolder data;
+    const char* oldDataHome = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> restore = oldDataHome ? std::optional<std::string>(oldDataHome) : std::nullopt;
+    ::setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+    HostOptions options;
+    options.Game.Organization = "Maker";
+    options.Game.Application = "Game";
+    options.Game.BuildResources = "/checkout/resources";
+    {
+        Host host(options);
+        EXPECT_EQ(host.GetRuntime().Service<Resources>().Root(), "/checkout/resources");
+        EXPECT_EQ(host.GetRuntime().Service<Files>().PersistentDataPath(), data.File("Maker/Game/"));
+    }
+    options.ResourcesFolder = "/given";
+    {
+        Host host(options);
+        EXPECT_EQ(host.GetRuntime().Service<Resources>().Root(), "/given");
+    }
+    if (restore) ::setenv("XDG_DATA_HOME", restore->c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+}
 
 struct HeadlessRun : ::testing::Test {
     int Run(const std::string& firstScene) {

@@ -6,10 +6,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "game/app/ApplicationEntry.h"
+#include "support/GameRuntime.h"
 
 // The shipped entry template holds the UI stage the way the UI service expects it.
 TEST(ApplicationEntryTemplate, HoldsTheUIStageWithItsLayersInDrawingOrder) {
-    Engine::Runtime runtime;
+    Support::GameRuntime runtime;
     Pellmar::RegisterApplication();
     auto& scene = runtime.Service<Engine::Scene>();
     const Engine::GameObject& prototype = runtime.Service<Engine::Resources>().LoadTemplate("ApplicationEntry");

@@ -19,6 +19,7 @@
 #include "game/configs/RewardsRepository.h"
 #include "game/metagame/StatType.h"
 #include "game/metagame/StringExtension.h"
+#include "support/GameRuntime.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -48,7 +49,7 @@ const std::vector<std::string> ConfigIds = {"abilities-config", "enemies-config"
 
 // A runtime with the config services of the start-up sequence, over a resources root.
 struct ConfigServices {
-    Engine::Runtime Runtime;
+    Support::GameRuntime Runtime;
     std::shared_ptr<ReflectionService> Reflection = std::make_shared<ReflectionService>();
     std::shared_ptr<StaticDataLocator> Locator = std::make_shared<StaticDataLocator>();
     std::shared_ptr<ResourcesStaticDataLoader> Loader = std::make_shared<ResourcesStaticDataLoader>();

@@ -18,6 +18,7 @@
 #include "game/battle/AbilitiesResources.h"
 #include "game/battle/AbilityRunner.h"
 #include "game/metagame/Ability.h"
+#include "support/GameRuntime.h"
 
 using Pellmar::GamePlay::AbilitiesResources;
 using Pellmar::GamePlay::AbilityRunner;
@@ -71,7 +72,7 @@ Pellmar::Configs::AbilityConfig Config(const std::string& id) {
 }
 
 struct AbilityRunnerTest : ::testing::Test {
-    Engine::Runtime runtime;
+    Support::GameRuntime runtime;
     Engine::Scheduler& scheduler = runtime.Service<Engine::Scheduler>();
     Engine::Scene& scene = runtime.Service<Engine::Scene>();
     AbilityRunner runner{Registry(false)};

@@ -21,6 +21,7 @@
 #include "game/battle/BattleEntry.h"
 #include "game/configs/EnemiesRepository.h"
 #include "game/views/GameObjectProvider.h"
+#include "support/GameRuntime.h"
 
 using Engine::DiContainer;
 using Pellmar::MVVM::LayoutStorage;
@@ -55,7 +56,7 @@ std::string FailureOf(const Engine::Task<>& task) {
 // The infrastructure as the start-up binds it before the config phase, both template providers
 // empty, and an entry with a bundle of two storages (a key each) under the configs key "main".
 struct BattleEntryPhases : ::testing::Test {
-    Engine::Runtime runtime;
+    Support::GameRuntime runtime;
     Engine::Scheduler& scheduler = runtime.Service<Engine::Scheduler>();
     Engine::Scene& scene = runtime.Service<Engine::Scene>();
     Engine::Template unitTemplate{"Unit"};

@@ -38,6 +38,7 @@
 #include "game/views/ViewLogicFactory.h"
 #include "game/views/ViewRegistration.h"
 #include "support/BattleHarness.h"
+#include "support/GameRuntime.h"
 
 namespace ScenarioTesting {
 
@@ -162,7 +163,7 @@ public:
     Engine::Scheduler& Scheduler() { return runtime.Service<Engine::Scheduler>(); }
 
     Engine::Log::Capture log;
-    Engine::Runtime runtime;
+    Support::GameRuntime runtime;
     std::vector<std::unique_ptr<Engine::Template>> parsed;
     Pellmar::GamePlay::ScrollingBackground* background = nullptr;
     Pellmar::GamePlay::PartyLayout* playerParty = nullptr;

@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
 #include "game/battle/SpriterUnitLayout.h"
+#include "support/GameRuntime.h"
 #include "tests/game/battle/UnitViewFixture.h"
 
 namespace BattleViewTesting {
@@ -120,7 +121,7 @@ TEST_F(ShippedUnitTemplates, EveryPictureTheTemplatesNameIsShipped) {
 // The background tile is laid side by side while it scrolls: its left and right edges must
 // meet without a visible step.
 TEST(BackgroundTile, ItsLeftAndRightEdgesMatch) {
-    Engine::Runtime runtime;
+    Support::GameRuntime runtime;
     Engine::RegisterPresentationComponents();
     Engine::GameObject& tile = runtime.Service<Engine::Resources>().LoadTemplate("Background/BackgroundTile");
     const Engine::SpriteRenderer* sprite = tile.GetComponent<Engine::SpriteRenderer>();

@@ -29,6 +29,7 @@
 #include "game/views/PoolingLayoutFactory.h"
 #include "game/views/ViewLogicFactory.h"
 #include "game/views/ViewRegistration.h"
+#include "support/GameRuntime.h"
 
 namespace BattleViewTesting {
 
@@ -221,7 +222,7 @@ public:
         return count;
     }
 
-    Engine::Runtime runtime;
+    Support::GameRuntime runtime;
     std::vector<std::unique_ptr<Engine::Template>> parsed;
     Engine::GameObject& stash = Engine::CurrentScene().CreateObject("stash");
     Engine::GameObject& field = Engine::CurrentScene().CreateObject("field");

@@ -39,6 +39,7 @@
 #include "game/views/PoolingLayoutFactory.h"
 #include "game/views/ViewLogicFactory.h"
 #include "support/BattleInfrastructure.h"
+#include "support/GameRuntime.h"
 
 using Engine::Key;
 using Pellmar::Video::VideoBattle;
@@ -125,7 +126,7 @@ private:
     }
 
     Engine::Log::Capture _log;
-    Engine::Runtime _runtime;
+    Support::GameRuntime _runtime;
     Engine::Scene& _scene = _runtime.Service<Engine::Scene>();
     VideoBattle* _video = nullptr;
     std::shared_ptr<Pellmar::GamePlay::AbilityRunner> _runner;

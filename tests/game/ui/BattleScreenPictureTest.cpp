@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/app/ApplicationEntry.h"
 #include "game/app/GameRegistration.h"
+#include "game/app/Identity.h"
 #include "game/ui/ScreenLayouts.h"
 #include "support/TempFolder.h"
 
@@ -31,6 +32,7 @@ TEST(BattleScreenPicture, MidFightWithASlotCoolingDown) {
     options.Headless = true;
     options.Frames = 570;
     options.FirstScene = "Scenes/Battle";
+    options.Game = Pellmar::Identity();
     options.Screenshot = keep != nullptr ? std::string(keep) : (std::filesystem::path(saves.Path()) / "shot.png").string();
     Engine::Host host(options);
     host.GetRuntime().Service<Engine::Files>().SetPersistentDataPath(saves.Path());

@@ -11,6 +11,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/app/ApplicationEntry.h"
 #include "game/app/GameRegistration.h"
+#include "game/app/Identity.h"
 #include "game/ui/ScreenLayouts.h"
 #include "tests/game/metagame/MetaGameFixture.h"
 
@@ -29,6 +30,7 @@ TEST(BattleScreenStartUp, AClickOnTheAttackRowsButtonUpgradesAttackInTheSaveFile
     options.Headless = true;
     options.Frames = 110;
     options.FirstScene = "Scenes/Battle";
+    options.Game = Pellmar::Identity();
     Engine::Host host(options);
     host.GetRuntime().Service<Engine::Files>().SetPersistentDataPath(saves.Path());
     int frame = 0;

@@ -12,6 +12,7 @@
 #include "game/battle/IAbilityRunner.h"
 #include "game/metagame/IReadOnlyAbility.h"
 #include "game/metagame/Player.h"
+#include "support/GameRuntime.h"
 #include "tests/game/metagame/MetaGameFixture.h"
 
 namespace ScreenTesting {
@@ -53,7 +54,7 @@ protected:
     }
     std::string Soft() const { return MetaGameTesting::Soft(*Player); }
 
-    Engine::Runtime Runtime;
+    Support::GameRuntime Runtime;
     MetaGameTesting::TempFolder Folder;
     MetaGameTesting::MetaGame Model;
     std::shared_ptr<Pellmar::MetaGame::Player> Player;

@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "game/app/GameRegistration.h"
 #include "game/ui/ScreenLayouts.h"
+#include "support/GameRuntime.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ protected:
         return *layout;
     }
 
-    Engine::Runtime Runtime;
+    Support::GameRuntime Runtime;
     Engine::Scene& Scene = Runtime.Service<Engine::Scene>();
 };
 

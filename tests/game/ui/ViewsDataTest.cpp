@@ -9,6 +9,7 @@
 #include "game/app/GameRegistration.h"
 #include "game/ui/AbilitySlotItemViewsData.h"
 #include "game/ui/StatItemViewsData.h"
+#include "support/GameRuntime.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using Pellmar::MetaGame::StatType;
 
 // The shipped tables hold one row per type, each naming a sprite that exists.
 TEST(ViewsData, ShippedTablesCoverEveryTypeWithExistingSprites) {
-    Engine::Runtime runtime;
+    Support::GameRuntime runtime;
     Pellmar::RegisterGame();
     auto& resources = runtime.Service<Engine::Resources>();
     const auto exists = [&](const std::string& path) {

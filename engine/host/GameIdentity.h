@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace Engine {
+
+// Who the game is, given by its main() through HostOptions: the engine itself names no game.
+struct GameIdentity {
+    // The command's name, in the usage line and --version.
+    std::string Command;
+    std::string Version;
+    // The window's title.
+    std::string Title;
+    // The data folder's two names: the user's data folder, then these (SDL's preference path
+    // on the platform; Files' own default headless). Empty: the folder must be set.
+    std::string Organization;
+    std::string Application;
+    // The resources folder of an installed game, relative to the executable's folder
+    // ("../share/<command>"); `BuildResources` (the checkout's) when that is missing.
+    std::string InstalledResources;
+    std::string BuildResources;
+};
+
+}  // namespace Engine

@@ -1,0 +1,19 @@
+#include "game/app/Identity.h"
+
+namespace Pellmar {
+
+const Engine::GameIdentity& Identity() {
+    static const Engine::GameIdentity identity{
+        .Command = "pellmar",
+        .Version = PELLMAR_VERSION,
+        .Title = "Pellmar",
+        // Where saves have always been: ~/.local/share/Orvelt/Pellmar/ on Linux.
+        .Organization = "Orvelt",
+        .Application = "Pellmar",
+        .InstalledResources = PELLMAR_INSTALLED_RESOURCES,
+        .BuildResources = PELLMAR_RESOURCES_DIR,
+    };
+    return identity;
+}
+
+}  // namespace Pellmar
