@@ -20,8 +20,10 @@
 #include "engine/ui/UISystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/tasks/Awaitables.h"
 #include "engine/tasks/Scheduler.h"
 #include "framework/metacore/ResourcesStaticDataLoader.h"
+#include "framework/mvvm/ILayoutFactory.h"
 #include "framework/metacore/StaticDataLocator.h"
 #include "framework/pooling/DefaultInstantiationProvider.h"
 #include "framework/pooling/GameObjectsPool.h"
@@ -46,13 +48,33 @@ using Pellmar::Video::VideoBattle;
 
 namespace {
 
+// Hands out every layout a frame late, as a pool does that must first make the instance.
+class LateLayoutFactory final : public Orvelt::MVVM::ILayoutFactory {
+public:
+    explicit LateLayoutFactory(std::shared_ptr<Orvelt::MVVM::ILayoutFactory> inner) : _inner(std::move(inner)) {}
+    using Orvelt::MVVM::ILayoutFactory::Get;
+    Engine::Task<Engine::ObjectRef<Orvelt::MVVM::Layout>> Get(std::string key) override {
+        return Late(_inner, std::move(key));
+    }
+    void Release(Engine::ObjectRef<Orvelt::MVVM::Layout> layout) override { _inner->Release(std::move(layout)); }
+
+private:
+    static Engine::Task<Engine::ObjectRef<Orvelt::MVVM::Layout>> Late(std::shared_ptr<Orvelt::MVVM::ILayoutFactory> inner,
+                                                                       std::string key) {
+        co_await Engine::NextFrame();
+        co_return co_await inner->Get(std::move(key));
+    }
+
+    std::shared_ptr<Orvelt::MVVM::ILayoutFactory> _inner;
+};
+
 // The shipped keyboard battle scene, headless, with the services bound as the start-up binds
 // them and frames of 1/16 s.
 class VideoWorld {
 public:
     static constexpr float FrameTime = 1.0f / 16.0f;
 
-    VideoWorld() {
+    explicit VideoWorld(const Support::LayoutFactoryWrapper& wrapLayouts = {}) {
         Engine::DiContainer::ResetProject();
         _runtime.Service<Engine::Scheduler>();
         _runtime.Service<Engine::Random>().Seed(5);
@@ -65,7 +87,7 @@ public:
         _scene.LoadScene("Scenes/VideoBattle");
         Engine::GameObject& stash = _scene.CreateObject("GameplayPoolStash");
         stash.SetActive(false);
-        Bind(stash.GetTransform());
+        Bind(stash.GetTransform(), wrapLayouts);
         _video = _scene.FindFirstObjectOfType<VideoBattle>();
         if (_video == nullptr) throw Engine::Exception("The scene has no video battle.");
     }
@@ -98,6 +120,7 @@ public:
     }
 
     Engine::Runtime& Runtime() { return _runtime; }
+    Engine::Scene& Scene() { return _scene; }
     Engine::Input& Input() { return _runtime.Service<Engine::Input>(); }
     Engine::Scheduler& Scheduler() { return _runtime.Service<Engine::Scheduler>(); }
     VideoBattle& Video() { return *_video; }
@@ -116,8 +139,8 @@ public:
     }
 
 private:
-    void Bind(Engine::Transform& stash) {
-        Support::BindBattleInfrastructure(stash);
+    void Bind(Engine::Transform& stash, const Support::LayoutFactoryWrapper& wrapLayouts) {
+        Support::BindBattleInfrastructure(stash, wrapLayouts);
         Engine::DiContainer& container = Engine::DiContainer::Project();
         using Pellmar::Services::IReflectionService;
         container.BindSingle<Pellmar::GamePlay::IAbilityRunner, Pellmar::GamePlay::AbilityRunner, IReflectionService>();
@@ -211,6 +234,26 @@ TEST(VideoBattle, AnApproachSpeedOfZeroPutsTheEnemiesOnTheirSlots) {
     ASSERT_TRUE(world.RunUntil(
         [&] { return enemy->ViewLogic->UnitLayout().GetTransform().Position() == slot; }, 40));
     EXPECT_TRUE(world.Scheduler().UnobservedFailures().empty());
+}
+
+// Destroyed at any moment (while a unit's layout is on its way, while the enemies walk in,
+// during the fight or the boss's approach), it stops everything it started: nothing fails,
+// nothing of it is touched, no flow is left waiting and no unit fights on.
+TEST(VideoBattle, DestroyedAtAnyMomentItStopsEverythingItStarted) {
+    const auto late = [](std::shared_ptr<Orvelt::MVVM::ILayoutFactory> inner) {
+        return std::make_shared<LateLayoutFactory>(std::move(inner));
+    };
+    for (int frames : {0, 1, 2, 3, 4, 6, 9, 14, 20, 30, 45, 70}) {
+        SCOPED_TRACE(frames);
+        VideoWorld world(late);
+        world.Start();
+        world.Step(frames);
+        world.Scene().Destroy(world.Video().GetGameObject());
+        world.Step(60);
+        EXPECT_TRUE(world.Initialization()->IsCompletedSuccessfully());
+        EXPECT_TRUE(world.Scheduler().UnobservedFailures().empty());
+        EXPECT_EQ(world.Scheduler().WaitingCount(), 0u);
+    }
 }
 
 // Each ability's effect on the field of the first wave, as a phone shows it. Set
