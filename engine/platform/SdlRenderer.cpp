@@ -493,7 +493,7 @@ private:
         SDL_LockSurface(surface);
         for (int y = 0; y < surface->h; ++y) {
             auto* row = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
-            for (int x = 0; x < surface->w; ++x) std::memset(row + x * 4, 255, 3);
+            for (int x = 0; x < surface->w; ++x) std::memset(row + static_cast<std::ptrdiff_t>(x) * 4, 255, 3);
         }
         SDL_UnlockSurface(surface);
         entry.Silhouette = SDL_CreateTextureFromSurface(_renderer, surface);
@@ -610,7 +610,7 @@ Key KeyFromSdl(SDL_Keycode code) {
     if (code >= SDLK_F1 && code <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
     switch (code) {
         case SDLK_SPACE: return Key::Space;
-        case SDLK_RETURN: return Key::Enter;
+        case SDLK_RETURN:
         case SDLK_KP_ENTER: return Key::Enter;
         case SDLK_ESCAPE: return Key::Escape;
         case SDLK_AC_BACK: return Key::Back;
