@@ -493,7 +493,7 @@ private:
         SDL_LockSurface(surface);
         for (int y = 0; y < surface->h; ++y) {
             auto* row = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
-            for (int x = 0; x < surface->w; ++x) std::memset(row + static_cast<std::ptrdiff_t>(x) * 4, 255, 3);
+            for (int x = 0; x < surface->w; ++x) std::memset(row + x * 4, 255, 3);
         }
         SDL_UnlockSurface(surface);
         entry.Silhouette = SDL_CreateTextureFromSurface(_renderer, surface);

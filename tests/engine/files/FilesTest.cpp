@@ -84,7 +84,7 @@ TEST(Files, FailedReplaceLeavesTheOldFileReadable) {
     rlimit small = saved;
     small.rlim_cur = 1024;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string message = Message([&] { Files::ReplaceAtomically(path, std::string(std::size_t{64} * 1024, 'x')); });
+    const std::string message = Message([&] { Files::ReplaceAtomically(path, std::string(64 * 1024, 'x')); });
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
