@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -46,7 +47,7 @@ public:
         std::vector<double> sorted = _micros;
         std::sort(sorted.begin(), sorted.end());
         const auto at = [&](double fraction) {
-            const auto rank = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
+            const auto rank = static_cast<std::size_t>(std::llround(fraction * static_cast<double>(sorted.size() - 1)));
             return sorted[std::min(rank, sorted.size() - 1)];
         };
         state.counters["p50_us"] = at(0.50);

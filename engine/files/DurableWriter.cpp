@@ -1,5 +1,6 @@
 #include "engine/files/DurableWriter.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/core/Log.h"
@@ -23,15 +24,14 @@ void DurableWriter::Replace(std::string path, std::string bytes, std::string nam
     {
         std::lock_guard lock(_mutex);
         if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
-        bool replaced = false;
-        for (Request& waiting : _waiting) {
-            if (waiting.Path != path) continue;
-            waiting.Bytes = std::move(bytes);
-            waiting.Name = std::move(name);
-            replaced = true;
-            break;
+        const auto waiting =
+            std::find_if(_waiting.begin(), _waiting.end(), [&](const Request& request) { return request.Path == path; });
+        if (waiting != _waiting.end()) {
+            waiting->Bytes = std::move(bytes);
+            waiting->Name = std::move(name);
+        } else {
+            _waiting.push_back({std::move(path), std::move(bytes), std::move(name)});
         }
-        if (!replaced) _waiting.push_back({std::move(path), std::move(bytes), std::move(name)});
     }
     _work.notify_one();
 }

@@ -6,6 +6,7 @@
 namespace Engine {
 
 // Keyboard keys by their meaning on a US layout (what the key produces, not where it sits).
+// clang-format off
 enum class Key : std::uint8_t {
     Unknown,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -16,6 +17,7 @@ enum class Key : std::uint8_t {
     Back,  // a phone's back key
     Count,
 };
+// clang-format on
 
 inline constexpr std::size_t KeyCount = static_cast<std::size_t>(Key::Count);
 

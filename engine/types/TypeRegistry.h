@@ -223,7 +223,8 @@ TypeRegistration<T> TypeRegistry::Register(std::string fullName) {
     TypeInfo& info = Add(std::move(fullName), typeid(T), TypeName<T>(), TypeKind::Class);
     info._abstract = std::is_abstract_v<T>;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-        info._create = []() -> void* { return new T(); };
+        // Type-erased: Create puts the object in a unique_ptr at once.
+        info._create = []() -> void* { return new T(); };  // NOLINT(cppcoreguidelines-owning-memory)
     }
     return TypeRegistration<T>(*this, info);
 }

@@ -26,7 +26,8 @@ template <IStaticData T>
 class StaticDataCollectionRepository : public IStaticDataRepository {
 public:
     Engine::Task<> Load(IStaticDataLoader& loader, std::string key) override {
-        co_await loader.Load(*this, std::move(key));
+        // clang-tidy 14 counts the move of `key` into the coroutine frame as a first move.
+        co_await loader.Load(*this, std::move(key));  // NOLINT(bugprone-use-after-move)
     }
 
     std::string GetDefaultRawData() const override {

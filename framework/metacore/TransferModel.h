@@ -22,10 +22,8 @@ public:
     static std::unique_ptr<T> GetDefaultInstance() {
         const T prototype;
         std::unique_ptr<TransferModel> made = static_cast<const TransferModel&>(prototype).CreateDefaultInstance();
-        auto* typed = dynamic_cast<T*>(made.get());
-        if (typed == nullptr) throw Engine::Exception("The default record has the wrong type.");
-        made.release();
-        return std::unique_ptr<T>(typed);
+        if (dynamic_cast<T*>(made.get()) == nullptr) throw Engine::Exception("The default record has the wrong type.");
+        return std::unique_ptr<T>(dynamic_cast<T*>(made.release()));
     }
 
     // Compact JSON of the whole record.

@@ -84,7 +84,7 @@ UIService::UIService(std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layoutFactory
     canvasHolder.BackgroundFader().SetBlockRayCaster(false);
 }
 
-UIService::~UIService() {
+UIService::~UIService() {  // NOLINT(bugprone-exception-escape): see the declaration
     *_alive = false;
     for (auto& [panel, id] : _rootClickHandlers) {
         if (UIClickPanel* found = panel.TryGet()) found->OnPointerClickDetected.Remove(id);

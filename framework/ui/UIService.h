@@ -55,7 +55,8 @@ public:
     // to (the application gives the same pooling factory for both).
     UIService(std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layoutFactory,
               std::shared_ptr<Orvelt::Pooling::IPoolWarmer> poolWarmer, UICanvasHolder& canvasHolder);
-    ~UIService() override;
+    // Only an allocation can throw here, and ending the run then is right.
+    ~UIService() override;  // NOLINT(bugprone-exception-escape)
     UIService(const UIService&) = delete;
     UIService& operator=(const UIService&) = delete;
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Exception.h"
@@ -119,7 +120,12 @@ private:
     template <class T>
     static Engine::Task<T> Refused() {
         Refuse();
-        co_return T{};
+        // void{} is not an expression every compiler takes.
+        if constexpr (std::is_void_v<T>) {
+            co_return;
+        } else {
+            co_return T{};
+        }
     }
 
     std::shared_ptr<IUIWidget> Make(const WidgetClass& widgetType, ViewModelPtr viewModel,

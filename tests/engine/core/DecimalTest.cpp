@@ -52,6 +52,7 @@ TEST(Decimal, ParsesAndPrintsExactly) {
 }
 
 TEST(Decimal, RefusesWhatItCannotHoldExactly) {
+    // clang-format off
     const char* cases[] = {
         "79228162514264337593543950336",      // 2^96
         "792281625142643375935439503350",     // one digit too many
@@ -63,6 +64,7 @@ TEST(Decimal, RefusesWhatItCannotHoldExactly) {
         "NaN", "Infinity", "-Infinity", "",
         "-", "01", "1.", ".5", "1e", "+1", "1.5x", " 1", "0x10",
     };
+    // clang-format on
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         try {
@@ -163,7 +165,7 @@ TEST(Decimal, ComparesByValueAcrossScales) {
         EXPECT_EQ(a == b, c.order == 0);
         EXPECT_EQ(a < b, c.order < 0);
         EXPECT_EQ(a > b, c.order > 0);
-        EXPECT_EQ(b < a, c.order > 0);
+        EXPECT_EQ((b < a), (c.order > 0));
         if (c.order == 0) {
             EXPECT_EQ(a.Hash(), b.Hash());
         }

@@ -185,6 +185,7 @@ TEST(Json, EnumsByNumberOrName) {
         const char* json;
         std::optional<Shade> expected;  // empty: the read fails
     };
+    // clang-format off
     const Case cases[] = {
         {"3", Shade::Dark},          {R"("Dark")", Shade::Dark},     {R"("verydark")", Shade::VeryDark},
         {R"("VERYDARK")", Shade::VeryDark}, {R"("4")", Shade::VeryDark}, {"0", Shade::Light},
@@ -192,6 +193,7 @@ TEST(Json, EnumsByNumberOrName) {
         {R"("purple")", std::nullopt}, {"3.0", std::nullopt},        {"null", std::nullopt},
         {"true", std::nullopt},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         const std::string text = std::string(R"({"tone":)") + c.json + "}";

@@ -125,7 +125,7 @@ TEST_F(TaskFlow, MisuseGivesClearErrors) {
     Task<int> pending = AfterFrame(1);
     EXPECT_THROW((void)pending.Result(), Exception);
     Task<int> moved = std::move(pending);
-    EXPECT_FALSE(pending.IsValid());
+    EXPECT_FALSE(pending.IsValid());  // NOLINT(bugprone-use-after-move): the emptied task is the point
 
     auto awaitTask = [](Task<int>& task) -> Task<int> { co_return co_await task; };
     Task<int> first = awaitTask(moved);

@@ -55,11 +55,13 @@ TEST(RectLayout, CanvasScaleKeepsTheReferenceOnAnyWindow) {
         float Expected;
     };
     const Vector2 reference{720, 1280};
+    // clang-format off
     const Case cases[] = {
         {{720, 1280}, 0.5f, 1.0f},   {{1080, 1920}, 0.0f, 1.5f}, {{1080, 1920}, 1.0f, 1.5f},
         {{360, 1280}, 0.0f, 0.5f},   {{360, 1280}, 1.0f, 1.0f},  {{1440, 1280}, 0.5f, 1.41421356f},
         {{0, 1280}, 0.5f, 1.0f},     {{720, 1280}, 7.0f, 1.0f},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_NEAR(Engine::UI::CanvasScaleFactor(c.Screen, reference, c.Match), c.Expected, 1e-5f)
             << c.Screen.X << "x" << c.Screen.Y << " match " << c.Match;

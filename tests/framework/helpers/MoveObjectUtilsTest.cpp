@@ -128,11 +128,13 @@ TEST_F(MoveFixture, SpeedMoveThatCouldNeverArriveEndsOnItsEndAtOnce) {
         bool warns;
     };
     const float inf = std::numeric_limits<float>::infinity();
+    // clang-format off
     const std::vector<Case> cases = {
         {0.0f, {1, 0, 0}, true},   {-1.0f, {1, 0, 0}, true},       {inf, {1, 0, 0}, true},
         {std::nanf(""), {1, 0, 0}, true}, {2.0f, {0.000005f, 0, 0}, true},
         {2.0f, {0, 0, 0}, false},  // start equals end: done at once, nothing odd
     };
+    // clang-format on
     for (const auto& c : cases) {
         Engine::Log::Capture capture;
         auto move = MoveObjectUtils::MoveWithSpeed(handle, {0, 0, 0}, c.end, c.speed, {});

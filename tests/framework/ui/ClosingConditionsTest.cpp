@@ -41,11 +41,13 @@ TEST_F(ClosingConditionsTest, ClickConditionsFireOnTheirClicksOnceAndThenStopLis
         Lands Where;
         bool Fires;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"click", Lands::OwnLayout, true},      {"click", Lands::OtherLayout, false},
         {"click", Lands::Background, false},    {"mis-click", Lands::OwnLayout, false},
         {"mis-click", Lands::OtherLayout, true}, {"mis-click", Lands::Background, true},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Condition) + " on " + std::to_string(static_cast<int>(c.Where)));
         std::shared_ptr<ClosingCondition> condition;
@@ -73,10 +75,12 @@ TEST_F(ClosingConditionsTest, ClickConditionsFireOnTheirClicksOnceAndThenStopLis
 }
 
 TEST_F(ClosingConditionsTest, TimerRoundsSecondsToMillisecondsHalfToEvenAndKeepsThemInRange) {
+    // clang-format off
     const std::vector<std::pair<float, int>> cases = {
         {2.0f, 2000}, {0.0625f, 62}, {0.1875f, 188}, {0.0f, 0},         {-1.0f, 0},
         {1e10f, INT_MAX}, {std::numeric_limits<float>::infinity(), INT_MAX}, {std::nanf(""), 0},
     };
+    // clang-format on
     for (const auto& [seconds, milliseconds] : cases)
         EXPECT_EQ(TimerClosingCondition::DelayMilliseconds(seconds), milliseconds) << seconds;
 }

@@ -41,7 +41,7 @@ TEST(UIReference, NoneAndIdentity) {
     // Two references made for one widget are two identities; copies share one.
     const UIReference first(std::shared_ptr<IUIWidget>{});
     const UIReference second(std::shared_ptr<IUIWidget>{});
-    const UIReference copy = first;
+    const UIReference copy = first;  // NOLINT(performance-unnecessary-copy-initialization): the copy is the point
     EXPECT_NE(first, second);
     EXPECT_EQ(first, copy);
     EXPECT_EQ(std::hash<UIReference>()(first), std::hash<UIReference>()(copy));

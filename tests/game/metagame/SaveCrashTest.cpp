@@ -28,7 +28,8 @@ class ReportingProvider final : public RecordingProvider {
 public:
     ReportingProvider(int fd, int batch) : _fd(fd), _batch(batch) {}
     void SaveInBackground(const Orvelt::MetaCore::TransferModel& model, const std::string& key) override {
-        JsonPersistentDataProvider::SaveInBackground(model, key);
+        // Past the recording provider on purpose: it would wait for each save, and these queue up.
+        JsonPersistentDataProvider::SaveInBackground(model, key);  // NOLINT(bugprone-parent-virtual-call)
         const auto& saved = static_cast<const Pellmar::MetaGame::PlayerTransferModel&>(model);
         _lastHandedOver = saved.Money->At("soft").ToString() + "\n";
         if (++_handedOver % _batch != 0) return;

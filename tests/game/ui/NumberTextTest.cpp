@@ -32,11 +32,13 @@ TEST(NumberText, FloatsInTheirShortestFormInEveryLocale) {
         float Value;
         const char* Expected;
     };
+    // clang-format off
     const Case cases[] = {
         {10.0f, "10"},  {1.5f, "1.5"},     {0.05f, "0.05"},       {1.8f, "1.8"},
         {0.1f * 3.0f, "0.3"}, {-2.25f, "-2.25"}, {0.0f, "0"},     {1234567.0f, "1234567"},
         {std::numeric_limits<float>::quiet_NaN(), "NaN"}, {std::numeric_limits<float>::infinity(), "Infinity"},
     };
+    // clang-format on
     const GlobalLocale german(std::locale(std::locale::classic(), new CommaPoint));
     for (const Case& c : cases) EXPECT_EQ(ToText(c.Value), c.Expected) << c.Expected;
     EXPECT_EQ(ToText(1234567), "1234567");
