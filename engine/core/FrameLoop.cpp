@@ -1,29 +1,20 @@
 #include "engine/core/FrameLoop.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Exception.h"
 
 namespace Engine {
 
+// A phase handler's id carries its phase, so removal looks in that phase's list alone and ids
+// stay unique across the lists.
 PhaseHandlerId FrameLoop::AddHandler(FramePhase phase, Handler handler) {
-    const PhaseHandlerId id = _nextId++;
-    _handlers[static_cast<std::size_t>(phase)].push_back({id, std::move(handler), false});
-    return id;
+    const auto index = static_cast<std::size_t>(phase);
+    return _handlers[index].Add(std::move(handler)) * FramePhaseCount + index;
 }
 
 void FrameLoop::RemoveHandler(PhaseHandlerId id) {
-    for (auto& list : _handlers) {
-        for (auto& entry : list) {
-            if (entry.Id == id) entry.Removed = true;
-        }
-    }
-    if (!_inFrame) {
-        for (auto& list : _handlers) {
-            std::erase_if(list, [](const Entry& entry) { return entry.Removed; });
-        }
-    }
+    _handlers[id % FramePhaseCount].Remove(id / FramePhaseCount);
 }
 
 void FrameLoop::SetTimeScale(float scale) {
@@ -42,28 +33,15 @@ void FrameLoop::Step(float unscaledDeltaSeconds) {
     ++_frameCount;
     _inFrame = true;
     struct FrameEnd {
-        FrameLoop& Loop;
-        ~FrameEnd() {
-            Loop._inFrame = false;
-            for (auto& list : Loop._handlers) {
-                std::erase_if(list, [](const Entry& entry) { return entry.Removed; });
-            }
-        }
-    } frameEnd{*this};
+        bool& InFrame;
+        ~FrameEnd() { InFrame = false; }
+    } frameEnd{_inFrame};
     for (std::size_t phase = 0; phase < FramePhaseCount; ++phase) RunPhase(static_cast<FramePhase>(phase));
 }
 
 void FrameLoop::RunPhase(FramePhase phase) {
     _phase = phase;
-    auto& list = _handlers[static_cast<std::size_t>(phase)];
-    // Index loop with a fixed count: handlers added mid-frame wait for the next frame and a
-    // push_back may move the vector under us.
-    const std::size_t count = list.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (list[i].Removed) continue;
-        Handler callback = list[i].Callback;
-        callback();
-    }
+    _handlers[static_cast<std::size_t>(phase)].Raise();
 }
 
 }  // namespace Engine

@@ -3,7 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <vector>
+
+#include "engine/core/Event.h"
 
 namespace Engine {
 
@@ -28,8 +29,10 @@ class FrameLoop {
 public:
     using Handler = std::function<void()>;
 
-    // Handlers of one phase run in the order they were added. A handler added during a frame
-    // first runs in the next frame; one removed during a frame does not run again.
+    // Handlers of one phase run in the order they were added, each phase as one raise of an
+    // Engine::Event: a handler added while its phase runs first runs in the next frame, one
+    // added for a later phase runs in this frame, and one removed during a frame does not run
+    // again. Throws Engine::Exception for an empty handler; an unknown id is ignored.
     PhaseHandlerId AddHandler(FramePhase phase, Handler handler);
     void RemoveHandler(PhaseHandlerId id);
 
@@ -51,16 +54,9 @@ public:
     FramePhase CurrentPhase() const { return _phase; }
 
 private:
-    struct Entry {
-        PhaseHandlerId Id;
-        Handler Callback;
-        bool Removed;
-    };
-
     void RunPhase(FramePhase phase);
 
-    std::array<std::vector<Entry>, FramePhaseCount> _handlers;
-    PhaseHandlerId _nextId = 1;
+    std::array<Event<>, FramePhaseCount> _handlers;
     float _deltaTime = 0.0f;
     float _unscaledDeltaTime = 0.0f;
     float _timeScale = 1.0f;

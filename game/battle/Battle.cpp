@@ -68,7 +68,7 @@ void Battle::OnWaveEnemyDied(const std::shared_ptr<GameField::Unit>& unit, const
     // A failing notice or reward must not leave the body on the field and the wave waiting for
     // ever: it is logged and the unit is taken off as usual.
     try {
-        if (!EnemyDied.Empty()) EnemyDied.Raise(unit);
+        if (!_enemyDied.Empty()) _enemyDied.Raise(unit);
     } catch (...) {
         Engine::Log::Error("An EnemyDied handler failed: " + Engine::DescribeException(std::current_exception()));
     }

@@ -54,7 +54,7 @@ public:
 
     // Raised when a wave enemy's death is seen, before its reward is paid, while its body is
     // still where it fell. Not raised for the boss.
-    Engine::Event<std::shared_ptr<GameField::Unit>> EnemyDied;
+    Engine::EventView<std::shared_ptr<GameField::Unit>>& EnemyDied() { return _enemyDied; }
 
     // The scene's field; null before the battle has started.
     GameField* Field() const { return _stage.Field().get(); }
@@ -83,6 +83,10 @@ private:
     void PayReward(const std::string& rewardId);
     void OnStatUpgraded();
 
+    // Tests stand in for a death without a fight through this.
+    friend struct BattleTestSeam;
+
+    Engine::Event<std::shared_ptr<GameField::Unit>> _enemyDied;
     std::shared_ptr<MetaGame::Player> _player;
     std::shared_ptr<MetaGame::IRewardService> _rewardService;
     std::shared_ptr<MetaGame::IPlayerRepository> _playerRepository;

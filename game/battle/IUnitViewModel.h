@@ -38,12 +38,12 @@ public:
     virtual bool IsAlive() const = 0;
 
     // The events, for adding and removing handlers; only the model raises them.
-    virtual DamageReceivedEvent& DamageReceived() = 0;
-    virtual DamageDealtEvent& DamageDealt() = 0;
-    virtual MovingRequestedEvent& MovingRequested() = 0;
-    virtual MovingWithSpeedRequestedEvent& MovingWithSpeedRequested() = 0;
-    virtual CenterRequestedEvent& CenterRequested() = 0;
-    virtual DieEvent& Die() = 0;
+    virtual DamageReceivedEvent::View& DamageReceived() = 0;
+    virtual DamageDealtEvent::View& DamageDealt() = 0;
+    virtual MovingRequestedEvent::View& MovingRequested() = 0;
+    virtual MovingWithSpeedRequestedEvent::View& MovingWithSpeedRequested() = 0;
+    virtual CenterRequestedEvent::View& CenterRequested() = 0;
+    virtual DieEvent::View& Die() = 0;
 
     // Completes when the view has moved the unit to `position` in `time` seconds.
     virtual Engine::Task<> MoveTo(Engine::Vector3 position, float time) = 0;
@@ -56,6 +56,26 @@ public:
     virtual void Initialize() = 0;
     // Ends the unit's loops; damage, moves and the properties keep working.
     virtual void DeInitialize() = 0;
+};
+
+// Keeps a unit model's events and hands listeners only their views; the model deriving from it
+// raises them.
+class UnitViewModelEvents : public IUnitViewModel {
+public:
+    DamageReceivedEvent::View& DamageReceived() final { return _damageReceived; }
+    DamageDealtEvent::View& DamageDealt() final { return _damageDealt; }
+    MovingRequestedEvent::View& MovingRequested() final { return _movingRequested; }
+    MovingWithSpeedRequestedEvent::View& MovingWithSpeedRequested() final { return _movingWithSpeedRequested; }
+    CenterRequestedEvent::View& CenterRequested() final { return _centerRequested; }
+    DieEvent::View& Die() final { return _die; }
+
+protected:
+    DamageReceivedEvent _damageReceived;
+    DamageDealtEvent _damageDealt;
+    MovingRequestedEvent _movingRequested;
+    MovingWithSpeedRequestedEvent _movingWithSpeedRequested;
+    CenterRequestedEvent _centerRequested;
+    DieEvent _die;
 };
 
 }  // namespace Pellmar::GamePlay

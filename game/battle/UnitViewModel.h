@@ -22,7 +22,7 @@ namespace Pellmar::GamePlay {
 // it). Initialize starts the loops, which run on the engine's scheduler (a Runtime must be
 // running) and end when the unit dies, when DeInitialize is called or when the model is destroyed.
 // The field must outlive the model's loops.
-class UnitViewModel final : public IUnitViewModel, public std::enable_shared_from_this<UnitViewModel> {
+class UnitViewModel final : public UnitViewModelEvents, public std::enable_shared_from_this<UnitViewModel> {
 public:
     // Throws Engine::Exception for a null stats provider.
     UnitViewModel(std::shared_ptr<IStatsProvider> statsProvider, IGameField& gameField, bool isPlayer);
@@ -36,13 +36,6 @@ public:
     const Engine::IReadOnlyReactiveProperty<float>& HitPoints() const override { return _hitPoints; }
     const Engine::IReadOnlyReactiveProperty<float>& FullHitPoints() const override { return _fullHitPoints; }
     bool IsAlive() const override { return _hitPoints.Value() > 0.0f; }
-
-    DamageReceivedEvent& DamageReceived() override { return _damageReceived; }
-    DamageDealtEvent& DamageDealt() override { return _damageDealt; }
-    MovingRequestedEvent& MovingRequested() override { return _movingRequested; }
-    MovingWithSpeedRequestedEvent& MovingWithSpeedRequested() override { return _movingWithSpeedRequested; }
-    CenterRequestedEvent& CenterRequested() override { return _centerRequested; }
-    DieEvent& Die() override { return _die; }
 
     // A dead unit, or one without a view, completes at once without moving. While the view's
     // move runs the unit does not strike; any move that ends, also by failure, lets it strike
@@ -79,12 +72,6 @@ private:
 
     IGameField& _gameField;
     std::weak_ptr<IUnitViewModel> _target;
-    DamageReceivedEvent _damageReceived;
-    DamageDealtEvent _damageDealt;
-    MovingRequestedEvent _movingRequested;
-    MovingWithSpeedRequestedEvent _movingWithSpeedRequested;
-    CenterRequestedEvent _centerRequested;
-    DieEvent _die;
     const std::shared_ptr<IStatsProvider> _statsProvider;
     const bool _isPlayer;
     bool _isMoving = false;

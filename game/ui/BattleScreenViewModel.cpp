@@ -19,7 +19,7 @@ BattleScreenViewModel::BattleScreenViewModel(std::shared_ptr<MetaGame::Player> p
     _currencyViewModel = std::make_shared<UI::CurrencyViewModel>(
         _player->Money().Currencies().At(MetaGame::ToStringId(MetaGame::CurrencyType::Soft)));
     _abilityPanelViewModel = std::make_shared<UI::AbilityPanelViewModel>(_player, _runner);
-    _battleEnemyDied = battle.EnemyDied.Add(this, &BattleScreenViewModel::OnEnemyDied);
+    _battleEnemyDied = battle.EnemyDied().Add(this, &BattleScreenViewModel::OnEnemyDied);
 }
 
 BattleScreenViewModel::~BattleScreenViewModel() { Dispose(); }
@@ -31,7 +31,7 @@ std::vector<std::shared_ptr<IStatItemViewModel>> BattleScreenViewModel::StatsVie
 }
 
 void BattleScreenViewModel::Dispose() {
-    if (GamePlay::Battle* battle = _battle.TryGet()) battle->EnemyDied.Remove(_battleEnemyDied);
+    if (GamePlay::Battle* battle = _battle.TryGet()) battle->EnemyDied().Remove(_battleEnemyDied);
     _battleEnemyDied = 0;
 }
 

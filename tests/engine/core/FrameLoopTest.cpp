@@ -42,6 +42,34 @@ TEST(FrameLoop, HandlersAddedOrRemovedMidFrameTakeEffectNextFrame) {
     EXPECT_EQ(removedRuns, 0);
 }
 
+TEST(FrameLoop, HandlerAddedForALaterPhaseRunsInTheSameFrame) {
+    Engine::FrameLoop loop;
+    std::vector<std::string> calls;
+    loop.AddHandler(Engine::FramePhase::Update, [&] {
+        if (loop.FrameCount() != 1) return;
+        loop.AddHandler(Engine::FramePhase::Render, [&] { calls.push_back("render " + std::to_string(loop.FrameCount())); });
+        loop.AddHandler(Engine::FramePhase::Input, [&] { calls.push_back("input " + std::to_string(loop.FrameCount())); });
+    });
+    loop.Step(0.1f);
+    loop.Step(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"render 1", "input 2", "render 2"}));
+}
+
+// Ids of different phases share no values, so removing one phase's handler leaves the others.
+TEST(FrameLoop, RemovingAHandlerLeavesTheOtherPhases) {
+    Engine::FrameLoop loop;
+    std::vector<std::string> calls;
+    const auto update = loop.AddHandler(Engine::FramePhase::Update, [&] { calls.push_back("update"); });
+    loop.AddHandler(Engine::FramePhase::Render, [&] { calls.push_back("render"); });
+    loop.AddHandler(Engine::FramePhase::Tasks, [&] { calls.push_back("tasks"); });
+    loop.RemoveHandler(update);
+    loop.RemoveHandler(update);
+    loop.RemoveHandler(0);
+    loop.Step(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"tasks", "render"}));
+    EXPECT_THROW(loop.AddHandler(Engine::FramePhase::Input, {}), Engine::Exception);
+}
+
 TEST(FrameLoop, TimeScaleScalesDeltaAndZeroPauses) {
     Engine::FrameLoop loop;
     loop.SetTimeScale(0.5f);

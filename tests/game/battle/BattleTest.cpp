@@ -56,7 +56,7 @@ struct SmallLevelBattle : ::testing::Test {
     void Start(std::shared_ptr<Pellmar::Video::ConfigBundle> configs = BattleWorld::SmallLevel()) {
         Battle& battle = world.Battle();
         battle.Bundle = world.BundleWith(std::move(configs));
-        battle.EnemyDied.Add([this](std::shared_ptr<GameFieldUnit> unit) {
+        battle.EnemyDied().Add([this](std::shared_ptr<GameFieldUnit> unit) {
             const bool onField = world.Battle().Field()->Enemies().Contains(unit);
             journal.Write("EnemyDied " + unit->ViewModel->Header() + (onField ? " on the field" : " gone"));
         });
@@ -202,7 +202,7 @@ TEST_F(SmallLevelBattle, AFailingNoticeOrRewardStillTakesTheBodyOffTheField) {
     configs->Enemies[0].RewardForKill = "no-such-reward";
     Start(configs);
     // After the journal's handler, so the notice is written before this one fails.
-    world.Battle().EnemyDied.Add([](std::shared_ptr<GameFieldUnit>) { throw Engine::Exception("the coins broke"); });
+    world.Battle().EnemyDied().Add([](std::shared_ptr<GameFieldUnit>) { throw Engine::Exception("the coins broke"); });
     ASSERT_TRUE(world.RunUntil([&] { return world.AbilityRunner().Starts == 3; }, 60 * 60)) << Lines(journal.Lines());
     const std::vector<std::string> lap = Lap(1);
     const std::size_t died = IndexOf(lap, "EnemyDied Brawler");

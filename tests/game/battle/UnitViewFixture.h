@@ -39,7 +39,7 @@ using Pellmar::GamePlay::UnitViewLogic;
 
 // A combat model that does only what a test tells it: it raises its events as the real model
 // does (damage notice first, then Die, then the new hit points) and asks its view to move.
-class ScriptedUnit final : public IUnitViewModel {
+class ScriptedUnit final : public Pellmar::GamePlay::UnitViewModelEvents {
 public:
     explicit ScriptedUnit(float hitPoints = 100.0f, std::string header = "Goblin")
         : Hp(hitPoints), Full(hitPoints), HeaderText(std::move(header)) {}
@@ -57,13 +57,6 @@ public:
     const Engine::IReadOnlyReactiveProperty<float>& HitPoints() const override { return Hp; }
     const Engine::IReadOnlyReactiveProperty<float>& FullHitPoints() const override { return Full; }
     bool IsAlive() const override { return Hp.Value() > 0.0f; }
-
-    DamageReceivedEvent& DamageReceived() override { return _damageReceived; }
-    DamageDealtEvent& DamageDealt() override { return _damageDealt; }
-    MovingRequestedEvent& MovingRequested() override { return _movingRequested; }
-    MovingWithSpeedRequestedEvent& MovingWithSpeedRequested() override { return _movingWithSpeedRequested; }
-    CenterRequestedEvent& CenterRequested() override { return _centerRequested; }
-    DieEvent& Die() override { return _die; }
 
     Engine::Task<> MoveTo(Engine::Vector3 position, float time) override {
         auto move = _movingRequested.Request(position, time);
@@ -95,14 +88,6 @@ public:
         return _damageReceived.Count() + _damageDealt.Count() + _movingRequested.Count() +
                _movingWithSpeedRequested.Count() + _centerRequested.Count() + _die.Count();
     }
-
-private:
-    DamageReceivedEvent _damageReceived;
-    DamageDealtEvent _damageDealt;
-    MovingRequestedEvent _movingRequested;
-    MovingWithSpeedRequestedEvent _movingWithSpeedRequested;
-    CenterRequestedEvent _centerRequested;
-    DieEvent _die;
 };
 
 // What a small unit template carries; each flag is an editor-set field of its layout.

@@ -527,13 +527,14 @@ TEST(UnitViewModelLifecycle, ADroppedModelEndsItsLoopsAndTargetsHoldNoOneAlive) 
 
     // What a picture keeps from a strike stays usable after the unit is gone from the field.
     std::shared_ptr<IUnitViewModel> struck;
-    duel.hero->DamageDealt().Add([&](float, const std::shared_ptr<IUnitViewModel>& target) { struck = target; });
+    const auto strikes =
+        duel.hero->DamageDealt().Add([&](float, const std::shared_ptr<IUnitViewModel>& target) { struck = target; });
     duel.harness.Step(4);
     ASSERT_EQ(struck, duel.enemy);
 
     const std::weak_ptr<UnitViewModel> hero = duel.hero;
     const std::weak_ptr<UnitViewModel> enemy = duel.enemy;
-    duel.hero->DamageDealt().Clear();
+    duel.hero->DamageDealt().Remove(strikes);
     struck.reset();
     duel.field.EnemyUnits.Clear();
     duel.field.PlayerUnit.SetValue(nullptr);

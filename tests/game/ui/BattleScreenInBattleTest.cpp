@@ -22,7 +22,7 @@ TEST(BattleScreenInBattle, EachWaveKillSendsOneToThreeCoinsAndTheBossNone) {
     auto* screen = world.Scene().FindFirstObjectOfType<Pellmar::UI::BattleScreenLayout>();
     ASSERT_NE(screen, nullptr) << "the battle opened its screen";
     int deaths = 0;
-    world.Battle().EnemyDied.Add([&](const std::shared_ptr<Pellmar::GamePlay::GameField::Unit>&) { ++deaths; });
+    world.Battle().EnemyDied().Add([&](const std::shared_ptr<Pellmar::GamePlay::GameField::Unit>&) { ++deaths; });
 
     std::vector<int> batches;
     std::uint64_t bossPaid = 0;

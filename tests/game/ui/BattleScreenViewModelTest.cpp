@@ -9,7 +9,20 @@
 #include "game/battle/Battle.h"
 #include "game/ui/BattleScreenViewModel.h"
 
+namespace Pellmar::GamePlay {
+
+// Stands in for the battle seeing a wave enemy die, without a fight.
+struct BattleTestSeam {
+    static void RaiseEnemyDied(Battle& battle, std::shared_ptr<GameField::Unit> unit) {
+        battle._enemyDied.Raise(std::move(unit));
+    }
+};
+
+}  // namespace Pellmar::GamePlay
+
 namespace {
+
+using Pellmar::GamePlay::BattleTestSeam;
 
 using Pellmar::GamePlay::GameField;
 using Pellmar::UI::BattleScreenViewModel;
@@ -44,25 +57,25 @@ TEST_F(BattleScreenViewModelTest, EachEnumerationMakesNewRowsInStatOrder) {
 
 TEST_F(BattleScreenViewModelTest, RelaysTheBattlesDeathsUntilDisposed) {
     auto screen = std::make_unique<BattleScreenViewModel>(Player, Battle, Runner);
-    EXPECT_EQ(Battle.EnemyDied.Count(), 1u);
-    EXPECT_NO_THROW(Battle.EnemyDied.Raise(nullptr)) << "no handler yet: the notice is dropped";
+    EXPECT_EQ(Battle.EnemyDied().Count(), 1u);
+    EXPECT_NO_THROW(BattleTestSeam::RaiseEnemyDied(Battle, nullptr)) << "no handler yet: the notice is dropped";
 
     std::vector<std::shared_ptr<GameField::Unit>> heard;
     screen->EnemyDied().Add([&](std::shared_ptr<GameField::Unit> unit) { heard.push_back(std::move(unit)); });
-    Battle.EnemyDied.Raise(nullptr);
+    BattleTestSeam::RaiseEnemyDied(Battle, nullptr);
     EXPECT_EQ(heard.size(), 1u);
     const std::shared_ptr<GameField::Unit> unit;
 
     screen->Dispose();
-    EXPECT_EQ(Battle.EnemyDied.Count(), 0u);
-    Battle.EnemyDied.Raise(unit);
+    EXPECT_EQ(Battle.EnemyDied().Count(), 0u);
+    BattleTestSeam::RaiseEnemyDied(Battle, unit);
     EXPECT_EQ(heard.size(), 1u);
     screen->Dispose();  // again: nothing
 
     // A view model destroyed without Dispose leaves the battle too.
     screen = std::make_unique<BattleScreenViewModel>(Player, Battle, Runner);
     screen.reset();
-    EXPECT_EQ(Battle.EnemyDied.Count(), 0u);
+    EXPECT_EQ(Battle.EnemyDied().Count(), 0u);
 }
 
 TEST(BattleScreenViewModel, AWalletWithoutSoftFailsClearly) {
@@ -80,7 +93,7 @@ TEST(BattleScreenViewModel, AWalletWithoutSoftFailsClearly) {
     } catch (const Engine::Exception& error) {
         EXPECT_NE(std::string(error.what()).find("soft"), std::string::npos) << error.what();
     }
-    EXPECT_EQ(battle.EnemyDied.Count(), 0u);
+    EXPECT_EQ(battle.EnemyDied().Count(), 0u);
 }
 
 }  // namespace
