@@ -19,16 +19,14 @@
 #include "framework/metacore/StaticDataLocator.h"
 #include "framework/pooling/DefaultInstantiationProvider.h"
 #include "framework/pooling/GameObjectsPool.h"
-#include "framework/ui/AnimationRegistration.h"
-#include "framework/ui/StageRegistration.h"
+#include "framework/ui/UIRegistration.h"
 #include "framework/ui/UIService.h"
 #include "game/app/ConfigsInitializer.h"
 #include "game/app/ReflectionService.h"
 #include "game/app/SceneEntry.h"
 #include "game/battle/AbilitiesResources.h"
 #include "game/battle/AbilityRunner.h"
-#include "game/battle/UnitViewRegistration.h"
-#include "game/battle/VideoBattleRegistration.h"
+#include "game/battle/BattleRegistration.h"
 #include "game/metagame/PlayerFactory.h"
 #include "game/metagame/PlayerRepository.h"
 #include "game/metagame/RepositoryInitializer.h"
@@ -169,19 +167,16 @@ void ApplicationEntry::RegisterRewardAppliers() {
 }
 
 void RegisterApplication() {
-    // The entry's template holds the UI stage, made of engine UI parts and the stage's own.
+    // The entry's template holds the UI stage, made of engine UI parts and the stage's own;
+    // widget layouts in the screen templates name their tween animation providers.
     Engine::UI::RegisterComponents();
-    Orvelt::UISystem::RegisterStageComponentTypes();
-    // Widget layouts in the screen templates name their tween animation providers.
-    Orvelt::UISystem::RegisterAnimationComponentTypes();
+    Orvelt::UISystem::RegisterComponentTypes();
     Engine::RegisterComponent<ApplicationEntry>();
     // Layout storages and group layouts are named by the game's asset and template files.
     MVVM::RegisterViewTypes();
     Engine::RegisterAsset<GamePlay::AbilitiesResources>();
-    // Unit, bullet and skeletal layouts are named by the unit templates.
-    GamePlay::RegisterUnitViewTypes();
-    // The keyboard battle's scene can be started instead of the battle's.
-    Video::RegisterVideoBattleTypes();
+    // Unit templates name the unit layouts, and either battle's scene can be the one started.
+    GamePlay::RegisterBattleTypes();
     Engine::RegisterEntryPoint(&ApplicationEntry::Main);
 }
 

@@ -30,7 +30,6 @@
 #include "game/battle/ScrollingBackground.h"
 #include "game/battle/UnitViewLogic.h"
 #include "game/battle/UnitViewModel.h"
-#include "game/battle/UnitViewRegistration.h"
 #include "game/metagame/Ability.h"
 #include "game/views/GameObjectProvider.h"
 #include "game/views/LayoutStorage.h"
@@ -71,7 +70,6 @@ public:
         Engine::RegisterPresentationComponents();
         Pellmar::MVVM::RegisterViewTypes();
         Pellmar::GamePlay::RegisterBattleTypes();
-        Pellmar::GamePlay::RegisterUnitViewTypes();
         Engine::RegisterAsset<Pellmar::GamePlay::AbilitiesResources>();
         runtime.Service<Engine::Scheduler>();
         runtime.Service<Engine::Random>().Seed(3);

@@ -23,7 +23,7 @@
 #include "framework/pooling/GameObjectsPool.h"
 #include "game/battle/IUnitViewModel.h"
 #include "game/battle/UnitViewLogic.h"
-#include "game/battle/UnitViewRegistration.h"
+#include "game/battle/BattleRegistration.h"
 #include "game/views/GameObjectProvider.h"
 #include "game/views/LayoutStorage.h"
 #include "game/views/PoolingLayoutFactory.h"
@@ -164,7 +164,7 @@ public:
         Engine::RegisterPresentationComponents();
         Engine::UI::RegisterComponents();
         Pellmar::MVVM::RegisterViewTypes();
-        Pellmar::GamePlay::RegisterUnitViewTypes();
+        Pellmar::GamePlay::RegisterBattleTypes();
         runtime.Service<Engine::Scheduler>();
         runtime.Service<Engine::Random>().Seed(7);
         runtime.Service<Engine::Tweens>().SetSeed(7);

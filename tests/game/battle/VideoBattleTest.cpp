@@ -31,7 +31,6 @@
 #include "game/app/ConfigsInitializer.h"
 #include "engine/ui/Registration.h"
 #include "game/battle/BattleRegistration.h"
-#include "game/battle/UnitViewRegistration.h"
 #include "game/app/ReflectionService.h"
 #include "game/battle/AbilityRunner.h"
 #include "game/battle/UnitLayout.h"
@@ -83,7 +82,6 @@ public:
         Pellmar::RegisterApplication();
         Engine::UnregisterEntryPoint(&Pellmar::ApplicationEntry::Main);
         Pellmar::GamePlay::RegisterBattleTypes();
-        Pellmar::GamePlay::RegisterUnitViewTypes();
         _scene.LoadScene("Scenes/VideoBattle");
         Engine::GameObject& stash = _scene.CreateObject("GameplayPoolStash");
         stash.SetActive(false);

@@ -1,6 +1,7 @@
-#include "framework/ui/StageRegistration.h"
+#include "framework/ui/UIRegistration.h"
 
 #include "engine/scene/ComponentType.h"
+#include "framework/ui/TweenAnimationsProvider.h"
 #include "framework/ui/UIBackgroundFader.h"
 #include "framework/ui/UICanvas.h"
 #include "framework/ui/UICanvasHolder.h"
@@ -8,11 +9,12 @@
 
 namespace Orvelt::UISystem {
 
-void RegisterStageComponentTypes() {
+void RegisterComponentTypes() {
     Engine::RegisterComponent<UICanvas>();
     Engine::RegisterComponent<UIClickPanel>();
     Engine::RegisterComponent<UIBackgroundFader>();
     Engine::RegisterComponent<UICanvasHolder>();
+    Engine::RegisterComponent<TweenAnimationsProvider>();
 }
 
 }  // namespace Orvelt::UISystem
