@@ -94,22 +94,14 @@ void ApplicationEntry::ClaimDataFolder() {
 }
 
 void ApplicationEntry::BindInfrastructure() {
-    Engine::DiContainer& container = Engine::DiContainer::Project();
-    container.BindSingle<IReflectionService, ReflectionService>();
-    container.BindSingle<IStaticDataLocator, StaticDataLocator>();
-    container.BindSingle<IStaticDataLoader, ResourcesStaticDataLoader>();
-    container.BindSingle<IConfigInitializer, ConfigsInitializer, IReflectionService, IStaticDataLocator,
-                         IStaticDataLoader>();
-    auto uiProvider = std::make_shared<Pooling::GameObjectProvider>();
-    container.BindInstance<Pooling::GameObjectProvider>(std::string(UiPoolId), uiProvider);
-    container.BindInstance<Orvelt::UISystem::IUIService>(CreateUIService(uiProvider));
-    auto gameplayProvider = std::make_shared<Pooling::GameObjectProvider>();
-    container.BindInstance<Pooling::GameObjectProvider>(std::string(GameplayPoolId), gameplayProvider);
-    std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layoutFactory = CreateGameplayLayoutFactory(gameplayProvider);
-    std::shared_ptr<Orvelt::MVVM::IViewLogicFactory> viewLogicFactory = CreateViewLogicFactory(layoutFactory);
-    container.BindInstance<Orvelt::MVVM::ILayoutFactory>(layoutFactory);
-    container.BindInstance<Orvelt::MVVM::IViewLogicFactory>(viewLogicFactory);
-    container.BindSingle<IPersistentDataProvider, JsonPersistentDataProvider>();
+    InfrastructureMakers makers;
+    makers.UIService = [this](InfrastructureMakers::TemplateProvider provider) {
+        return CreateUIService(std::move(provider));
+    };
+    makers.GameplayLayoutFactory = [this](InfrastructureMakers::TemplateProvider provider) {
+        return CreateGameplayLayoutFactory(std::move(provider));
+    };
+    Pellmar::BindInfrastructure(Engine::DiContainer::Project(), makers);
 }
 
 std::shared_ptr<Orvelt::UISystem::IUIService> ApplicationEntry::CreateUIService(
@@ -133,9 +125,22 @@ std::shared_ptr<Orvelt::MVVM::ILayoutFactory> ApplicationEntry::CreateGameplayLa
     return std::make_shared<MVVM::PoolingLayoutFactory>(std::move(pool));
 }
 
-std::shared_ptr<Orvelt::MVVM::IViewLogicFactory> ApplicationEntry::CreateViewLogicFactory(
-    std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layoutFactory) {
-    return std::make_shared<MVVM::ViewLogicFactory>(std::move(layoutFactory));
+void BindInfrastructure(Engine::DiContainer& container, const InfrastructureMakers& makers) {
+    container.BindSingle<IReflectionService, ReflectionService>();
+    container.BindSingle<IStaticDataLocator, StaticDataLocator>();
+    container.BindSingle<IStaticDataLoader, ResourcesStaticDataLoader>();
+    container.BindSingle<IConfigInitializer, ConfigsInitializer, IReflectionService, IStaticDataLocator,
+                         IStaticDataLoader>();
+    auto uiProvider = std::make_shared<Pooling::GameObjectProvider>();
+    container.BindInstance<Pooling::GameObjectProvider>(std::string(ApplicationEntry::UiPoolId), uiProvider);
+    container.BindInstance<Orvelt::UISystem::IUIService>(makers.UIService(uiProvider));
+    auto gameplayProvider = std::make_shared<Pooling::GameObjectProvider>();
+    container.BindInstance<Pooling::GameObjectProvider>(std::string(ApplicationEntry::GameplayPoolId), gameplayProvider);
+    std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layoutFactory = makers.GameplayLayoutFactory(gameplayProvider);
+    auto viewLogicFactory = std::make_shared<MVVM::ViewLogicFactory>(layoutFactory);
+    container.BindInstance<Orvelt::MVVM::ILayoutFactory>(layoutFactory);
+    container.BindInstance<Orvelt::MVVM::IViewLogicFactory>(viewLogicFactory);
+    container.BindSingle<IPersistentDataProvider, JsonPersistentDataProvider>();
 }
 
 void ApplicationEntry::InitializeInfrastructure() {

@@ -14,18 +14,19 @@
 #include "engine/scene/Template.h"
 #include "engine/tasks/Awaitables.h"
 #include "engine/tasks/Scheduler.h"
-#include "framework/metacore/ResourcesStaticDataLoader.h"
-#include "framework/metacore/StaticDataLocator.h"
-#include "game/app/ConfigsInitializer.h"
+#include "framework/metacore/IStaticDataLocator.h"
 #include "game/app/ReflectionService.h"
 #include "game/battle/BattleEntry.h"
 #include "game/configs/EnemiesRepository.h"
 #include "game/views/GameObjectProvider.h"
 #include "support/GameRuntime.h"
+#include "tests/support/BattleInfrastructure.h"
+#include "tests/support/Failures.h"
 
 using Engine::DiContainer;
 using Pellmar::MVVM::LayoutStorage;
 using Pellmar::Pooling::GameObjectProvider;
+using Support::FailureOf;
 
 namespace {
 
@@ -45,14 +46,6 @@ protected:
     }
 };
 
-std::string FailureOf(const Engine::Task<>& task) {
-    try {
-        std::rethrow_exception(task.Exception());
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-}
-
 // The infrastructure as the start-up binds it before the config phase, both template providers
 // empty, and an entry with a bundle of two storages (a key each) under the configs key "main".
 struct BattleEntryPhases : ::testing::Test {
@@ -61,25 +54,18 @@ struct BattleEntryPhases : ::testing::Test {
     Engine::Scene& scene = runtime.Service<Engine::Scene>();
     Engine::Template unitTemplate{"Unit"};
     Engine::Template screenTemplate{"Screen"};
-    std::shared_ptr<GameObjectProvider> uiPool = std::make_shared<GameObjectProvider>();
-    std::shared_ptr<GameObjectProvider> gameplayPool = std::make_shared<GameObjectProvider>();
     TestBattleEntry& entry = scene.CreateObject("Battle").AddComponent<TestBattleEntry>();
+    std::shared_ptr<GameObjectProvider> uiPool;
+    std::shared_ptr<GameObjectProvider> gameplayPool;
 
     BattleEntryPhases() {
         journal.clear();
-        using namespace Orvelt::MetaCore;
-        using namespace Pellmar::Services;
         DiContainer::ResetProject();
+        Engine::Transform& stash = scene.CreateObject("Stash").GetTransform();
+        Support::BindBattleInfrastructure(stash, stash);
         DiContainer& container = DiContainer::Project();
-        container.BindSingle<IReflectionService, ReflectionService>();
-        container.BindSingle<IStaticDataLocator, StaticDataLocator>();
-        container.BindSingle<IStaticDataLoader, ResourcesStaticDataLoader>();
-        container.BindSingle<IConfigInitializer, ConfigsInitializer, IReflectionService, IStaticDataLocator,
-                             IStaticDataLoader>();
-        container.BindInstance<GameObjectProvider>("ui-pool", uiPool);
-        container.BindInstance<GameObjectProvider>("gameplay-pool", gameplayPool);
-        container.Resolve<IReflectionService>()->Initialize();
-        container.Resolve<IConfigInitializer>()->Initialize();
+        uiPool = container.Resolve<GameObjectProvider>(std::string(Pellmar::ApplicationEntry::UiPoolId));
+        gameplayPool = container.Resolve<GameObjectProvider>(std::string(Pellmar::ApplicationEntry::GameplayPoolId));
 
         auto bundle = std::make_shared<Pellmar::GamePlay::BattleBundle>();
         bundle->UILayoutStorage = std::make_shared<LayoutStorage>();

@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "game/battle/Battle.h"
 #include "support/BattleWorld.h"
+#include "support/Failures.h"
 #include "support/Saves.h"
 #include "support/TempFolder.h"
 
@@ -36,13 +37,7 @@ std::string Lines(const std::vector<std::string>& lines) {
     return text;
 }
 
-std::string FailureOf(const Engine::Task<>& task) {
-    try {
-        std::rethrow_exception(task.Exception());
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-}
+using Support::FailureOf;
 
 // A small level on the shipped scene, with the journal also noting EnemyDied (and whether the
 // unit was still on the field then), removals from the field and the hero coming and going.

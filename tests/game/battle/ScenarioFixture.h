@@ -13,15 +13,10 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/PresentationComponents.h"
 #include "engine/resources/Resources.h"
-#include "engine/resources/TemplateFiles.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Template.h"
 #include "engine/tasks/Scheduler.h"
-#include "framework/pooling/DefaultInstantiationProvider.h"
-#include "framework/pooling/GameObjectsPool.h"
 #include "game/app/ReflectionService.h"
-#include "game/app/TypeRegistration.h"
 #include "game/battle/AbilitiesResources.h"
 #include "game/battle/AbilityRunner.h"
 #include "game/battle/BattleRegistration.h"
@@ -31,13 +26,9 @@
 #include "game/battle/UnitViewLogic.h"
 #include "game/battle/UnitViewModel.h"
 #include "game/metagame/Ability.h"
-#include "game/views/GameObjectProvider.h"
-#include "game/views/LayoutStorage.h"
-#include "game/views/PoolingLayoutFactory.h"
-#include "game/views/ViewLogicFactory.h"
 #include "game/views/ViewRegistration.h"
 #include "support/BattleHarness.h"
-#include "support/GameRuntime.h"
+#include "support/ViewKit.h"
 
 namespace ScenarioTesting {
 
@@ -57,7 +48,7 @@ inline constexpr const char* HeroWithoutEmitterJson =
 // 0.5 s in frame 8 and one of 1.5 s in frame 24; a delay of 700 ms ends in frame 12 (750 ms),
 // one of 1500 ms 24 frames and one of 2500 ms 40 frames after it starts. One frame has run
 // before each test, since a move steps by the frame time of the frame before.
-class ScenarioTest : public ::testing::Test {
+class ScenarioTest : public ::testing::Test, public Support::ViewKit {
 public:
     static constexpr float FrameTime = 1.0f / 16.0f;
     static constexpr Engine::Vector3 HeroAt{-3.0f, 0.0f, 0.0f};
@@ -70,7 +61,6 @@ public:
         Engine::RegisterPresentationComponents();
         Pellmar::MVVM::RegisterViewTypes();
         Pellmar::GamePlay::RegisterBattleTypes();
-        Engine::RegisterAsset<Pellmar::GamePlay::AbilitiesResources>();
         runtime.Service<Engine::Scheduler>();
         runtime.Service<Engine::Random>().Seed(3);
 
@@ -83,8 +73,7 @@ public:
 
         AddTemplate("hero", HeroJson);
         AddTemplate("hero-without-emitter", HeroWithoutEmitterJson);
-        storage.Initialize();
-        provider->SetPrototypes(storage.Prefabs);
+        Build();
 
         runner.Initialize();
         runner.SetAbilityResources(
@@ -98,10 +87,6 @@ public:
         Engine::GameObject& object = Engine::CurrentScene().CreateObject(name);
         object.GetTransform().SetPosition(at);
         return object;
-    }
-    void AddTemplate(const std::string& key, const std::string& json) {
-        parsed.push_back(Engine::ParseTemplate(json, key + ".json", &runtime.Service<Engine::Resources>()));
-        storage._prefabs.push_back({key, Engine::ObjectRef<Engine::GameObject>(parsed.back()->Root())});
     }
 
     // A hero on the field whose picture is the template under `key`.
@@ -161,20 +146,11 @@ public:
     Engine::Scheduler& Scheduler() { return runtime.Service<Engine::Scheduler>(); }
 
     Engine::Log::Capture log;
-    Support::GameRuntime runtime;
-    std::vector<std::unique_ptr<Engine::Template>> parsed;
     Pellmar::GamePlay::ScrollingBackground* background = nullptr;
     Pellmar::GamePlay::PartyLayout* playerParty = nullptr;
     Pellmar::GamePlay::PartyLayout* enemiesParty = nullptr;
     std::shared_ptr<GameField> field;
     std::shared_ptr<Support::ScriptedStats> heroStats = std::make_shared<Support::ScriptedStats>();
-    Engine::GameObject& stash = Engine::CurrentScene().CreateObject("stash");
-    Pellmar::MVVM::LayoutStorage storage;
-    std::shared_ptr<Pellmar::Pooling::GameObjectProvider> provider = std::make_shared<Pellmar::Pooling::GameObjectProvider>();
-    std::shared_ptr<Orvelt::Pooling::GameObjectsPool> pool = std::make_shared<Orvelt::Pooling::GameObjectsPool>(
-        provider, std::make_shared<Orvelt::Pooling::DefaultInstantiationProvider>(), stash.GetTransform());
-    std::shared_ptr<Pellmar::MVVM::PoolingLayoutFactory> layouts = std::make_shared<Pellmar::MVVM::PoolingLayoutFactory>(pool);
-    std::shared_ptr<Pellmar::MVVM::ViewLogicFactory> logics = std::make_shared<Pellmar::MVVM::ViewLogicFactory>(layouts);
     Pellmar::GamePlay::AbilityRunner runner{[] {
         auto service = std::make_shared<Pellmar::Services::ReflectionService>();
         service->Initialize();

@@ -12,24 +12,16 @@
 #include "engine/reactive/ReactiveProperty.h"
 #include "engine/render/PresentationComponents.h"
 #include "engine/resources/Resources.h"
-#include "engine/resources/TemplateFiles.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Template.h"
 #include "engine/tasks/Scheduler.h"
 #include "engine/tweens/Tweens.h"
 #include "engine/ui/Registration.h"
-#include "framework/pooling/DefaultInstantiationProvider.h"
-#include "framework/pooling/GameObjectsPool.h"
 #include "game/battle/IUnitViewModel.h"
 #include "game/battle/UnitViewLogic.h"
 #include "game/battle/BattleRegistration.h"
-#include "game/views/GameObjectProvider.h"
-#include "game/views/LayoutStorage.h"
-#include "game/views/PoolingLayoutFactory.h"
-#include "game/views/ViewLogicFactory.h"
 #include "game/views/ViewRegistration.h"
-#include "support/GameRuntime.h"
+#include "support/ViewKit.h"
 
 namespace BattleViewTesting {
 
@@ -154,9 +146,9 @@ inline std::string UnitTemplateJson(const UnitSpec& spec) {
 inline constexpr const char* BulletTemplateJson =
     R"({"name": "Bullet", "components": [{"type": "Pellmar.GamePlay.BulletLayout"}, {"type": "Engine.SpriteRenderer"}]})";
 
-// The game's real view stack (storage, provider, pool, layout factory, view-logic factory) over
-// a headless scene, with a fixed frame time and seeded random sources.
-class UnitViewTest : public ::testing::Test {
+// The game's real view stack over a headless scene, with a fixed frame time and seeded random
+// sources, and a "field" object the views are placed under.
+class UnitViewTest : public ::testing::Test, public Support::ViewKit {
 public:
     static constexpr float FrameTime = 1.0f / 64.0f;
 
@@ -172,21 +164,6 @@ public:
 
     ~UnitViewTest() override {
         EXPECT_TRUE(runtime.Service<Engine::Scheduler>().UnobservedFailures().empty());
-    }
-
-    // Adds a template parsed from `json` under `key` (before the first Build()).
-    void AddTemplate(const std::string& key, const std::string& json) {
-        parsed.push_back(Engine::ParseTemplate(json, key + ".json", &runtime.Service<Engine::Resources>()));
-        storage._prefabs.push_back({key, Engine::ObjectRef<Engine::GameObject>(parsed.back()->Root())});
-    }
-    // Adds the shipped template at `path` under `key`.
-    void AddShippedTemplate(const std::string& key, const std::string& path) {
-        storage._prefabs.push_back(
-            {key, Engine::ObjectRef<Engine::GameObject>(runtime.Service<Engine::Resources>().LoadTemplate(path))});
-    }
-    void Build() {
-        storage.Initialize();
-        provider->SetPrototypes(storage.Prefabs);
     }
 
     // Takes a layout for `key`, places it on the field at `at` and makes a view for `model`.
@@ -208,30 +185,8 @@ public:
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) runtime.Loop().Step(FrameTime);
     }
-    // Instances of `key` out of the pool, and waiting in it.
-    int HandedOut(const std::string& key) {
-        int count = 0;
-        for (const auto& pair : pool->PoolInfo().TrackedObjectsStatistic)
-            if (pair.Key == key) count += pair.Capacity;
-        return count;
-    }
-    int Idle(const std::string& key) {
-        int count = 0;
-        for (const auto& pair : pool->PoolInfo().AvailableObjectsStatistic)
-            if (pair.Key == key) count += pair.Capacity;
-        return count;
-    }
 
-    Support::GameRuntime runtime;
-    std::vector<std::unique_ptr<Engine::Template>> parsed;
-    Engine::GameObject& stash = Engine::CurrentScene().CreateObject("stash");
     Engine::GameObject& field = Engine::CurrentScene().CreateObject("field");
-    Pellmar::MVVM::LayoutStorage storage;
-    std::shared_ptr<Pellmar::Pooling::GameObjectProvider> provider = std::make_shared<Pellmar::Pooling::GameObjectProvider>();
-    std::shared_ptr<Orvelt::Pooling::GameObjectsPool> pool = std::make_shared<Orvelt::Pooling::GameObjectsPool>(
-        provider, std::make_shared<Orvelt::Pooling::DefaultInstantiationProvider>(), stash.GetTransform());
-    std::shared_ptr<Pellmar::MVVM::PoolingLayoutFactory> layouts = std::make_shared<Pellmar::MVVM::PoolingLayoutFactory>(pool);
-    std::shared_ptr<Pellmar::MVVM::ViewLogicFactory> logics = std::make_shared<Pellmar::MVVM::ViewLogicFactory>(layouts);
 };
 
 }  // namespace BattleViewTesting

@@ -138,7 +138,8 @@ public:
 
 private:
     void Bind(Engine::Transform& stash, const Support::LayoutFactoryWrapper& wrapLayouts) {
-        Support::BindBattleInfrastructure(stash, wrapLayouts);
+        // The keyboard battle opens no screen, so the UI service's stand-in is given the stash.
+        Support::BindBattleInfrastructure(stash, stash, wrapLayouts);
         Engine::DiContainer& container = Engine::DiContainer::Project();
         using Pellmar::Services::IReflectionService;
         container.BindSingle<Pellmar::GamePlay::IAbilityRunner, Pellmar::GamePlay::AbilityRunner, IReflectionService>();

@@ -5,17 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "framework/mvvm/ViewLogic.h"
-#include "framework/pooling/DefaultInstantiationProvider.h"
-#include "framework/pooling/GameObjectsPool.h"
-#include "game/views/GameObjectProvider.h"
-#include "game/views/LayoutStorage.h"
-#include "game/views/PoolingLayoutFactory.h"
-#include "game/views/ViewLogicFactory.h"
+#include "tests/support/ViewKit.h"
 
 namespace ViewTesting {
 
@@ -102,21 +96,12 @@ protected:
     Engine::Task<> InitializeInternal() override { co_return; }
 };
 
-// The game's real stack over a headless scene: storage → provider → pool → layout factory →
-// view-logic factory, with templates "unit" (LoggedLayout), "other" (OtherLayout) and "bare"
-// (no layout).
-struct ViewFixture {
-    Engine::Runtime runtime;
+// The game's real view stack (Support::ViewKit) with templates "unit" (LoggedLayout), "other"
+// (OtherLayout) and "bare" (no layout), and a "field" object to mount layouts under.
+struct ViewFixture : Support::ViewKit {
     std::vector<std::string> log;
     Engine::GameObject& templates = Engine::CurrentScene().CreateObject("templates");
-    Engine::GameObject& stash = Engine::CurrentScene().CreateObject("stash");
     Engine::GameObject& field = Engine::CurrentScene().CreateObject("field");
-    Pellmar::MVVM::LayoutStorage storage;
-    std::shared_ptr<Pellmar::Pooling::GameObjectProvider> provider = std::make_shared<Pellmar::Pooling::GameObjectProvider>();
-    std::shared_ptr<Orvelt::Pooling::GameObjectsPool> pool = std::make_shared<Orvelt::Pooling::GameObjectsPool>(
-        provider, std::make_shared<Orvelt::Pooling::DefaultInstantiationProvider>(), stash.GetTransform());
-    std::shared_ptr<Pellmar::MVVM::PoolingLayoutFactory> layouts = std::make_shared<Pellmar::MVVM::PoolingLayoutFactory>(pool);
-    std::shared_ptr<Pellmar::MVVM::ViewLogicFactory> logics = std::make_shared<Pellmar::MVVM::ViewLogicFactory>(layouts);
 
     ViewFixture() {
         SharedLog() = &log;
@@ -124,15 +109,14 @@ struct ViewFixture {
         AddTemplate("unit").AddComponent<LoggedLayout>();
         AddTemplate("other").AddComponent<OtherLayout>();
         AddTemplate("bare");
-        storage.Initialize();
-        provider->SetPrototypes(storage.Prefabs);
+        Build();
     }
     ~ViewFixture() { SharedLog() = nullptr; }
 
     Engine::GameObject& AddTemplate(const std::string& key) {
         auto& object = Engine::CurrentScene().CreateObject(key);
         object.GetTransform().SetParent(&templates.GetTransform());
-        storage._prefabs.push_back({key, ObjectRef<Engine::GameObject>(object)});
+        AddPrototype(key, object);
         return object;
     }
 
@@ -148,12 +132,6 @@ struct ViewFixture {
     std::shared_ptr<LoggedViewLogic> MakeView(const std::string& name, int initializeFrames = 0) {
         auto layout = TakeLayout(name, initializeFrames);
         return logics->Create<LoggedViewLogic>(std::make_shared<LoggedViewModel>(name), layout);
-    }
-
-    int Tracked() {
-        int count = 0;
-        for (const auto& pair : pool->PoolInfo().TrackedObjectsStatistic) count += pair.Capacity;
-        return count;
     }
 };
 
