@@ -5,7 +5,7 @@
 #include "framework/mvvm/MvvmExceptions.h"
 #include "framework/pooling/PoolExceptions.h"
 #include "tests/support/Failures.h"
-#include "tests/game/views/ViewFixture.h"
+#include "tests/support/ViewFixture.h"
 
 namespace {
 
