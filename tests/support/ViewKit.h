@@ -1,10 +1,9 @@
 #pragma once
 
 // The game's view stack as the start-up builds it, over a fresh headless engine reading the
-// shipped resources: layout storage
-// → template provider → pool (parking idle instances under `stash`) → layout factory →
-// view-logic factory. A test adds its templates, calls Build(), then takes layouts and makes view
-// logics as the game does. Fixtures derive from it; the runtime is its first member, so it is
+// shipped resources: layout storage → template provider → pool (parking idle instances under
+// `stash`) → layout factory → view-logic factory. A test adds its templates, calls Build(), then
+// takes layouts and makes view logics as the game does. Fixtures derive from it; the runtime is its first member, so it is
 // made before and goes after everything the stack holds.
 
 #include <memory>
