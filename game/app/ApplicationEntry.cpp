@@ -135,7 +135,8 @@ void BindInfrastructure(Engine::DiContainer& container, const InfrastructureMake
     container.BindInstance<Pooling::GameObjectProvider>(std::string(ApplicationEntry::UiPoolId), uiProvider);
     container.BindInstance<Orvelt::UISystem::IUIService>(makers.UIService(uiProvider));
     auto gameplayProvider = std::make_shared<Pooling::GameObjectProvider>();
-    container.BindInstance<Pooling::GameObjectProvider>(std::string(ApplicationEntry::GameplayPoolId), gameplayProvider);
+    container.BindInstance<Pooling::GameObjectProvider>(std::string(ApplicationEntry::GameplayPoolId),
+                                                        gameplayProvider);
     std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layoutFactory = makers.GameplayLayoutFactory(gameplayProvider);
     auto viewLogicFactory = std::make_shared<MVVM::ViewLogicFactory>(layoutFactory);
     container.BindInstance<Orvelt::MVVM::ILayoutFactory>(layoutFactory);

@@ -25,9 +25,8 @@ using LayoutFactoryWrapper =
 // placing screens under `screens` for the UI service and the gameplay pool parking idle
 // instances under `stash`; `wrap`, when set, decorates the gameplay layout factory. Then builds
 // the type registry and registers the config repositories. Answers the gameplay pool.
-inline std::shared_ptr<Orvelt::Pooling::GameObjectsPool> BindBattleInfrastructure(Engine::Transform& stash,
-                                                                                Engine::Transform& screens,
-                                                                                const LayoutFactoryWrapper& wrap = {}) {
+inline std::shared_ptr<Orvelt::Pooling::GameObjectsPool> BindBattleInfrastructure(
+    Engine::Transform& stash, Engine::Transform& screens, const LayoutFactoryWrapper& wrap = {}) {
     using Provider = Pellmar::InfrastructureMakers::TemplateProvider;
     std::shared_ptr<Orvelt::Pooling::GameObjectsPool> pool;
     Pellmar::InfrastructureMakers makers;
@@ -35,7 +34,8 @@ inline std::shared_ptr<Orvelt::Pooling::GameObjectsPool> BindBattleInfrastructur
     makers.GameplayLayoutFactory = [&](Provider provider) {
         pool = std::make_shared<Orvelt::Pooling::GameObjectsPool>(
             std::move(provider), std::make_shared<Orvelt::Pooling::DefaultInstantiationProvider>(), stash);
-        std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layouts = std::make_shared<Pellmar::MVVM::PoolingLayoutFactory>(pool);
+        std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layouts =
+            std::make_shared<Pellmar::MVVM::PoolingLayoutFactory>(pool);
         return wrap ? wrap(layouts) : layouts;
     };
     Engine::DiContainer& container = Engine::DiContainer::Project();

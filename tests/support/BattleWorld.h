@@ -24,6 +24,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/tasks/Scheduler.h"
 #include "engine/tasks/Task.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/metacore/StaticDataLocator.h"
 #include "framework/pooling/GameObjectsPool.h"
 #include "game/app/ApplicationEntry.h"
@@ -42,8 +44,6 @@
 #include "tests/support/BattleInfrastructure.h"
 #include "tests/support/GameRuntime.h"
 #include "tests/support/ScreenServiceDouble.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 
 namespace Support {
 

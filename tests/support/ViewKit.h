@@ -57,11 +57,14 @@ public:
     std::vector<std::unique_ptr<Engine::Template>> parsed;
     Engine::GameObject& stash = Engine::CurrentScene().CreateObject("stash");
     Pellmar::MVVM::LayoutStorage storage;
-    std::shared_ptr<Pellmar::Pooling::GameObjectProvider> provider = std::make_shared<Pellmar::Pooling::GameObjectProvider>();
+    std::shared_ptr<Pellmar::Pooling::GameObjectProvider> provider =
+        std::make_shared<Pellmar::Pooling::GameObjectProvider>();
     std::shared_ptr<Orvelt::Pooling::GameObjectsPool> pool = std::make_shared<Orvelt::Pooling::GameObjectsPool>(
         provider, std::make_shared<Orvelt::Pooling::DefaultInstantiationProvider>(), stash.GetTransform());
-    std::shared_ptr<Pellmar::MVVM::PoolingLayoutFactory> layouts = std::make_shared<Pellmar::MVVM::PoolingLayoutFactory>(pool);
-    std::shared_ptr<Pellmar::MVVM::ViewLogicFactory> logics = std::make_shared<Pellmar::MVVM::ViewLogicFactory>(layouts);
+    std::shared_ptr<Pellmar::MVVM::PoolingLayoutFactory> layouts =
+        std::make_shared<Pellmar::MVVM::PoolingLayoutFactory>(pool);
+    std::shared_ptr<Pellmar::MVVM::ViewLogicFactory> logics =
+        std::make_shared<Pellmar::MVVM::ViewLogicFactory>(layouts);
 
 private:
     template <class Pairs>

@@ -84,7 +84,8 @@ TEST(Files, FailedReplaceLeavesTheOldFileReadable) {
     rlimit small = saved;
     small.rlim_cur = 1024;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string message = Support::MessageOf<Exception>([&] { Files::ReplaceAtomically(path, std::string(64 * 1024, 'x')); });
+    const std::string message =
+        Support::MessageOf<Exception>([&] { Files::ReplaceAtomically(path, std::string(64 * 1024, 'x')); });
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -97,7 +98,8 @@ TEST(Files, FailedRenameLeavesTheOldEntryAndNamesTheReason) {
     Support::TempFolder folder;
     std::filesystem::create_directories(folder.File("taken/inside"));
     const std::string path = folder.File("taken");
-    EXPECT_EQ(Support::MessageOf<Exception>([&] { Files::ReplaceAtomically(path, "text"); }), "Can't replace '" + path + "': Is a directory");
+    EXPECT_EQ(Support::MessageOf<Exception>([&] { Files::ReplaceAtomically(path, "text"); }),
+              "Can't replace '" + path + "': Is a directory");
     EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"taken"}));
     EXPECT_EQ(Support::MessageOf<Exception>([&] { Files::ReplaceAtomically(folder.File("missing/file"), "text"); }),
               "Can't create a temporary file for '" + folder.File("missing/file") + "': No such file or directory");

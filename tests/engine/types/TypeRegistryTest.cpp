@@ -153,7 +153,8 @@ TEST_F(TypeRegistryTest, FindsTypesByNameAndType) {
     EXPECT_EQ(player->Index(), 5u);
     EXPECT_EQ(_registry.FindByName("Pellmar.Data.player"), nullptr) << "names match exactly";
     EXPECT_EQ(_registry.Find<int>(), nullptr);
-    EXPECT_EQ(Support::MessageOf<Engine::Exception>([&] { (void)_registry.Get<int>(); }), "Type int is not registered.");
+    EXPECT_EQ(Support::MessageOf<Engine::Exception>([&] { (void)_registry.Get<int>(); }),
+              "Type int is not registered.");
 }
 
 TEST_F(TypeRegistryTest, CreatesThroughABaseAtTheRightSubobject) {

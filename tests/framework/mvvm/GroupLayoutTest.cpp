@@ -24,12 +24,14 @@ TEST(GroupLayout, ShowsItsParticipantsOnlyWhileEnabled) {
     ASSERT_EQ(layout->Participants().size(), 3u);
     // References point at the copies, and enabling activated them.
     EXPECT_EQ(&layout->Participants()[0]->GetTransform().Parent()->GetGameObject(), &copy);
-    for (auto* child : {&layout->Participants()[0].Get(), &layout->Participants()[2].Get()}) EXPECT_TRUE(child->ActiveSelf());
+    for (auto* child : {&layout->Participants()[0].Get(), &layout->Participants()[2].Get()})
+        EXPECT_TRUE(child->ActiveSelf());
     layout->SetEnabled(false);
-    for (auto* child : {&layout->Participants()[0].Get(), &layout->Participants()[2].Get()}) EXPECT_FALSE(child->ActiveSelf());
+    for (auto* child : {&layout->Participants()[0].Get(), &layout->Participants()[2].Get()})
+        EXPECT_FALSE(child->ActiveSelf());
 
-    const auto empty = Engine::ParseTemplate(R"({"name": "empty", "components": [{"type": "Orvelt.MVVM.GroupLayout"}]})",
-                                             "empty.json", nullptr);
+    const auto empty = Engine::ParseTemplate(
+        R"({"name": "empty", "components": [{"type": "Orvelt.MVVM.GroupLayout"}]})", "empty.json", nullptr);
     auto& emptyCopy = Engine::Instantiate(empty->Root());
     emptyCopy.SetActive(false);  // nothing to show or hide
     emptyCopy.SetActive(true);

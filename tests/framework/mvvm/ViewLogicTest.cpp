@@ -22,7 +22,8 @@ TEST_F(ViewLogicTest, InitialisesAndDeInitialisesWithSubViewLogicsInOrderOverThe
 
     auto initializing = parent->Initialize();
     // Both sub view logics start before either is awaited.
-    EXPECT_EQ(log, (Strings{"assemble P", "layout P", "layout done P", "assemble A", "layout A", "assemble B", "layout B"}));
+    EXPECT_EQ(log,
+              (Strings{"assemble P", "layout P", "layout done P", "assemble A", "layout A", "assemble B", "layout B"}));
     runtime.Step(0.25f);
     ASSERT_TRUE(initializing.IsCompleted());
     EXPECT_FALSE(initializing.IsFaulted());
@@ -134,7 +135,8 @@ TEST_F(ViewLogicTest, DestroyedLayoutFailsClearlyAndIsForgottenByThePool) {
 TEST_F(ViewLogicTest, WithoutLayoutFactoryEverythingButTheReleaseRuns) {
     auto layout = TakeLayout("P");
     auto view = std::make_shared<LoggedViewLogic>();
-    view->Construct(Orvelt::MVVM::ViewLogicCreationContext(layout, std::make_shared<LoggedViewModel>("P"), nullptr, nullptr));
+    view->Construct(
+        Orvelt::MVVM::ViewLogicCreationContext(layout, std::make_shared<LoggedViewModel>("P"), nullptr, nullptr));
     view->DisposableCount = 1;
     (void)view->Initialize();
     view->DeInitialize();

@@ -11,11 +11,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Registration.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Registration.h"
 #include "engine/ui/UISystem.h"
-#include "framework/ui/UIRegistration.h"
 #include "framework/ui/UICanvasHolder.h"
+#include "framework/ui/UIRegistration.h"
 
 namespace UIStageTesting {
 

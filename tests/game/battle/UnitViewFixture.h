@@ -17,9 +17,9 @@
 #include "engine/tasks/Scheduler.h"
 #include "engine/tweens/Tweens.h"
 #include "engine/ui/Registration.h"
+#include "game/battle/BattleRegistration.h"
 #include "game/battle/IUnitViewModel.h"
 #include "game/battle/UnitViewLogic.h"
-#include "game/battle/BattleRegistration.h"
 #include "game/views/ViewRegistration.h"
 #include "support/ViewKit.h"
 

@@ -26,7 +26,8 @@ TEST_F(ViewLogicFactoryTest, WrapsEveryFailureNamingTheThreeTypes) {
          "Parameters with types: ViewTesting.LoggedViewLogic, ViewTesting.LoggedLayout, ViewTesting.OtherViewModel are incompatible."},
         {"abstract", [&] { (void)logics->Create<AbstractViewLogic>(std::make_shared<LoggedViewModel>("P"), layout); },
          "Parameters with types: ViewTesting.AbstractViewLogic, ViewTesting.LoggedLayout, ViewTesting.LoggedViewModel are incompatible."},
-        {"missing both", [&] {
+        {"missing both",
+         [&] {
              (void)logics->Create<LoggedViewLogic>(Orvelt::MVVM::ViewLogicType::Of<AbstractViewLogic>(), nullptr, {});
          },
          "Parameters with types: ViewTesting.AbstractViewLogic, null, null are incompatible."},
@@ -51,12 +52,10 @@ TEST_F(ViewLogicFactoryTest, WrapsEveryFailureNamingTheThreeTypes) {
 TEST_F(ViewLogicFactoryTest, MakesClassesKnownOnlyToTheTypeRegistry) {
     Engine::TypeRegistry registry;
     registry.RegisterInterface<Orvelt::MVVM::IViewLogic>("Orvelt.MVVM.IViewLogic");
-    const auto& logged = registry.Register<LoggedViewLogic>("Tests.LoggedViewLogic")
-                             .Implements<Orvelt::MVVM::IViewLogic>()
-                             .Info();
-    const auto& abstract = registry.Register<AbstractViewLogic>("Tests.AbstractViewLogic")
-                               .Implements<Orvelt::MVVM::IViewLogic>()
-                               .Info();
+    const auto& logged =
+        registry.Register<LoggedViewLogic>("Tests.LoggedViewLogic").Implements<Orvelt::MVVM::IViewLogic>().Info();
+    const auto& abstract =
+        registry.Register<AbstractViewLogic>("Tests.AbstractViewLogic").Implements<Orvelt::MVVM::IViewLogic>().Info();
     auto layout = TakeLayout("P");
     auto made = logics->Create<Orvelt::MVVM::IViewLogic>(Orvelt::MVVM::ViewLogicType::From(registry, logged),
                                                          std::make_shared<LoggedViewModel>("P"), layout);
@@ -67,8 +66,9 @@ TEST_F(ViewLogicFactoryTest, MakesClassesKnownOnlyToTheTypeRegistry) {
                                                        std::make_shared<LoggedViewModel>("P"), layout);
         ADD_FAILURE() << "an abstract class was made";
     } catch (const Orvelt::MVVM::IncompatibleParametersException& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Parameters with types: Tests.AbstractViewLogic, ViewTesting.LoggedLayout, ViewTesting.LoggedViewModel are incompatible.");
+        EXPECT_EQ(
+            std::string(e.what()),
+            "Parameters with types: Tests.AbstractViewLogic, ViewTesting.LoggedLayout, ViewTesting.LoggedViewModel are incompatible.");
     }
 }
 
