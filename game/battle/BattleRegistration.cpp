@@ -2,17 +2,17 @@
 
 #include "engine/resources/Asset.h"
 #include "engine/scene/ComponentType.h"
-#include "game/battle/AbilitiesResources.h"
-#include "game/battle/Battle.h"
-#include "game/battle/BattleBundle.h"
-#include "game/battle/BulletLayout.h"
-#include "game/battle/ConfigBundle.h"
-#include "game/battle/PartyLayout.h"
-#include "game/battle/ScrollingBackground.h"
-#include "game/battle/SimpleUnitLayout.h"
-#include "game/battle/Slot.h"
-#include "game/battle/SpriterUnitLayout.h"
-#include "game/battle/VideoBattle.h"
+#include "game/battle/abilities/AbilitiesResources.h"
+#include "game/battle/field/PartyLayout.h"
+#include "game/battle/field/ScrollingBackground.h"
+#include "game/battle/field/Slot.h"
+#include "game/battle/scenes/Battle.h"
+#include "game/battle/scenes/BattleBundle.h"
+#include "game/battle/scenes/ConfigBundle.h"
+#include "game/battle/scenes/VideoBattle.h"
+#include "game/battle/units/BulletLayout.h"
+#include "game/battle/units/SimpleUnitLayout.h"
+#include "game/battle/units/SpriterUnitLayout.h"
 
 namespace Pellmar::GamePlay {
 
