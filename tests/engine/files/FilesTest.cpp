@@ -37,7 +37,7 @@ TEST(Files, PersistentFolderFollowsTheDataHomeRuleAndCanBeOverridden) {
 // Without a folder or the game's names there is no default to fall back on.
 TEST(Files, PersistentFolderNeedsAFolderOrTheGameNames) {
     Runtime runtime;
-    EXPECT_EQ(Message([&] { runtime.Service<Files>().PersistentDataPath(); }),
+    EXPECT_EQ(Support::MessageOf<Exception>([&] { runtime.Service<Files>().PersistentDataPath(); }),
               "No data folder: the game gave neither a folder nor its name.");
 }
 
