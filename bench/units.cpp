@@ -8,15 +8,15 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/reactive/ReactiveCollection.h"
 #include "engine/reactive/ReactiveProperty.h"
 #include "engine/tasks/Scheduler.h"
-#include "game/battle/GameFieldUnit.h"
 #include "game/battle/IGameField.h"
-#include "game/battle/UnitViewModel.h"
-#include "bench/support/AllocationCounter.h"
+#include "game/battle/field/GameFieldUnit.h"
+#include "game/battle/units/UnitViewModel.h"
 
 
 namespace {

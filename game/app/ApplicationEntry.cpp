@@ -19,16 +19,14 @@
 #include "framework/metacore/StaticDataLocator.h"
 #include "framework/pooling/DefaultInstantiationProvider.h"
 #include "framework/pooling/GameObjectsPool.h"
-#include "framework/ui/AnimationRegistration.h"
-#include "framework/ui/StageRegistration.h"
+#include "framework/ui/UIRegistration.h"
 #include "framework/ui/UIService.h"
 #include "game/app/ConfigsInitializer.h"
 #include "game/app/ReflectionService.h"
 #include "game/app/SceneEntry.h"
-#include "game/battle/AbilitiesResources.h"
-#include "game/battle/AbilityRunner.h"
-#include "game/battle/UnitViewRegistration.h"
-#include "game/battle/VideoBattleRegistration.h"
+#include "game/battle/BattleRegistration.h"
+#include "game/battle/abilities/AbilitiesResources.h"
+#include "game/battle/abilities/AbilityRunner.h"
 #include "game/metagame/PlayerFactory.h"
 #include "game/metagame/PlayerRepository.h"
 #include "game/metagame/RepositoryInitializer.h"
@@ -96,22 +94,14 @@ void ApplicationEntry::ClaimDataFolder() {
 }
 
 void ApplicationEntry::BindInfrastructure() {
-    Engine::DiContainer& container = Engine::DiContainer::Project();
-    container.BindSingle<IReflectionService, ReflectionService>();
-    container.BindSingle<IStaticDataLocator, StaticDataLocator>();
-    container.BindSingle<IStaticDataLoader, ResourcesStaticDataLoader>();
-    container.BindSingle<IConfigInitializer, ConfigsInitializer, IReflectionService, IStaticDataLocator,
-                         IStaticDataLoader>();
-    auto uiProvider = std::make_shared<Pooling::GameObjectProvider>();
-    container.BindInstance<Pooling::GameObjectProvider>(std::string(UiPoolId), uiProvider);
-    container.BindInstance<Orvelt::UISystem::IUIService>(CreateUIService(uiProvider));
-    auto gameplayProvider = std::make_shared<Pooling::GameObjectProvider>();
-    container.BindInstance<Pooling::GameObjectProvider>(std::string(GameplayPoolId), gameplayProvider);
-    std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layoutFactory = CreateGameplayLayoutFactory(gameplayProvider);
-    std::shared_ptr<Orvelt::MVVM::IViewLogicFactory> viewLogicFactory = CreateViewLogicFactory(layoutFactory);
-    container.BindInstance<Orvelt::MVVM::ILayoutFactory>(layoutFactory);
-    container.BindInstance<Orvelt::MVVM::IViewLogicFactory>(viewLogicFactory);
-    container.BindSingle<IPersistentDataProvider, JsonPersistentDataProvider>();
+    InfrastructureMakers makers;
+    makers.UIService = [this](InfrastructureMakers::TemplateProvider provider) {
+        return CreateUIService(std::move(provider));
+    };
+    makers.GameplayLayoutFactory = [this](InfrastructureMakers::TemplateProvider provider) {
+        return CreateGameplayLayoutFactory(std::move(provider));
+    };
+    Pellmar::BindInfrastructure(Engine::DiContainer::Project(), makers);
 }
 
 std::shared_ptr<Orvelt::UISystem::IUIService> ApplicationEntry::CreateUIService(
@@ -135,9 +125,23 @@ std::shared_ptr<Orvelt::MVVM::ILayoutFactory> ApplicationEntry::CreateGameplayLa
     return std::make_shared<MVVM::PoolingLayoutFactory>(std::move(pool));
 }
 
-std::shared_ptr<Orvelt::MVVM::IViewLogicFactory> ApplicationEntry::CreateViewLogicFactory(
-    std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layoutFactory) {
-    return std::make_shared<MVVM::ViewLogicFactory>(std::move(layoutFactory));
+void BindInfrastructure(Engine::DiContainer& container, const InfrastructureMakers& makers) {
+    container.BindSingle<IReflectionService, ReflectionService>();
+    container.BindSingle<IStaticDataLocator, StaticDataLocator>();
+    container.BindSingle<IStaticDataLoader, ResourcesStaticDataLoader>();
+    container.BindSingle<IConfigInitializer, ConfigsInitializer, IReflectionService, IStaticDataLocator,
+                         IStaticDataLoader>();
+    auto uiProvider = std::make_shared<Pooling::GameObjectProvider>();
+    container.BindInstance<Pooling::GameObjectProvider>(std::string(ApplicationEntry::UiPoolId), uiProvider);
+    container.BindInstance<Orvelt::UISystem::IUIService>(makers.UIService(uiProvider));
+    auto gameplayProvider = std::make_shared<Pooling::GameObjectProvider>();
+    container.BindInstance<Pooling::GameObjectProvider>(std::string(ApplicationEntry::GameplayPoolId),
+                                                        gameplayProvider);
+    std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layoutFactory = makers.GameplayLayoutFactory(gameplayProvider);
+    auto viewLogicFactory = std::make_shared<MVVM::ViewLogicFactory>(layoutFactory);
+    container.BindInstance<Orvelt::MVVM::ILayoutFactory>(layoutFactory);
+    container.BindInstance<Orvelt::MVVM::IViewLogicFactory>(viewLogicFactory);
+    container.BindSingle<IPersistentDataProvider, JsonPersistentDataProvider>();
 }
 
 void ApplicationEntry::InitializeInfrastructure() {
@@ -169,19 +173,16 @@ void ApplicationEntry::RegisterRewardAppliers() {
 }
 
 void RegisterApplication() {
-    // The entry's template holds the UI stage, made of engine UI parts and the stage's own.
+    // The entry's template holds the UI stage, made of engine UI parts and the stage's own;
+    // widget layouts in the screen templates name their tween animation providers.
     Engine::UI::RegisterComponents();
-    Orvelt::UISystem::RegisterStageComponentTypes();
-    // Widget layouts in the screen templates name their tween animation providers.
-    Orvelt::UISystem::RegisterAnimationComponentTypes();
+    Orvelt::UISystem::RegisterComponentTypes();
     Engine::RegisterComponent<ApplicationEntry>();
     // Layout storages and group layouts are named by the game's asset and template files.
     MVVM::RegisterViewTypes();
     Engine::RegisterAsset<GamePlay::AbilitiesResources>();
-    // Unit, bullet and skeletal layouts are named by the unit templates.
-    GamePlay::RegisterUnitViewTypes();
-    // The keyboard battle's scene can be started instead of the battle's.
-    Video::RegisterVideoBattleTypes();
+    // Unit templates name the unit layouts, and either battle's scene can be the one started.
+    GamePlay::RegisterBattleTypes();
     Engine::RegisterEntryPoint(&ApplicationEntry::Main);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
+#include "engine/di/DiContainer.h"
 #include "engine/files/DataFolder.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldTable.h"
@@ -10,7 +12,6 @@
 #include "engine/scene/Transform.h"
 #include "engine/tasks/Task.h"
 #include "framework/mvvm/ILayoutFactory.h"
-#include "framework/mvvm/IViewLogicFactory.h"
 #include "framework/pooling/PoolContracts.h"
 #include "framework/ui/IUIService.h"
 #include "framework/ui/UICanvasHolder.h"
@@ -67,11 +68,25 @@ private:
     // layout factory over it. Throws Engine::Exception when the stash is not set.
     std::shared_ptr<Orvelt::MVVM::ILayoutFactory> CreateGameplayLayoutFactory(
         std::shared_ptr<Orvelt::Pooling::IPrototypeProvider<Engine::GameObject>> layoutProvider);
-    std::shared_ptr<Orvelt::MVVM::IViewLogicFactory> CreateViewLogicFactory(
-        std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layoutFactory);
 
     std::unique_ptr<Engine::DataFolderLock> _dataFolderLock;
 };
+
+// What the start-up makes over each of its two template providers: the UI service over the UI
+// pool's, the gameplay layout factory over the gameplay pool's. Both are required.
+struct InfrastructureMakers {
+    using TemplateProvider = std::shared_ptr<Orvelt::Pooling::IPrototypeProvider<Engine::GameObject>>;
+    std::function<std::shared_ptr<Orvelt::UISystem::IUIService>(TemplateProvider)> UIService;
+    std::function<std::shared_ptr<Orvelt::MVVM::ILayoutFactory>(TemplateProvider)> GameplayLayoutFactory;
+};
+
+// The start-up's bindings in `container`, in this order: the reflection, static-data and config
+// services; the UI pool's template provider (ApplicationEntry::UiPoolId) and the UI service made
+// over it; the gameplay pool's provider (ApplicationEntry::GameplayPoolId), the layout factory
+// made over it and the view-logic factory over that; the save file's data provider. Throws what
+// a maker throws (what was bound before stays bound), and Engine::Exception when a contract is
+// already bound.
+void BindInfrastructure(Engine::DiContainer& container, const InfrastructureMakers& makers);
 
 // Registers the game's entry point and the component types its files name. The host's main
 // calls it before the first scene loads.

@@ -3,8 +3,6 @@
 #include "engine/ui/Registration.h"
 #include "game/app/ApplicationEntry.h"
 #include "game/battle/BattleRegistration.h"
-#include "game/battle/BattleSceneRegistration.h"
-#include "game/battle/UnitViewRegistration.h"
 #include "game/ui/ScreenRegistration.h"
 
 namespace Pellmar {
@@ -13,8 +11,6 @@ void RegisterGame() {
     Engine::UI::RegisterComponents();
     RegisterApplication();
     GamePlay::RegisterBattleTypes();
-    GamePlay::RegisterUnitViewTypes();
-    GamePlay::RegisterBattleSceneTypes();
     UI::RegisterScreenTypes();
 }
 

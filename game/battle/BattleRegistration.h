@@ -2,8 +2,10 @@
 
 namespace Pellmar::GamePlay {
 
-// Registers the battle's component types (slots, parties) so scene and template files can name
-// them. Call once before loading any.
+// Registers every component and asset type the battle's files name: the unit and bullet
+// layouts ("Pellmar.GamePlay.SimpleUnitLayout", "Pellmar.GamePlay.SpriterUnitLayout",
+// "Pellmar.GamePlay.BulletLayout"), the background, both battles and their bundles, the slots
+// and parties. Call before the first scene or template loads; repeats do nothing.
 void RegisterBattleTypes();
 
 }  // namespace Pellmar::GamePlay

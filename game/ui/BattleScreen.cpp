@@ -2,17 +2,17 @@
 
 #include <exception>
 
-#include "game/ui/RequireViewModel.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "framework/helpers/subscriptions/Subscription.h"
-#include "game/battle/UnitLayout.h"
-#include "game/battle/UnitViewLogic.h"
+#include "game/battle/units/UnitLayout.h"
+#include "game/battle/units/UnitViewLogic.h"
 #include "game/ui/AbilityPanelWidget.h"
 #include "game/ui/CoinFlight.h"
 #include "game/ui/CurrencyWidget.h"
+#include "game/ui/RequireViewModel.h"
 #include "game/ui/StatItemWidget.h"
 
 namespace Pellmar::UI {

@@ -1,8 +1,8 @@
 #include "game/ui/BattleScreenViewModel.h"
 
 #include "engine/core/Exception.h"
-#include "game/battle/Battle.h"
 #include "game/battle/IAbilityRunner.h"
+#include "game/battle/scenes/Battle.h"
 #include "game/metagame/CurrencyType.h"
 #include "game/metagame/Player.h"
 #include "game/ui/AbilityPanelViewModel.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/scene/ObjectRef.h"
-#include "game/battle/Battle.h"
+#include "game/battle/scenes/Battle.h"
 #include "game/ui/IBattleScreenViewModel.h"
 
 namespace Pellmar::GamePlay {

@@ -24,33 +24,26 @@
 #include "engine/scene/Scene.h"
 #include "engine/tasks/Scheduler.h"
 #include "engine/tasks/Task.h"
-#include "framework/metacore/JsonPersistentDataProvider.h"
-#include "framework/metacore/ResourcesStaticDataLoader.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/metacore/StaticDataLocator.h"
-#include "framework/pooling/DefaultInstantiationProvider.h"
 #include "framework/pooling/GameObjectsPool.h"
 #include "game/app/ApplicationEntry.h"
-#include "game/app/ConfigsInitializer.h"
 #include "game/app/GameRegistration.h"
-#include "game/app/ReflectionService.h"
-#include "game/battle/Battle.h"
-#include "game/battle/BattleBundle.h"
-#include "game/battle/ConfigBundle.h"
 #include "game/battle/IAbilityRunner.h"
-#include "game/battle/UnitLayout.h"
-#include "game/battle/UnitViewLogic.h"
+#include "game/battle/scenes/Battle.h"
+#include "game/battle/scenes/BattleBundle.h"
+#include "game/battle/scenes/ConfigBundle.h"
+#include "game/battle/units/UnitLayout.h"
+#include "game/battle/units/UnitViewLogic.h"
 #include "game/metagame/PlayerFactory.h"
 #include "game/metagame/PlayerRepository.h"
 #include "game/metagame/RepositoryInitializer.h"
 #include "game/metagame/RewardService.h"
-#include "game/views/GameObjectProvider.h"
 #include "game/views/PoolingLayoutFactory.h"
-#include "game/views/ViewLogicFactory.h"
 #include "tests/support/BattleInfrastructure.h"
 #include "tests/support/GameRuntime.h"
 #include "tests/support/ScreenServiceDouble.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 
 namespace Support {
 
@@ -272,13 +265,9 @@ private:
     }
 
     void BindInfrastructure(Engine::Transform& stash) {
-        _pool = BindBattleInfrastructure(stash, [this](std::shared_ptr<Orvelt::MVVM::ILayoutFactory> inner) {
+        _pool = BindBattleInfrastructure(stash, *_screens, [this](std::shared_ptr<Orvelt::MVVM::ILayoutFactory> inner) {
             return std::make_shared<RecordingLayoutFactory>(std::move(inner), _journal);
         });
-        Engine::DiContainer::Project()
-            .BindSingle<Orvelt::MetaCore::IPersistentDataProvider, Orvelt::MetaCore::JsonPersistentDataProvider>();
-        Engine::DiContainer::Project().BindInstance<Orvelt::UISystem::IUIService>(
-            std::make_shared<ScreenServiceDouble>(*_screens));
     }
 
     void BindModel() {

@@ -9,6 +9,7 @@
 #include "engine/core/Exception.h"
 #include "engine/di/DiContainer.h"
 #include "support/Counted.h"
+#include "support/Failures.h"
 
 namespace DiTest {
 
@@ -91,15 +92,6 @@ class DiContainerTest : public ::testing::Test {
 protected:
     void SetUp() override { world = &_world; }
     void TearDown() override { world = nullptr; }
-
-    std::string MessageOf(auto&& action) {
-        try {
-            action();
-        } catch (const Engine::Exception& e) {
-            return e.what();
-        }
-        return "(no exception)";
-    }
 
     World _world;
 };
@@ -198,7 +190,7 @@ TEST_F(DiContainerTest, FailuresNameTheTypeAndId) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(MessageOf([&] { c.Act(container); }), c.Message);
+        EXPECT_EQ(Support::MessageOf<Engine::Exception>([&] { c.Act(container); }), c.Message);
     }
     // After those failures the container still works.
     EXPECT_NE(container.Resolve<Provider>("ui-pool"), nullptr);

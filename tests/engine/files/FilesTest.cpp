@@ -6,20 +6,12 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/files/Files.h"
+#include "support/Failures.h"
 #include "support/TempFolder.h"
 
 using namespace Engine;
 
 namespace {
-
-std::string Message(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "no failure";
-}
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
     std::vector<std::string> names;
@@ -45,7 +37,7 @@ TEST(Files, PersistentFolderFollowsTheDataHomeRuleAndCanBeOverridden) {
 // Without a folder or the game's names there is no default to fall back on.
 TEST(Files, PersistentFolderNeedsAFolderOrTheGameNames) {
     Runtime runtime;
-    EXPECT_EQ(Message([&] { runtime.Service<Files>().PersistentDataPath(); }),
+    EXPECT_EQ(Support::MessageOf<Exception>([&] { runtime.Service<Files>().PersistentDataPath(); }),
               "No data folder: the game gave neither a folder nor its name.");
 }
 
@@ -66,7 +58,7 @@ TEST(Files, ReadWriteAndExists) {
     EXPECT_EQ(Files::ReadAllText(path), "{\"é\": 1}");
     folder.Write("bom", "\xEF\xBB\xBF{}");
     EXPECT_EQ(Files::ReadAllText(folder.File("bom")), "{}");
-    EXPECT_EQ(Message([&] { Files::ReadAllText(folder.File("none")); }),
+    EXPECT_EQ(Support::MessageOf<Exception>([&] { Files::ReadAllText(folder.File("none")); }),
               "Can't read '" + folder.File("none") + "': No such file or directory");
 }
 
@@ -92,7 +84,8 @@ TEST(Files, FailedReplaceLeavesTheOldFileReadable) {
     rlimit small = saved;
     small.rlim_cur = 1024;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string message = Message([&] { Files::ReplaceAtomically(path, std::string(64 * 1024, 'x')); });
+    const std::string message =
+        Support::MessageOf<Exception>([&] { Files::ReplaceAtomically(path, std::string(64 * 1024, 'x')); });
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -105,9 +98,10 @@ TEST(Files, FailedRenameLeavesTheOldEntryAndNamesTheReason) {
     Support::TempFolder folder;
     std::filesystem::create_directories(folder.File("taken/inside"));
     const std::string path = folder.File("taken");
-    EXPECT_EQ(Message([&] { Files::ReplaceAtomically(path, "text"); }), "Can't replace '" + path + "': Is a directory");
+    EXPECT_EQ(Support::MessageOf<Exception>([&] { Files::ReplaceAtomically(path, "text"); }),
+              "Can't replace '" + path + "': Is a directory");
     EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"taken"}));
-    EXPECT_EQ(Message([&] { Files::ReplaceAtomically(folder.File("missing/file"), "text"); }),
+    EXPECT_EQ(Support::MessageOf<Exception>([&] { Files::ReplaceAtomically(folder.File("missing/file"), "text"); }),
               "Can't create a temporary file for '" + folder.File("missing/file") + "': No such file or directory");
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/tasks/Awaitables.h"
 #include "engine/tasks/Cancellation.h"
+#include "support/Failures.h"
 
 using namespace Engine;
 
@@ -91,14 +92,7 @@ std::vector<WaitKind> WaitKinds() {
 }
 
 bool FailedWithCancel(const Task<>& task) {
-    if (!task.IsFaulted()) return false;
-    try {
-        std::rethrow_exception(task.Exception());
-    } catch (const OperationCanceledException&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return task.IsFaulted() && Support::Holds<OperationCanceledException>(task.Exception());
 }
 
 }  // namespace

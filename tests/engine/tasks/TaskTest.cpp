@@ -12,25 +12,24 @@
 #include "engine/tasks/FireAndForget.h"
 #include "engine/tasks/Scheduler.h"
 #include "engine/tasks/Task.h"
+#include "support/Counted.h"
 
 using namespace Engine;
 
 namespace {
 
-// Counts live instances, so a test can see that frames and their arguments are freed.
-struct Counted {
-    static inline int Live = 0;
-    Counted() { ++Live; }
-    Counted(const Counted&) { ++Live; }
-    Counted(Counted&&) noexcept { ++Live; }
-    ~Counted() { --Live; }
+// One tally for the file, so a flow can make a Counted of its own and a test can see that frames
+// and their arguments are freed.
+Support::Tally tally;
+struct Counted : Support::Counted {
+    Counted() : Support::Counted(tally) {}
 };
 
 struct TaskFlow : ::testing::Test {
     Runtime runtime;
     Scheduler& scheduler = runtime.Service<Scheduler>();
     void Step(int frames = 1) { runtime.StepFrames(frames, 0.25f); }
-    void SetUp() override { Counted::Live = 0; }
+    void SetUp() override { tally = {}; }
 };
 
 Task<int> Immediate(int value) { co_return value; }
@@ -185,20 +184,20 @@ TEST_F(TaskFlow, FramesAndArgumentsAreDestroyed) {
     };
     {
         Task<> finished = holds(Counted{});
-        EXPECT_EQ(Counted::Live, 2);
+        EXPECT_EQ(tally.Alive(), 2);
         Step();
         EXPECT_TRUE(finished.IsCompleted());
-        EXPECT_EQ(Counted::Live, 1) << "the frame keeps its argument as long as its task lives";
+        EXPECT_EQ(tally.Alive(), 1) << "the frame keeps its argument as long as its task lives";
     }
-    EXPECT_EQ(Counted::Live, 0);
+    EXPECT_EQ(tally.Alive(), 0);
 
     {
         Task<> dropped = holds(Counted{});
-        EXPECT_EQ(Counted::Live, 2);
+        EXPECT_EQ(tally.Alive(), 2);
     }
-    EXPECT_EQ(Counted::Live, 2) << "a dropped flow runs on";
+    EXPECT_EQ(tally.Alive(), 2) << "a dropped flow runs on";
     Step();
-    EXPECT_EQ(Counted::Live, 0) << "and frees its frame when it finishes";
+    EXPECT_EQ(tally.Alive(), 0) << "and frees its frame when it finishes";
 }
 
 TEST_F(TaskFlow, DroppedFlowRunsOnAndItsFailureIsReported) {
@@ -246,7 +245,7 @@ TEST_F(TaskFlow, AwaitedTaskDroppedByItsOwnerStillCompletesTheAwaiter) {
 }
 
 TEST_F(TaskFlow, DroppingAnAwaitingFlowLeavesItsChildSafe) {
-    Counted::Live = 0;
+    tally = {};
     auto child = []() -> Task<> {
         Counted held;
         co_await NextFrame();
@@ -259,7 +258,7 @@ TEST_F(TaskFlow, DroppingAnAwaitingFlowLeavesItsChildSafe) {
     }
     Step(2);
     EXPECT_TRUE(childTask.IsCompleted());
-    EXPECT_EQ(Counted::Live, 0);
+    EXPECT_EQ(tally.Alive(), 0);
 }
 
 // A flow may destroy the object that holds its own task while it runs: the frame is not freed
@@ -286,7 +285,7 @@ TEST_F(TaskFlow, FlowMayDestroyTheHolderOfItsOwnTask) {
 // Waiting flows left when the runtime goes: dropped ones are freed with it, and one whose task
 // is still held is freed when that task goes. Leaks would show under the sanitizer build.
 TEST(TaskLifetime, FlowsLeftWaitingAtShutdownAreFreed) {
-    Counted::Live = 0;
+    tally = {};
     auto holds = [](Counted argument) -> Task<> {
         (void)argument;
         co_await WaitForever();
@@ -298,16 +297,16 @@ TEST(TaskLifetime, FlowsLeftWaitingAtShutdownAreFreed) {
         { Task<> dropped = holds(Counted{}); }
         outlives = holds(Counted{});
         runtime.StepFrames(2, 0.25f);
-        EXPECT_EQ(Counted::Live, 3);
+        EXPECT_EQ(tally.Alive(), 3);
     }
-    EXPECT_EQ(Counted::Live, 1);
+    EXPECT_EQ(tally.Alive(), 1);
     EXPECT_FALSE(outlives.IsCompleted());
     auto awaitIt = [&]() -> Task<> { co_await outlives; };
     Task<> late = awaitIt();
     ASSERT_TRUE(late.IsFaulted());
     EXPECT_EQ(DescribeException(late.Exception()), "Awaited a task that can never complete: its scheduler was destroyed.");
     outlives = Task<>();
-    EXPECT_EQ(Counted::Live, 0);
+    EXPECT_EQ(tally.Alive(), 0);
 }
 
 // Members of a forgotten WhenAll that wait at shutdown, whichever began waiting first.
@@ -319,7 +318,7 @@ TEST(TaskLifetime, ForgottenWhenAllAtShutdownIsFreed) {
     };
     for (const bool awaitedMemberFirst : {true, false}) {
         SCOPED_TRACE(awaitedMemberFirst);
-        Counted::Live = 0;
+        tally = {};
         {
             Runtime runtime;
             std::vector<Task<>> members;
@@ -327,9 +326,9 @@ TEST(TaskLifetime, ForgottenWhenAllAtShutdownIsFreed) {
             members.push_back(holds(Counted{}, awaitedMemberFirst ? 500 : 0));
             Forget(WhenAll(std::move(members)));
             runtime.StepFrames(3, 0.25f);
-            EXPECT_EQ(Counted::Live, 2);
+            EXPECT_EQ(tally.Alive(), 2);
         }
-        EXPECT_EQ(Counted::Live, 0);
+        EXPECT_EQ(tally.Alive(), 0);
     }
 }
 

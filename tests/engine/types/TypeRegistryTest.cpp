@@ -8,6 +8,7 @@
 #include "engine/core/Exception.h"
 #include "engine/types/TypeRegistry.h"
 #include "support/Counted.h"
+#include "support/Failures.h"
 
 namespace TypesTest {
 
@@ -77,15 +78,6 @@ protected:
         std::vector<std::string> names;
         for (const auto* type : types) names.push_back(type->FullName().substr(type->FullName().rfind('.') + 1));
         return names;
-    }
-
-    std::string MessageOf(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const Engine::Exception& e) {
-            return e.what();
-        }
-        return "(no exception)";
     }
 
     Support::Tally _tally;
@@ -161,7 +153,8 @@ TEST_F(TypeRegistryTest, FindsTypesByNameAndType) {
     EXPECT_EQ(player->Index(), 5u);
     EXPECT_EQ(_registry.FindByName("Pellmar.Data.player"), nullptr) << "names match exactly";
     EXPECT_EQ(_registry.Find<int>(), nullptr);
-    EXPECT_EQ(MessageOf([&] { (void)_registry.Get<int>(); }), "Type int is not registered.");
+    EXPECT_EQ(Support::MessageOf<Engine::Exception>([&] { (void)_registry.Get<int>(); }),
+              "Type int is not registered.");
 }
 
 TEST_F(TypeRegistryTest, CreatesThroughABaseAtTheRightSubobject) {
@@ -209,7 +202,7 @@ TEST_F(TypeRegistryTest, CreateRefusesWhatItCannotMake) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(MessageOf([&] { c.Act(_registry); }), c.Message);
+        EXPECT_EQ(Support::MessageOf<Engine::Exception>([&] { c.Act(_registry); }), c.Message);
     }
     EXPECT_EQ(_tally.Alive(), 0) << "nothing was made";
 }

@@ -12,6 +12,7 @@
 #include "framework/metacore/StaticDataLoader.h"
 #include "framework/metacore/StaticDataLocator.h"
 #include "framework/metacore/StaticDataRepository.h"
+#include "tests/support/Failures.h"
 
 namespace Orvelt::MetaCore::Testing {
 
@@ -61,22 +62,7 @@ protected:
     }
 };
 
-std::string MessageOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& caught) {
-        return caught.what();
-    }
-}
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no failure";
-}
+using Support::MessageOf;
 
 void Apply(IStaticDataRepository& repository, const std::string& text) { repository.ApplyRawData(text); }
 

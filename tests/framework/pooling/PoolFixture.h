@@ -13,6 +13,7 @@
 #include "framework/pooling/DefaultInstantiationProvider.h"
 #include "framework/pooling/GameObjectsPool.h"
 #include "framework/pooling/PoolExceptions.h"
+#include "tests/support/Failures.h"
 
 namespace PoolTesting {
 
@@ -85,29 +86,8 @@ struct PoolFixture {
     }
 };
 
-// True when `error` holds an E.
-template <class E>
-bool Holds(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const E&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-inline std::string MessageOf(const std::exception_ptr& error) { return Engine::DescribeException(error); }
-
-// The cause an aggregate failure carries (null for anything else).
-inline std::exception_ptr CauseOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Engine::AggregateException& e) {
-        return e.InnerException();
-    } catch (...) {
-        return nullptr;
-    }
-}
+using Support::CauseOf;
+using Support::Holds;
+using Support::MessageOf;
 
 }  // namespace PoolTesting

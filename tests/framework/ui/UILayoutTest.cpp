@@ -7,17 +7,17 @@
 #include "UITestKit.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Scene.h"
-#include "engine/tweens/TweenAnimation.h"
 #include "engine/render/PresentationComponents.h"
 #include "engine/resources/TemplateFiles.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
-#include "framework/ui/AnimationRegistration.h"
+#include "engine/tweens/TweenAnimation.h"
 #include "framework/ui/TweenAnimationsProvider.h"
 #include "framework/ui/TweenExtensions.h"
 #include "framework/ui/UIExceptions.h"
 #include "framework/ui/UILayout.h"
+#include "framework/ui/UIRegistration.h"
 
 namespace {
 
@@ -225,7 +225,7 @@ constexpr const char* ProviderTemplate = R"({
 TEST(TweenAnimationsProvider, TemplatesNameItAndItsWrappers) {
     Engine::Runtime runtime;
     Engine::RegisterPresentationComponents();
-    Orvelt::UISystem::RegisterAnimationComponentTypes();
+    Orvelt::UISystem::RegisterComponentTypes();
     const auto parsed = Engine::ParseTemplate(ProviderTemplate, "panel.json", nullptr);
     Engine::GameObject& panel = runtime.Service<Engine::Scene>().Instantiate(parsed->Root());
     auto* provider = panel.GetComponent<TweenAnimationsProvider>();

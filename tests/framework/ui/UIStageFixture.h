@@ -11,11 +11,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Registration.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Registration.h"
 #include "engine/ui/UISystem.h"
-#include "framework/ui/StageRegistration.h"
 #include "framework/ui/UICanvasHolder.h"
+#include "framework/ui/UIRegistration.h"
 
 namespace UIStageTesting {
 
@@ -51,7 +51,7 @@ protected:
 private:
     Orvelt::UISystem::UICanvasHolder& MakeStage() {
         Engine::UI::RegisterComponents();
-        Orvelt::UISystem::RegisterStageComponentTypes();
+        Orvelt::UISystem::RegisterComponentTypes();
         auto& resources = Runtime.Service<Engine::Resources>();
         resources.SetRoot((std::filesystem::path(__FILE__).parent_path() / "data").string());
         Engine::GameObject& stage = Scene.Instantiate(resources.LoadTemplate("UIStage"));

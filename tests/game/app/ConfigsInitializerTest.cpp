@@ -19,6 +19,7 @@
 #include "game/configs/RewardsRepository.h"
 #include "game/metagame/StatType.h"
 #include "game/metagame/StringExtension.h"
+#include "support/Failures.h"
 #include "support/GameRuntime.h"
 #include "support/TempFolder.h"
 
@@ -30,13 +31,7 @@ using Orvelt::MetaCore::IStaticDataRepository;
 using Orvelt::MetaCore::ResourcesStaticDataLoader;
 using Orvelt::MetaCore::StaticDataLocator;
 
-std::string MessageOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& caught) {
-        return caught.what();
-    }
-}
+using Support::MessageOf;
 
 std::vector<std::string> NamesOf(const std::vector<const Engine::TypeInfo*>& types) {
     std::vector<std::string> names;

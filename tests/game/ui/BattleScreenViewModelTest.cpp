@@ -6,7 +6,7 @@
 
 #include "ScreenModelFixture.h"
 #include "engine/scene/Scene.h"
-#include "game/battle/Battle.h"
+#include "game/battle/scenes/Battle.h"
 #include "game/ui/BattleScreenViewModel.h"
 
 namespace Pellmar::GamePlay {

@@ -4,7 +4,8 @@
 
 #include "framework/mvvm/MvvmExceptions.h"
 #include "framework/pooling/PoolExceptions.h"
-#include "tests/game/views/ViewFixture.h"
+#include "tests/support/Failures.h"
+#include "tests/support/ViewFixture.h"
 
 namespace {
 
@@ -12,17 +13,8 @@ using namespace ViewTesting;
 
 struct PoolingLayoutFactoryTest : ::testing::Test, ViewFixture {};
 
-std::string MessageOf(const std::exception_ptr& error) { return Engine::DescribeException(error); }
-
-std::exception_ptr CauseOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Engine::AggregateException& e) {
-        return e.InnerException();
-    } catch (...) {
-        return nullptr;
-    }
-}
+using Support::CauseOf;
+using Support::MessageOf;
 
 TEST_F(PoolingLayoutFactoryTest, ReleasedLayoutIsTheNextHandedOutWithoutANewClone) {
     auto first = layouts->Get("unit");

@@ -1,0 +1,18 @@
+#include "game/battle/units/SimpleUnitLayout.h"
+
+#include "engine/scene/FieldCodecs.h"
+#include "game/battle/units/EngineAnimatorAdapter.h"
+
+namespace Pellmar::GamePlay {
+
+void SimpleUnitLayout::DescribeFields(Engine::FieldTable<SimpleUnitLayout> fields) {
+    UnitLayout::DescribeFields(fields);
+    fields.Add("EngineAnimator", &SimpleUnitLayout::_engineAnimator);
+}
+
+Engine::Task<> SimpleUnitLayout::OnInitializeInternal() {
+    _animator = std::make_unique<EngineAnimatorAdapter>(_engineAnimator);
+    co_return;
+}
+
+}  // namespace Pellmar::GamePlay

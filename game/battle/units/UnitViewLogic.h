@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/ObjectRef.h"
+#include "engine/tasks/Cancellation.h"
+#include "engine/tasks/Task.h"
+#include "framework/mvvm/ViewLogic.h"
+#include "game/battle/IUnitViewModel.h"
+#include "game/battle/units/BulletLayout.h"
+#include "game/battle/units/UnitLayout.h"
+
+namespace Pellmar::GamePlay {
+
+// Shows one unit's combat model on one pooled unit layout, for one life: damage numbers, the
+// hit highlight and shake, strike animations with muzzle flash and bullet, the health bar and
+// the death picture; and carries out the moves the model asks for. Pictures only show what
+// the model has already decided.
+//
+// Must be owned by a std::shared_ptr (the view-logic factory makes it so): flows that outlive
+// a call (moves, highlights, bullet flights) keep it alive until they end.
+//
+// De-initialising leaves nothing on the layout for its next unit: the handlers leave the
+// model, the move under way, highlights, shakes and bullets in flight stop (bullets go back to
+// the pool at once) and the sprite gets its normal material back.
+class UnitViewLogic final : public Orvelt::MVVM::ViewLogic<UnitLayout, IUnitViewModel>,
+                            public std::enable_shared_from_this<UnitViewLogic> {
+public:
+    // Animation states the view plays, and the muzzle flash's state.
+    static constexpr const char* IdleState = "Idle";
+    static constexpr const char* RunState = "Run";
+    static constexpr const char* AttackState = "Attack";
+    static constexpr const char* DieState = "Die";
+    static constexpr const char* FlashState = "Animation";
+    // Layout key of the bullet template, and a bullet's flight time in seconds.
+    static constexpr const char* BulletKey = "bullet";
+    static constexpr float BulletFlightTime = 0.15f;
+    // The hit shake's strength (world units) and direction changes.
+    static constexpr float ShakeStrength = 0.1f;
+    static constexpr int ShakeVibrato = 30;
+    static constexpr float ShakeRandomness = 90.0f;
+
+    UnitViewLogic() = default;
+
+    // The layout this view drives. Throws when the view has none (or it has been destroyed).
+    Pellmar::GamePlay::UnitLayout& UnitLayout() const { return RequireLayout(); }
+
+protected:
+    Engine::Task<> AssembleSubViewLogics() override;
+    Engine::Task<> InitializeInternal() override;
+    void DeInitializeInternal() override;
+
+private:
+    void ViewModelOnDamageReceived(float damage);
+    void ViewModelOnDamageDealt(float damage, std::shared_ptr<IUnitViewModel> target);
+    void ViewModelOnDie();
+    Engine::Task<> MoveTo(Engine::Vector3 position, float time);
+    Engine::Task<> MoveWithSpeed(Engine::Vector3 position, float speed);
+    Engine::Vector3 Center();
+    void OnHealthChanged();
+
+    Engine::Task<> Highlight(float duration);
+    Engine::Task<> ShowStrike(std::shared_ptr<IUnitViewModel> target);
+    // Cancels the move under way and starts a new source; returns its token.
+    Engine::CancellationToken BeginMove();
+    IAnimator& Animator() const;
+    void ReleaseBullet(const Engine::ObjectRef<BulletLayout>& bullet);
+
+    // The move under way; replaced by every move.
+    std::shared_ptr<Engine::CancellationSource> _moveCancellationTokenSource;
+    // Cancelled at de-initialisation: highlights and bullet flights stop.
+    Engine::CancellationSource _life;
+    std::vector<Engine::ObjectRef<BulletLayout>> _bulletsInFlight;
+
+    Engine::EventHandlerId _damageReceivedHandler = 0;
+    Engine::EventHandlerId _damageDealtHandler = 0;
+    Engine::EventHandlerId _dieHandler = 0;
+    Engine::EventHandlerId _movingRequestedHandler = 0;
+    Engine::EventHandlerId _movingWithSpeedRequestedHandler = 0;
+    Engine::EventHandlerId _centerRequestedHandler = 0;
+};
+
+}  // namespace Pellmar::GamePlay
