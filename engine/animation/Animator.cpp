@@ -47,10 +47,18 @@ void Animator::Tick(float deltaTime) {
 }
 
 void Animator::Show() {
-    auto* sprite = GetComponent<SpriteRenderer>();
-    if (sprite == nullptr) return;
+    SpriteRenderer* sprite = _spriteRenderer.TryGet();
+    if (sprite == nullptr) {
+        sprite = GetComponent<SpriteRenderer>();
+        if (sprite == nullptr) return;
+        _spriteRenderer = ObjectRef<SpriteRenderer>(*sprite);
+        _showing = false;
+    }
     const std::string* frame = _playback->CurrentFrame();
+    if (_showing && frame == _shownFrame) return;
     sprite->SetSprite(frame == nullptr ? std::string_view() : std::string_view(*frame));
+    _shownFrame = frame;
+    _showing = true;
 }
 
 void Animator::NameTextures(TextureNeeds& needs) const {

@@ -7,15 +7,19 @@
 
 #include "engine/animation/AnimatorPlayback.h"
 #include "engine/animation/AnimatorState.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextureNeeds.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldTable.h"
+#include "engine/scene/ObjectRef.h"
 #include "engine/tweens/Tweens.h"
 
 namespace Engine {
 
 // A state machine of sprite-frame clips, played by state name, that shows its frames on the
 // SpriteRenderer of its own object. It advances in the Tweens phase while active and enabled.
+// The renderer gets a frame's sprite when the clip moves to that frame; a tick within one frame
+// costs a pointer comparison, so a sprite set on the renderer by others lasts until then.
 class Animator : public Component, public ITicked, public ITextureUser {
 public:
     static constexpr std::string_view SerializedName = "Engine.Animator";
@@ -49,6 +53,11 @@ private:
     void Show();
 
     std::optional<AnimatorPlayback> _playback;
+    // The renderer shown on, found once; and the frame it shows, an entry of the playback's
+    // own table (null: nothing), valid while `_showing`.
+    ObjectRef<SpriteRenderer> _spriteRenderer;
+    const std::string* _shownFrame = nullptr;
+    bool _showing = false;
 };
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #include "engine/scene/GameObject.h"
 
 #include "engine/scene/Scene.h"
+#include "engine/scene/ScratchVector.h"
 
 namespace Engine {
 
@@ -31,9 +32,9 @@ void GameObject::SetActive(bool active) {
     if (_hiddenRoot) throw Exception("The scene's root holder cannot be deactivated.");
     if (_activeSelf == active) return;
     _activeSelf = active;
-    std::vector<GameObject*> changed;
-    RecomputeActive(changed);
-    if (_scene != nullptr && !changed.empty()) _scene->SyncObjects(changed);
+    ScratchVector<GameObject*> changed;
+    RecomputeActive(*changed);
+    if (_scene != nullptr && !changed->empty()) _scene->SyncObjects(*changed);
 }
 
 void GameObject::RecomputeActive(std::vector<GameObject*>& changed) {

@@ -7,6 +7,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TemplateFiles.h"
 #include "engine/scene/CopyContext.h"
+#include "engine/scene/ScratchVector.h"
 #include "engine/scene/Template.h"
 
 namespace Engine {
@@ -232,14 +233,15 @@ GameObject& Scene::InstantiateAt(const GameObject& original, GameObject& parent,
 // ---- Lifecycle ----
 
 void Scene::SyncObjects(const std::vector<GameObject*>& objects) {
-    std::vector<ObjectRef<GameObject>> refs(objects.begin(), objects.end());
-    std::vector<ObjectRef<Component>> components;
-    for (auto& ref : refs) {
+    ScratchVector<ObjectRef<GameObject>> refs;
+    refs->assign(objects.begin(), objects.end());
+    ScratchVector<ObjectRef<Component>> components;
+    for (auto& ref : *refs) {
         GameObject* object = ref.TryGet();
         if (object == nullptr) continue;
-        components.clear();
-        for (auto& component : object->_components) components.emplace_back(*component);
-        for (auto& component : components) {
+        components->clear();
+        for (auto& component : object->_components) components->emplace_back(*component);
+        for (auto& component : *components) {
             if (Component* c = component.TryGet()) SyncComponent(*c);
         }
     }

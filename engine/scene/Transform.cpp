@@ -6,6 +6,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/ScratchVector.h"
 
 namespace Engine {
 
@@ -138,9 +139,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         }
     }
 
-    std::vector<GameObject*> changed;
-    self.RecomputeActive(changed);
-    if (self._scene != nullptr && !changed.empty()) self._scene->SyncObjects(changed);
+    ScratchVector<GameObject*> changed;
+    self.RecomputeActive(*changed);
+    if (self._scene != nullptr && !changed->empty()) self._scene->SyncObjects(*changed);
 }
 
 std::size_t Transform::ChildCount() const { return GetGameObject()._children.size(); }

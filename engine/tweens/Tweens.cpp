@@ -75,6 +75,10 @@ TweenHandle Tweens::ShakePosition(Transform& target, const ShakeSettings& settin
     if (settings.Duration > 0.0f) {
         const int segments = std::max(2, static_cast<int>(static_cast<float>(settings.Vibrato) * settings.Duration));
         const float randomness = std::clamp(settings.Randomness, 0.0f, 180.0f);
+        if (!_sparePoints.empty()) {
+            tween.Points = std::move(_sparePoints.back());
+            _sparePoints.pop_back();
+        }
         tween.Points.assign(static_cast<std::size_t>(segments) + 1, Vector3::Zero());
         float angle = RandomRange(0.0f, 360.0f);
         for (int i = 1; i < segments; ++i) {
@@ -192,6 +196,9 @@ void Tweens::Advance() {
         }
     }
     std::erase_if(_tickers, [](const Ticker& ticker) { return !ticker.Owner.Exists(); });
+    for (Tween& tween : _tweens) {
+        if (tween.Done) Recycle(tween);
+    }
     std::erase_if(_tweens, [](const Tween& tween) { return tween.Done; });
     _advancing = false;
     for (const auto& callback : completed) RunGuarded(callback, "A tween's completion callback");
@@ -222,8 +229,17 @@ void Tweens::Remove(std::uint64_t id, bool complete) {
         }
         callback = std::move(found->OnComplete);
     }
-    if (!_advancing) _tweens.erase(found);
+    if (!_advancing) {
+        Recycle(*found);
+        _tweens.erase(found);
+    }
     RunGuarded(callback, "A tween's completion callback");
+}
+
+void Tweens::Recycle(Tween& tween) {
+    if (tween.Points.capacity() == 0) return;
+    tween.Points.clear();
+    _sparePoints.push_back(std::move(tween.Points));
 }
 
 void Tweens::Kill(TweenHandle tween, bool complete) {

@@ -123,6 +123,8 @@ private:
     void RestoreShaken();
     Vector3 ShakeOffset(const Tween& tween) const;
     void Remove(std::uint64_t id, bool complete);
+    // Keeps a finished shake's waypoint list for the next shake.
+    void Recycle(Tween& tween);
 
     Runtime& _runtime;
     PhaseHandlerId _inputHandler = 0;
@@ -138,6 +140,9 @@ private:
     // Kept across frames so a frame with completions or shakes allocates nothing.
     std::vector<std::function<void()>> _completed;
     std::vector<std::pair<ObjectRef<Transform>, Vector3>> _offsets;
+    // Waypoint lists of ended shakes, handed to the next shakes: a hit's shake allocates
+    // nothing once as many shakes have run at once before.
+    std::vector<std::vector<Vector3>> _sparePoints;
     std::uint64_t _random = 0x9E3779B97F4A7C15ull;
     bool _advancing = false;
 };

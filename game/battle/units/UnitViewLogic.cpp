@@ -9,9 +9,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/tasks/Awaitables.h"
 #include "engine/tasks/FireAndForget.h"
-#include "engine/tasks/OperationCanceledException.h"
 #include "engine/tweens/Tweens.h"
 #include "framework/helpers/movement/MoveObjectUtils.h"
+#include "game/battle/UnitPictures.h"
 
 namespace Pellmar::GamePlay {
 
@@ -64,9 +64,14 @@ void UnitViewLogic::DeInitializeInternal() {
     // nothing of this unit may go on acting on it.
     if (_moveCancellationTokenSource) _moveCancellationTokenSource->Cancel();
     _life.Cancel();
-    std::vector<Engine::ObjectRef<BulletLayout>> bullets;
-    bullets.swap(_bulletsInFlight);
-    for (const auto& bullet : bullets) ReleaseBullet(bullet);
+    _highlights.clear();
+    std::vector<Bullet> bullets;
+    bullets.swap(_bullets);
+    for (const Bullet& bullet : bullets) {
+        // Hidden between flights; the pool hands out what it is given back as it is.
+        if (BulletLayout* layout = bullet.Layout.TryGet()) layout->GetGameObject().SetActive(true);
+        ReleaseBullet(bullet.Layout);
+    }
 
     Pellmar::GamePlay::UnitLayout* layout = Layout.TryGet();
     if (layout == nullptr) return;
@@ -79,10 +84,25 @@ void UnitViewLogic::DeInitializeInternal() {
     }
 }
 
+namespace {
+
+// The pictures used to run as flows of their own: a broken template still fails them alone,
+// reported as a failed flow is, and never the strike or the hit the model is dealing.
+template <class Show>
+void ShowGuarded(Show&& show) {
+    try {
+        show();
+    } catch (...) {
+        Engine::detail::ReportUnobservedFailure(std::current_exception());
+    }
+}
+
+}  // namespace
+
 void UnitViewLogic::ViewModelOnDamageReceived(float damage) {
     Pellmar::GamePlay::UnitLayout& layout = RequireLayout();
     if (layout.ShowDamageImpact()) {
-        Engine::Forget(Highlight(layout.HighlightDuration()));
+        ShowGuarded([&] { Highlight(layout.HighlightDuration()); });
         Engine::ShakeSettings shake;
         shake.Duration = layout.HighlightDuration();
         shake.Strength = ShakeStrength;
@@ -100,7 +120,7 @@ void UnitViewLogic::ViewModelOnDamageReceived(float damage) {
 }
 
 void UnitViewLogic::ViewModelOnDamageDealt(float /*damage*/, std::shared_ptr<IUnitViewModel> target) {
-    Engine::Forget(ShowStrike(std::move(target)));
+    ShowGuarded([&] { ShowStrike(std::move(target)); });
 }
 
 void UnitViewLogic::ViewModelOnDie() {
@@ -146,28 +166,35 @@ void UnitViewLogic::OnHealthChanged() {
     RequireLayout().HealthSlider().SetValue(value);
 }
 
-Engine::Task<> UnitViewLogic::Highlight(float duration) {
-    const auto self = shared_from_this();
-    RequireLayout().SpriteRenderer().SetMaterial(RequireLayout().HighlightMaterial());
-    bool cancelled = false;
-    try {
-        co_await Engine::Delay(Engine::SecondsToMilliseconds(duration), _life.Token());
-    } catch (const Engine::OperationCanceledException&) {
-        // De-initialisation has put the normal material back already.
-        cancelled = true;
-    }
-    if (cancelled) co_return;
-    // Overlapping hits each run their own highlight: the first to end restores the material.
-    RequireLayout().SpriteRenderer().SetMaterial(RequireLayout().Material());
+void UnitViewLogic::Highlight(float duration) {
+    UnitLayout().SpriteRenderer().SetMaterial(UnitLayout().HighlightMaterial());
+    Engine::Runtime& runtime = Engine::Runtime::Current();
+    const std::uint64_t frame = runtime.Loop().FrameCount();
+    _highlightMilliseconds = std::max(0, Engine::SecondsToMilliseconds(duration));
+    // Hits in one frame would all end in one frame: one entry stands for them all.
+    if (_highlights.empty() || _highlights.back().StartFrame != frame) _highlights.push_back({frame, 0.0});
+    runtime.Service<UnitPictures>().Add(*this);
 }
 
-Engine::Task<> UnitViewLogic::ShowStrike(std::shared_ptr<IUnitViewModel> target) {
-    const auto self = shared_from_this();
+void UnitViewLogic::ShowStrike(std::shared_ptr<IUnitViewModel> target) {
     Animator().Play(AttackState);
-    if (RequireLayout().IsMelee()) co_return;
-    RequireLayout().FlashAnimator().Play(FlashState);
-    if (!LayoutFactory()) throw Engine::Exception("The unit view has no layout factory to take a bullet from.");
+    if (UnitLayout().IsMelee()) return;
+    UnitLayout().FlashAnimator().Play(FlashState);
+    if (target) {
+        std::erase_if(_bullets, [](const Bullet& bullet) { return !bullet.Layout.Exists(); });
+        for (std::size_t i = 0; i < _bullets.size(); ++i) {
+            if (_bullets[i].Flying) continue;
+            _bullets[i].Layout->GetGameObject().SetActive(true);
+            Fly(i, *target);
+            return;
+        }
+    }
+    Engine::Forget(FetchBulletAndFly(std::move(target)));
+}
 
+Engine::Task<> UnitViewLogic::FetchBulletAndFly(std::shared_ptr<IUnitViewModel> target) {
+    const auto self = shared_from_this();
+    if (!LayoutFactory()) throw Engine::Exception("The unit view has no layout factory to take a bullet from.");
     const Engine::ObjectRef<BulletLayout> bullet = co_await LayoutFactory()->Get<BulletLayout>(BulletKey);
     if (bullet.IsEmpty()) throw Engine::Exception("The \"bullet\" template has no bullet layout.");
     if (_life.IsCancellationRequested()) {
@@ -175,20 +202,75 @@ Engine::Task<> UnitViewLogic::ShowStrike(std::shared_ptr<IUnitViewModel> target)
         LayoutFactory()->Release(bullet);
         co_return;
     }
-    if (!target) throw Engine::Exception("A strike picture has no target to fly the bullet to.");
+    if (!target) {
+        LayoutFactory()->Release(bullet);
+        throw Engine::Exception("A strike picture has no target to fly the bullet to.");
+    }
+    bullet->GetTransform().SetParent(&UnitLayout().GetTransform(), true);
+    Bullet kept;
+    kept.Layout = bullet;
+    _bullets.push_back(kept);
+    Fly(_bullets.size() - 1, *target);
+}
 
-    Pellmar::GamePlay::UnitLayout& layout = RequireLayout();
-    bullet->GetTransform().SetParent(&layout.GetTransform(), true);
-    const Engine::Vector3 start = layout.Emitter().Position();
-    const Engine::Vector3 end{target->Center().X, start.Y, start.Z};
-    _bulletsInFlight.push_back(bullet);
-    co_await MoveObjectUtils::Move(bullet->GetGameObject(), start, end, BulletFlightTime, _life.Token());
+void UnitViewLogic::Fly(std::size_t index, const IUnitViewModel& target) {
+    Bullet& bullet = _bullets[index];
+    const Engine::Vector3 start = UnitLayout().Emitter().Position();
+    bullet.Start = start;
+    bullet.End = {target.Center().X, start.Y, start.Z};
+    bullet.Flying = true;
+    // As a timed move's first step: it stands at the start this frame and counts this frame's time.
+    Engine::Runtime& runtime = Engine::Runtime::Current();
+    bullet.StartFrame = runtime.Loop().FrameCount();
+    bullet.Layout->GetTransform().SetPosition(start);
+    bullet.Elapsed = runtime.Loop().DeltaTime();
+    runtime.Service<UnitPictures>().Add(*this);
+}
 
-    // De-initialisation gives back the bullets still flying itself.
-    const auto found = std::find(_bulletsInFlight.begin(), _bulletsInFlight.end(), bullet);
-    if (found == _bulletsInFlight.end()) co_return;
-    _bulletsInFlight.erase(found);
-    ReleaseBullet(bullet);
+bool UnitViewLogic::AdvancePictures(float deltaTime, std::uint64_t frame) {
+    Pellmar::GamePlay::UnitLayout* layout = Layout.TryGet();
+    if (layout == nullptr) {
+        _highlights.clear();
+        _bullets.clear();
+        return false;
+    }
+    // Older hits have the longer sums, so the ones over are at the front.
+    std::size_t over = 0;
+    for (HighlightEnd& highlight : _highlights) {
+        if (highlight.StartFrame >= frame) continue;
+        highlight.ElapsedSeconds += deltaTime;
+        if (highlight.ElapsedSeconds * 1000.0 >= _highlightMilliseconds) ++over;
+    }
+    if (over > 0) {
+        _highlights.erase(_highlights.begin(), _highlights.begin() + static_cast<std::ptrdiff_t>(over));
+        layout->SpriteRenderer().SetMaterial(layout->Material());
+    }
+
+    bool flying = false;
+    for (Bullet& bullet : _bullets) {
+        if (!bullet.Flying || bullet.StartFrame >= frame) {
+            flying = flying || bullet.Flying;
+            continue;
+        }
+        BulletLayout* shown = bullet.Layout.TryGet();
+        if (shown == nullptr) {
+            bullet.Flying = false;
+            continue;
+        }
+        Engine::Transform& transform = shown->GetTransform();
+        if (!(BulletFlightTime - bullet.Elapsed > 0.0f)) {
+            // Home: hidden until the view's next strike flies it again.
+            transform.SetPosition(bullet.End);
+            shown->GetGameObject().SetActive(false);
+            bullet.Flying = false;
+            continue;
+        }
+        const float t = std::clamp(bullet.Elapsed / BulletFlightTime, 0.0f, 1.0f);
+        transform.SetPosition(bullet.Start + (bullet.End - bullet.Start) * t);
+        bullet.Elapsed += deltaTime;
+        flying = true;
+    }
+    return flying || !_highlights.empty();
 }
 
 Engine::CancellationToken UnitViewLogic::BeginMove() {

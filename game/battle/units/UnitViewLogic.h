@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,11 +22,15 @@ namespace Pellmar::GamePlay {
 // the model has already decided.
 //
 // Must be owned by a std::shared_ptr (the view-logic factory makes it so): flows that outlive
-// a call (moves, highlights, bullet flights) keep it alive until they end.
+// a call (moves, the first fetch of a bullet) keep it alive until they end.
+//
+// The pictures of strikes and hits reuse what the view already holds: a hit adds an end time
+// to the running highlight, and a ranged unit keeps the bullets it fetched (hidden between
+// flights) and flies an idle one again; the unit's pictures advance through UnitPictures.
 //
 // De-initialising leaves nothing on the layout for its next unit: the handlers leave the
-// model, the move under way, highlights, shakes and bullets in flight stop (bullets go back to
-// the pool at once) and the sprite gets its normal material back.
+// model, the move under way, highlights, shakes and bullet flights stop (the view's bullets go
+// back to the pool at once) and the sprite gets its normal material back.
 class UnitViewLogic final : public Orvelt::MVVM::ViewLogic<UnitLayout, IUnitViewModel>,
                             public std::enable_shared_from_this<UnitViewLogic> {
 public:
@@ -49,6 +54,8 @@ public:
     Pellmar::GamePlay::UnitLayout& UnitLayout() const { return RequireLayout(); }
 
 protected:
+    friend class UnitPictures;
+
     Engine::Task<> AssembleSubViewLogics() override;
     Engine::Task<> InitializeInternal() override;
     void DeInitializeInternal() override;
@@ -62,8 +69,13 @@ private:
     Engine::Vector3 Center();
     void OnHealthChanged();
 
-    Engine::Task<> Highlight(float duration);
-    Engine::Task<> ShowStrike(std::shared_ptr<IUnitViewModel> target);
+    void Highlight(float duration);
+    void ShowStrike(std::shared_ptr<IUnitViewModel> target);
+    // The slow path of a ranged strike: no bullet of the view's is idle.
+    Engine::Task<> FetchBulletAndFly(std::shared_ptr<IUnitViewModel> target);
+    void Fly(std::size_t bullet, const IUnitViewModel& target);
+    // Advances the highlight and the bullets by the frame `frame`; false once neither runs.
+    bool AdvancePictures(float deltaTime, std::uint64_t frame);
     // Cancels the move under way and starts a new source; returns its token.
     Engine::CancellationToken BeginMove();
     IAnimator& Animator() const;
@@ -71,9 +83,29 @@ private:
 
     // The move under way; replaced by every move.
     std::shared_ptr<Engine::CancellationSource> _moveCancellationTokenSource;
-    // Cancelled at de-initialisation: highlights and bullet flights stop.
+    // Cancelled at de-initialisation: a bullet on its way from the pool goes straight back.
     Engine::CancellationSource _life;
-    std::vector<Engine::ObjectRef<BulletLayout>> _bulletsInFlight;
+
+    // One entry per frame with a hit still highlighted, oldest first: each restores the normal
+    // material when its delay is over, so the first hit of overlapping ones ends the highlight.
+    struct HighlightEnd {
+        std::uint64_t StartFrame = 0;
+        double ElapsedSeconds = 0.0;
+    };
+    std::vector<HighlightEnd> _highlights;
+    int _highlightMilliseconds = 0;
+
+    // The bullets this view holds from the pool until de-initialisation.
+    struct Bullet {
+        Engine::ObjectRef<BulletLayout> Layout;
+        bool Flying = false;
+        std::uint64_t StartFrame = 0;
+        Engine::Vector3 Start;
+        Engine::Vector3 End;
+        float Elapsed = 0.0f;
+    };
+    std::vector<Bullet> _bullets;
+    bool _picturesRunning = false;  // on UnitPictures' list
 
     Engine::EventHandlerId _damageReceivedHandler = 0;
     Engine::EventHandlerId _damageDealtHandler = 0;

@@ -81,6 +81,20 @@ TEST_F(AnimatorTest, InactiveAnimatorsHoldTheirFrame) {
     EXPECT_EQ(Frames(sprite, 1), std::vector<std::string>{"idle1.png"});
 }
 
+// The animator keeps its renderer and the frame it showed; a renderer put in place of a
+// destroyed one gets the frame at once, not only when the clip moves on.
+TEST_F(AnimatorTest, AReplacedRendererShowsTheCurrentFrame) {
+    Engine::GameObject& object = scene.Instantiate(unit->Root());
+    auto& animator = *object.GetComponent<Engine::Animator>();
+    animator.Play("Die");
+    runtime.Step(0.25f);
+    EXPECT_EQ(object.GetComponent<Engine::SpriteRenderer>()->Sprite(), "die1.png");
+    scene.Destroy(*object.GetComponent<Engine::SpriteRenderer>());
+    runtime.Step(0.25f);
+    auto& replaced = object.AddComponent<Engine::SpriteRenderer>();
+    EXPECT_EQ(Frames(replaced, 2), (std::vector<std::string>{"die1.png", "die1.png"}));
+}
+
 TEST_F(AnimatorTest, BadTemplateDataFailsWithThePlace) {
     const std::string badMode = R"({"components": [{"type": "Engine.Animator", "fields": {"States": [{"Name": "A", "Mode": "Sometimes"}]}}]})";
     try {

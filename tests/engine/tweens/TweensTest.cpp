@@ -148,6 +148,32 @@ TEST_F(TweensTest, ShakeOffsetsStayWithinStrengthAndFadeOut) {
     EXPECT_EQ(target.LocalPosition(), Vector3::Zero());
 }
 
+// Ended shakes hand their waypoint lists on; a shake on a used list jitters exactly as one on
+// a fresh service does, whatever the list held before (longer, killed half way).
+TEST_F(TweensTest, AShakeAfterEndedShakesJittersAsAFreshOne) {
+    const auto jitter = [](Engine::Runtime& world, Engine::Transform& shaken) {
+        Engine::Tweens& service = world.Service<Engine::Tweens>();
+        service.SetSeed(11);
+        service.ShakePosition(shaken, {0.25f, 0.4f, 12, 60.0f, true});
+        std::vector<Vector3> seen;
+        for (int frame = 0; frame < 20; ++frame) {
+            world.Step(1.0f / 64.0f);
+            seen.push_back(shaken.LocalPosition());
+        }
+        return seen;
+    };
+    tweens.ShakePosition(target, {1.0f, 0.5f, 60, 90.0f, true});
+    const Engine::TweenHandle killed = tweens.ShakePosition(target, {1.0f, 0.5f, 40, 90.0f, true});
+    runtime.Step(1.0f / 64.0f);
+    tweens.Kill(killed);
+    for (int frame = 0; frame < 70; ++frame) runtime.Step(1.0f / 64.0f);
+    ASSERT_EQ(tweens.Count(), 0u);
+
+    Engine::Runtime fresh;
+    Engine::Transform& freshTarget = fresh.Service<Engine::Scene>().CreateObject("Target").GetTransform();
+    EXPECT_EQ(jitter(runtime, target), jitter(fresh, freshTarget));
+}
+
 TEST_F(TweensTest, CallbackFailuresAreLoggedAndLaterTweensStillRun) {
     Engine::Log::Capture log;
     Engine::Transform& other = scene.CreateObject("Other").GetTransform();

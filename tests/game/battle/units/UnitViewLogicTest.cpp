@@ -180,16 +180,31 @@ TEST_F(UnitView, ARangedStrikeFliesOneBulletLevelWithTheEmitterInAFewFrames) {
         EXPECT_EQ(Idle("bullet"), 0) << frame;
     }
     Step();
-    // The end keeps the emitter's height, not the target centre's (5, 3.5).
+    // The end keeps the emitter's height, not the target centre's (5, 3.5). Home, the bullet
+    // hides and stays the view's for its next strike.
     EXPECT_EQ(bullet->GetTransform().Position(), (Engine::Vector3{5, emitter.Y, emitter.Z}));
-    EXPECT_EQ(Idle("bullet"), 1);
-    EXPECT_EQ(HandedOut("bullet"), 0);
+    EXPECT_FALSE(bullet->GetGameObject().ActiveSelf());
+    EXPECT_EQ(HandedOut("bullet"), 1);
 
-    // The next strike takes the same bullet again.
+    // The next strike flies the same bullet again, at once and from the emitter.
     shooter->Strike(10.0f, target);
-    EXPECT_EQ(view->UnitLayout().GetGameObject().GetComponentInChildren<Pellmar::GamePlay::BulletLayout>(), bullet);
+    EXPECT_TRUE(bullet->GetGameObject().ActiveSelf());
+    EXPECT_EQ(bullet->GetTransform().Position(), emitter);
+    EXPECT_EQ(HandedOut("bullet"), 1);
+    // A strike while it flies takes a second one; both stay with the view.
+    Step(4);
+    shooter->Strike(10.0f, target);
+    for (int frame = 0; frame < 3 && HandedOut("bullet") < 2; ++frame) Step();
+    EXPECT_EQ(HandedOut("bullet"), 2);
     Step(12);
-    EXPECT_EQ(Idle("bullet"), 1);
+    EXPECT_FALSE(bullet->GetGameObject().ActiveSelf());
+    EXPECT_EQ(Idle("bullet"), 0);
+
+    // De-initialising gives both back, shown again for whoever takes them next.
+    view->DeInitialize();
+    EXPECT_EQ(Idle("bullet"), 2);
+    EXPECT_EQ(HandedOut("bullet"), 0);
+    EXPECT_TRUE(bullet->GetGameObject().ActiveSelf());
 }
 
 TEST_F(UnitView, AMeleeStrikePlaysAttackOnly) {
@@ -222,7 +237,22 @@ TEST_F(UnitView, OverlappingHighlightsEndWhenTheFirstOneEnds) {
     EXPECT_EQ(MaterialName(*view), "highlight");
     Step();
     EXPECT_EQ(MaterialName(*view), "normal");
-    Step(30);  // the second one's end changes nothing
+    // A third hit at 0.61 s: the second one's end (0.8 s) still ends the highlight.
+    Step(7);
+    model->ReceiveDamage(1.0f);
+    model->ReceiveDamage(1.0f);  // two in one frame end together
+    EXPECT_EQ(MaterialName(*view), "highlight");
+    Step(11);
+    EXPECT_EQ(MaterialName(*view), "highlight");
+    Step();  // 0.797 s
+    EXPECT_EQ(MaterialName(*view), "normal");
+    Step(20);  // the third one's end, 32 frames after it began
+    EXPECT_EQ(MaterialName(*view), "normal");
+    // Nothing is left waiting: a fourth hit gets its whole highlight.
+    model->ReceiveDamage(1.0f);
+    Step(31);
+    EXPECT_EQ(MaterialName(*view), "highlight");
+    Step();
     EXPECT_EQ(MaterialName(*view), "normal");
 }
 
