@@ -71,6 +71,8 @@ void ParticleEffect::Burst() {
 }
 
 void ParticleEffect::Tick(float deltaTime) {
+    // Most effects wait for a death that has not come: those return before touching their object.
+    if (_particles.empty() && !_emitting) return;
     if (!GetGameObject().ActiveInHierarchy()) return;
     for (Particle& particle : _particles) {
         particle.Age += deltaTime;
