@@ -62,7 +62,8 @@ Engine::Task<> StateMachine::Tick(std::shared_ptr<Core> core) {
         const auto transitions = from->OutgoingTransitions();
         for (std::size_t i = 0; i < transitions.size(); ++i) {
             // Held by value: it must outlive the await, whatever the list does meanwhile.
-            std::shared_ptr<Transition> transition = transitions[i];  // NOLINT(performance-unnecessary-copy-initialization)
+            // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+            std::shared_ptr<Transition> transition = transitions[i];
             if (!transition->IsOpen()) continue;
             co_await ChangeState(core, transition->Destination());
             if (core->Stopped) co_return;
