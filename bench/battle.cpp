@@ -13,13 +13,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Log.h"
-#include "tests/support/BattleWorld.h"
 #include "bench/support/FrameTimes.h"
 #include "bench/support/SaveFolder.h"
+#include "engine/core/Log.h"
+#include "tests/support/BattleWorld.h"
 
 namespace {
-
 
 void BM_BattleFrameShippedLevel(benchmark::State& state) {
     Engine::Log::Capture quiet;
@@ -73,11 +72,23 @@ void RunWave(benchmark::State& state, bool striking) {
 
 void BM_BattleFrameWithStrikingEnemies(benchmark::State& state) { RunWave(state, true); }
 BENCHMARK(BM_BattleFrameWithStrikingEnemies)
-    ->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BattleFrameWithStandingEnemies(benchmark::State& state) { RunWave(state, false); }
 BENCHMARK(BM_BattleFrameWithStandingEnemies)
-    ->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,14 +10,14 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/FrameTimes.h"
+#include "bench/support/SaveFolder.h"
 #include "engine/animation/SkeletonAnimation.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/BattleWorld.h"
-#include "bench/support/FrameTimes.h"
-#include "bench/support/SaveFolder.h"
 
 namespace {
 

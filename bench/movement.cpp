@@ -6,13 +6,12 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/tasks/FireAndForget.h"
 #include "framework/helpers/movement/MoveObjectUtils.h"
-#include "bench/support/AllocationCounter.h"
-
 
 namespace {
 

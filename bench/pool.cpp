@@ -8,14 +8,13 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "framework/pooling/DefaultInstantiationProvider.h"
 #include "framework/pooling/GameObjectsPool.h"
 #include "game/views/GameObjectProvider.h"
-#include "bench/support/AllocationCounter.h"
-
 
 namespace {
 

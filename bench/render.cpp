@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -16,7 +17,6 @@
 #include "engine/render/TextLabel.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "bench/support/AllocationCounter.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ void DrawFrame(benchmark::State& state) {
     Scene& scene = runtime.Service<Scene>();
     RenderSystem& render = runtime.Service<RenderSystem>();
     RendererOptions options;
-    options.ResourcesRoot = (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/engine/render/data").string();
+    options.ResourcesRoot =
+        (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/engine/render/data").string();
     options.FontPath = std::string(PELLMAR_RESOURCES_DIR) + "/Fonts/DejaVuSans.ttf";
     render.SetRenderer(CreateHeadlessRenderer(options));
     auto& camera = scene.CreateObject("Camera").AddComponent<Camera>();
@@ -60,13 +61,18 @@ void DrawFrame(benchmark::State& state) {
     render.RenderFrame();  // loads the texture and the glyphs once
     const std::size_t allocationsBefore = Bench::AllocationCount();
     for (auto _ : state) render.RenderFrame();
-    state.counters["allocs/frame"] = static_cast<double>(Bench::AllocationCount() - allocationsBefore) /
-                                     static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] =
+        static_cast<double>(Bench::AllocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
     state.counters["sprites"] = sprites;
     state.counters["labels"] = labels;
 }
 
-BENCHMARK(DrawFrame)->Args({500, 50, 1})->Args({500, 50, 0})->Args({500, 0, 1})->Args({0, 50, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawFrame)
+    ->Args({500, 50, 1})
+    ->Args({500, 50, 0})
+    ->Args({500, 0, 1})
+    ->Args({0, 50, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // What the first draw of an SVG sprite costs, split: reading the file into shapes (readied at
 // 1 x 1 px, which is nearly all parsing) against rasterising it at the size it is drawn at
@@ -79,7 +85,7 @@ struct BossSprite {
     float Height;
 };
 constexpr BossSprite bossSprites[] = {
-    {"Sprites/Boss/Arm.svg", 58, 132},   {"Sprites/Boss/Leg.svg", 64, 104},  {"Sprites/Boss/Torso.svg", 205, 225},
+    {"Sprites/Boss/Arm.svg", 58, 132},   {"Sprites/Boss/Leg.svg", 64, 104},    {"Sprites/Boss/Torso.svg", 205, 225},
     {"Sprites/Boss/Head.svg", 141, 141}, {"Sprites/Boss/Hammer.svg", 77, 154}, {"Sprites/Boss/BodyBox.svg", 205, 307},
 };
 

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/support/FrameTimes.h"
 #include "engine/core/Runtime.h"
 #include "engine/files/DurableWriter.h"
 #include "engine/files/Files.h"
@@ -26,7 +27,6 @@
 #include "game/metagame/PlayerFactory.h"
 #include "game/metagame/PlayerRepository.h"
 #include "game/metagame/RepositoryInitializer.h"
-#include "bench/support/FrameTimes.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ struct SaveSetup {
         auto locator = std::make_shared<Orvelt::MetaCore::StaticDataLocator>();
         auto abilities = std::make_shared<Pellmar::Configs::AbilitiesConfigRepository>();
         auto player = std::make_shared<Pellmar::Configs::PlayerConfigRepository>();
-        static_cast<Orvelt::MetaCore::IStaticDataRepository&>(*abilities).ApplyRawData(ShippedConfig("abilities-config"));
+        static_cast<Orvelt::MetaCore::IStaticDataRepository&>(*abilities)
+            .ApplyRawData(ShippedConfig("abilities-config"));
         static_cast<Orvelt::MetaCore::IStaticDataRepository&>(*player).ApplyRawData(ShippedConfig("player-config"));
         locator->Register(abilities).Register(player);
         repository = std::make_shared<Pellmar::MetaGame::PlayerRepository>(

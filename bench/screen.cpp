@@ -17,8 +17,8 @@
 #include <string>
 
 #include "bench/support/AllocationCounter.h"
-#include "bench/support/SaveFolder.h"
 #include "bench/support/FrameTimes.h"
+#include "bench/support/SaveFolder.h"
 #include "engine/core/Log.h"
 #include "engine/di/DiContainer.h"
 #include "framework/ui/IUIService.h"

@@ -107,9 +107,12 @@ struct SaveRecord : SaveBase {
 
 SaveRecord MakeSave() {
     SaveRecord save;
-    save.StatsLevels = std::vector<IdValue>{{"attack", 12},           {"hit_points", 9},
-                                            {"attack_speed", 4},      {"critical_hit_damage", 3},
-                                            {"critical_hit_chance", 5}, {"hit_points_recovery", 2}};
+    save.StatsLevels = std::vector<IdValue>{{"attack", 12},
+                                            {"hit_points", 9},
+                                            {"attack_speed", 4},
+                                            {"critical_hit_damage", 3},
+                                            {"critical_hit_chance", 5},
+                                            {"hit_points_recovery", 2}};
     save.Money.emplace();
     save.Money->Set("soft", Decimal::Parse("1234.0"));
     save.Money->Set("hard", Decimal::Parse("0.0"));

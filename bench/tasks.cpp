@@ -11,12 +11,11 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Runtime.h"
 #include "engine/tasks/Awaitables.h"
 #include "engine/tasks/FireAndForget.h"
 #include "engine/tasks/Scheduler.h"
-#include "bench/support/AllocationCounter.h"
-
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include "game/battle/field/GameFieldUnit.h"
 #include "game/battle/units/UnitViewModel.h"
 
-
 namespace {
 
 using Pellmar::GamePlay::GameFieldUnit;

@@ -30,7 +30,8 @@ public:
         const std::size_t made = AllocationCount() - allocationsBefore;
         _allocations += made;
         if (made > 0) ++_allocatingFrames;
-        if (_micros.size() < _micros.capacity()) _micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        if (_micros.size() < _micros.capacity())
+            _micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
 
     std::size_t Frames() const { return _micros.size(); }

@@ -24,10 +24,10 @@ template <>
 struct FieldCodec<Ease> {
     static void Read(Ease& target, const Json::Value& json, FieldReadContext& context) {
         static constexpr std::pair<std::string_view, Ease> names[] = {
-            {"Linear", Ease::Linear},       {"InQuad", Ease::InQuad},       {"OutQuad", Ease::OutQuad},
-            {"InOutQuad", Ease::InOutQuad}, {"InCubic", Ease::InCubic},     {"OutCubic", Ease::OutCubic},
-            {"InOutCubic", Ease::InOutCubic}, {"InSine", Ease::InSine},     {"OutSine", Ease::OutSine},
-            {"InOutSine", Ease::InOutSine}, {"OutBack", Ease::OutBack}};
+            {"Linear", Ease::Linear},         {"InQuad", Ease::InQuad},   {"OutQuad", Ease::OutQuad},
+            {"InOutQuad", Ease::InOutQuad},   {"InCubic", Ease::InCubic}, {"OutCubic", Ease::OutCubic},
+            {"InOutCubic", Ease::InOutCubic}, {"InSine", Ease::InSine},   {"OutSine", Ease::OutSine},
+            {"InOutSine", Ease::InOutSine},   {"OutBack", Ease::OutBack}};
         Detail::ReadNamedEnum(target, json, context, names);
     }
     static void Copy(const Ease& source, Ease& target, CopyContext&) { target = source; }
@@ -37,7 +37,9 @@ template <>
 struct FieldCodec<TweenAnimationKind> {
     static void Read(TweenAnimationKind& target, const Json::Value& json, FieldReadContext& context) {
         static constexpr std::pair<std::string_view, TweenAnimationKind> names[] = {
-            {"Move", TweenAnimationKind::Move}, {"Scale", TweenAnimationKind::Scale}, {"Fade", TweenAnimationKind::Fade}};
+            {"Move", TweenAnimationKind::Move},
+            {"Scale", TweenAnimationKind::Scale},
+            {"Fade", TweenAnimationKind::Fade}};
         Detail::ReadNamedEnum(target, json, context, names);
     }
     static void Copy(const TweenAnimationKind& source, TweenAnimationKind& target, CopyContext&) { target = source; }

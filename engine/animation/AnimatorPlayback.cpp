@@ -16,9 +16,11 @@ AnimatorPlayback::AnimatorPlayback(std::vector<AnimatorState> states) : _states(
     for (std::size_t i = 0; i < _states.size(); ++i) {
         const AnimatorState& state = _states[i];
         if (state.Name.empty()) throw Exception("An animator state has no name.");
-        if (!(state.FrameRate > 0.0f)) throw Exception("Animator state \"" + state.Name + "\" needs a frame rate above 0.");
+        if (!(state.FrameRate > 0.0f))
+            throw Exception("Animator state \"" + state.Name + "\" needs a frame rate above 0.");
         for (std::size_t j = 0; j < i; ++j) {
-            if (_states[j].Name == state.Name) throw Exception("Animator state \"" + state.Name + "\" is defined twice.");
+            if (_states[j].Name == state.Name)
+                throw Exception("Animator state \"" + state.Name + "\" is defined twice.");
         }
     }
     for (const AnimatorState& state : _states) {

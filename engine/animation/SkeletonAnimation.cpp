@@ -29,8 +29,8 @@ struct Affine {
         return {cos * scaleX, sin * scaleX, -sin * scaleY, cos * scaleY, x, y};
     }
     Affine operator*(const Affine& o) const {
-        return {A * o.A + C * o.B, B * o.A + D * o.B, A * o.C + C * o.D, B * o.C + D * o.D,
-                A * o.Tx + C * o.Ty + Tx, B * o.Tx + D * o.Ty + Ty};
+        return {A * o.A + C * o.B, B * o.A + D * o.B,        A * o.C + C * o.D,
+                B * o.C + D * o.D, A * o.Tx + C * o.Ty + Tx, B * o.Tx + D * o.Ty + Ty};
     }
     float Rotation() const { return std::atan2(B, A) * 180.0f / std::numbers::pi_v<float>; }
     Vector2 Scale() const {
@@ -95,7 +95,8 @@ void SkeletonAnimation::Start() {
     Runtime& runtime = Runtime::Current();
     const std::optional<std::string> text = runtime.Service<Resources>().ReadText(Data);
     if (!text) throw Exception("The skeleton file \"" + Data + "\" was not found.");
-    auto animator = std::make_unique<SkeletonAnimator>(std::make_shared<const SkeletonData>(SkeletonData::Parse(*text, Data)));
+    auto animator =
+        std::make_unique<SkeletonAnimator>(std::make_shared<const SkeletonData>(SkeletonData::Parse(*text, Data)));
     if (!DefaultAnimation.empty()) animator->Play(DefaultAnimation);
     _animator = std::move(animator);
     runtime.Service<Tweens>().AddTicker(*this);
@@ -123,7 +124,8 @@ std::vector<SkeletonAnimation::PartPlacement> SkeletonAnimation::PlaceParts() co
     }
     placed.reserve(data.Parts.size());
     for (const SkeletonPart& part : data.Parts) {
-        const Affine at = world[static_cast<std::size_t>(part.Bone)] * Affine::From(part.X, part.Y, part.Rotation, 1.0f, 1.0f);
+        const Affine at =
+            world[static_cast<std::size_t>(part.Bone)] * Affine::From(part.X, part.Y, part.Rotation, 1.0f, 1.0f);
         placed.push_back({&part, {at.Tx, at.Ty, origin.Z}, at.Rotation(), at.Scale()});
     }
     return placed;

@@ -25,7 +25,8 @@ public:
     static bool IsArray(const Json::Value& value) { return value.GetKind() == Json::Kind::Array; }
 
     void RefuseRepeatedKeys(const Json::Value& object, const std::string& where) const {
-        if (const std::string* repeated = Json::FindRepeatedKey(object)) Fail(where + " gives \"" + *repeated + "\" twice");
+        if (const std::string* repeated = Json::FindRepeatedKey(object))
+            Fail(where + " gives \"" + *repeated + "\" twice");
     }
 
     // `object`'s member `name`, or null; fails when `object` repeats a key.
@@ -103,7 +104,9 @@ SkeletonData SkeletonData::Parse(std::string_view json, const std::string& sourc
         if (reader.Find(bone, "parent", where) != nullptr) {
             const std::string parent = reader.String(bone, "parent", where);
             made.Parent = data.FindBone(parent);
-            if (made.Parent < 0) reader.Fail("bone \"" + made.Name + "\" names the parent \"" + parent + "\", which is not an earlier bone");
+            if (made.Parent < 0)
+                reader.Fail("bone \"" + made.Name + "\" names the parent \"" + parent +
+                            "\", which is not an earlier bone");
         }
         made.Setup = {reader.Number(bone, "x", 0.0f, where), reader.Number(bone, "y", 0.0f, where),
                       reader.Number(bone, "rotation", 0.0f, where), reader.Number(bone, "scaleX", 1.0f, where),
@@ -152,7 +155,8 @@ SkeletonData SkeletonData::Parse(std::string_view json, const std::string& sourc
                     BoneTrack madeTrack;
                     madeTrack.Bone = data.FindBone(boneName);
                     if (madeTrack.Bone < 0) reader.Fail(where + " animates the unknown bone \"" + boneName + "\"");
-                    if (!Reader::IsArray(keys) || keys.Items().empty()) reader.Fail(where + ": the track of \"" + boneName + "\" must be a non-empty array");
+                    if (!Reader::IsArray(keys) || keys.Items().empty())
+                        reader.Fail(where + ": the track of \"" + boneName + "\" must be a non-empty array");
                     const BonePose& setup = data.Bones[static_cast<std::size_t>(madeTrack.Bone)].Setup;
                     for (const auto& key : keys.Items()) {
                         const std::string keyWhere = where + ", bone \"" + boneName + "\"";

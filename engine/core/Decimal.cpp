@@ -65,7 +65,8 @@ public:
         for (std::size_t i = 0; i < _limbs.size(); ++i) {
             const std::uint64_t subtrahend = static_cast<std::uint64_t>(other._limbs[i]) + borrow;
             borrow = _limbs[i] < subtrahend ? 1 : 0;
-            _limbs[i] = static_cast<std::uint32_t>((static_cast<std::uint64_t>(_limbs[i]) + (borrow << 32)) - subtrahend);
+            _limbs[i] =
+                static_cast<std::uint32_t>((static_cast<std::uint64_t>(_limbs[i]) + (borrow << 32)) - subtrahend);
         }
     }
     bool Less(const Wide256& other) const {
@@ -214,9 +215,7 @@ double Decimal::ToDouble() const {
     return _negative ? -magnitude : magnitude;
 }
 
-Decimal Decimal::operator-() const {
-    return FromParts(Coefficient(), _scale, !_negative);
-}
+Decimal Decimal::operator-() const { return FromParts(Coefficient(), _scale, !_negative); }
 
 Decimal Decimal::operator+(const Decimal& other) const { return AddSigned(*this, other, false); }
 Decimal Decimal::operator-(const Decimal& other) const { return AddSigned(*this, other, true); }

@@ -54,9 +54,7 @@ public:
     Decimal& operator-=(const Decimal& other) { return *this = *this - other; }
 
     friend bool operator==(const Decimal& a, const Decimal& b) { return Compare(a, b) == 0; }
-    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
-        return Compare(a, b) <=> 0;
-    }
+    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) { return Compare(a, b) <=> 0; }
 
     // Equal values give equal hashes whatever their scale.
     std::size_t Hash() const;

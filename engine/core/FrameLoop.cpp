@@ -13,9 +13,7 @@ PhaseHandlerId FrameLoop::AddHandler(FramePhase phase, Handler handler) {
     return _handlers[index].Add(std::move(handler)) * FramePhaseCount + index;
 }
 
-void FrameLoop::RemoveHandler(PhaseHandlerId id) {
-    _handlers[id % FramePhaseCount].Remove(id / FramePhaseCount);
-}
+void FrameLoop::RemoveHandler(PhaseHandlerId id) { _handlers[id % FramePhaseCount].Remove(id / FramePhaseCount); }
 
 void FrameLoop::SetTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0.0f) throw Exception("Time scale must be a finite value of 0 or more.");

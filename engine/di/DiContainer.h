@@ -45,9 +45,9 @@ public:
     void BindSingle() {
         static_assert(std::is_base_of_v<TContract, TImpl> || std::is_same_v<TContract, TImpl>,
                       "the implementation must derive from the contract");
-        static_assert(std::is_constructible_v<TImpl, std::shared_ptr<TDeps>...> ||
-                          std::is_constructible_v<TImpl, TDeps&...>,
-                      "the implementation must be constructible from the listed dependencies");
+        static_assert(
+            std::is_constructible_v<TImpl, std::shared_ptr<TDeps>...> || std::is_constructible_v<TImpl, TDeps&...>,
+            "the implementation must be constructible from the listed dependencies");
         auto binding = std::make_unique<Binding>();
         binding->Create = [](DiContainer& container) -> std::shared_ptr<void> {
             // A braced list resolves the dependencies left to right.

@@ -63,7 +63,8 @@ void ParticleEffect::Burst() {
     Tweens& random = Runtime::Current().Service<Tweens>();
     const Vector3 origin = GetTransform().Position();
     for (int i = 0; i < Count; ++i) {
-        const float angle = (Direction + random.RandomRange(-Spread * 0.5f, Spread * 0.5f)) * std::numbers::pi_v<float> / 180.0f;
+        const float angle =
+            (Direction + random.RandomRange(-Spread * 0.5f, Spread * 0.5f)) * std::numbers::pi_v<float> / 180.0f;
         const float speed = Speed * random.RandomRange(0.5f, 1.0f);
         _particles.push_back({origin, Vector2(std::cos(angle), std::sin(angle)) * speed, 0.0f});
     }

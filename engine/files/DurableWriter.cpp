@@ -24,8 +24,8 @@ void DurableWriter::Replace(std::string path, std::string bytes, std::string nam
     {
         std::lock_guard lock(_mutex);
         if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
-        const auto waiting =
-            std::find_if(_waiting.begin(), _waiting.end(), [&](const Request& request) { return request.Path == path; });
+        const auto waiting = std::find_if(_waiting.begin(), _waiting.end(),
+                                          [&](const Request& request) { return request.Path == path; });
         if (waiting != _waiting.end()) {
             waiting->Bytes = std::move(bytes);
             waiting->Name = std::move(name);

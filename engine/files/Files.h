@@ -28,8 +28,8 @@ public:
     void SetApplication(std::string organization, std::string application);
 
     // The default folder for the environment and names given (no side effects).
-    static std::string DefaultPersistentDataPath(const char* xdgDataHome, const char* home, std::string_view organization,
-                                                 std::string_view application);
+    static std::string DefaultPersistentDataPath(const char* xdgDataHome, const char* home,
+                                                 std::string_view organization, std::string_view application);
 
     // `folder` and `name` joined with exactly one "/"; an absolute `name` stands alone.
     static std::string Combine(std::string_view folder, std::string_view name);

@@ -7,8 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/files/Files.h"
 #include "engine/files/DurableWriter.h"
+#include "engine/files/Files.h"
 #include "engine/render/PresentationComponents.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Scene.h"
@@ -39,7 +39,8 @@ std::size_t Host::ReportedFailures() {
 }
 
 bool Host::KeepGoing(int framesRun) {
-    if (Scheduler* scheduler = _runtime.FindService<Scheduler>(); scheduler != nullptr && !scheduler->FatalFailure().empty()) {
+    if (Scheduler* scheduler = _runtime.FindService<Scheduler>();
+        scheduler != nullptr && !scheduler->FatalFailure().empty()) {
         _startUpFailure = scheduler->FatalFailure();
         return false;
     }

@@ -13,8 +13,8 @@ Number ParseNumber(std::string_view option, std::string_view value, std::string_
     Number number = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (value.starts_with('-') || error != std::errc() || end != value.data() + value.size()) {
-        throw Exception(std::string(option) + " needs a whole number of 0 or more, not '" + std::string(value) + "'.\n" +
-                        std::string(usage));
+        throw Exception(std::string(option) + " needs a whole number of 0 or more, not '" + std::string(value) +
+                        "'.\n" + std::string(usage));
     }
     return number;
 }
@@ -47,7 +47,8 @@ HostOptions ParseHostOptions(int argc, const char* const* argv, std::string_view
         // The option's value, from after "=" or the next argument.
         const auto value = [&](std::string_view what) -> std::string_view {
             if (inlineValue) {
-                if (inlineValue->empty()) throw Exception(std::string(arg) + " needs " + std::string(what) + ".\n" + usage);
+                if (inlineValue->empty())
+                    throw Exception(std::string(arg) + " needs " + std::string(what) + ".\n" + usage);
                 return *inlineValue;
             }
             if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {

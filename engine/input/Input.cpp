@@ -39,9 +39,7 @@ void Input::BeginFrame() {
                 _up.set(index);
                 _held.reset(index);
                 break;
-            case Queued::Kind::Click:
-                _clicks.push_back(event.Click);
-                break;
+            case Queued::Kind::Click: _clicks.push_back(event.Click); break;
         }
     }
     _queue.clear();

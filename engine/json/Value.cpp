@@ -153,9 +153,10 @@ std::optional<ParseError> TryParse(std::string_view text, Value& value) {
         rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
     const rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
     if (result.IsError()) {
-        return ParseError{result.Offset(), builder.TooDeep()         ? std::string("nesting deeper than 256 levels.")
-                                           : builder.LoneSurrogate() ? std::string("a lone surrogate escape in a string.")
-                                                                     : std::string(rapidjson::GetParseError_En(result.Code()))};
+        return ParseError{result.Offset(), builder.TooDeep() ? std::string("nesting deeper than 256 levels.")
+                                           : builder.LoneSurrogate()
+                                               ? std::string("a lone surrogate escape in a string.")
+                                               : std::string(rapidjson::GetParseError_En(result.Code()))};
     }
     value = builder.TakeRoot();
     return std::nullopt;

@@ -22,8 +22,16 @@ struct Vector2 {
     constexpr Vector2 operator-() const { return {-X, -Y}; }
     constexpr Vector2 operator*(float s) const { return {X * s, Y * s}; }
     constexpr Vector2 operator/(float s) const { return {X / s, Y / s}; }
-    constexpr Vector2& operator+=(Vector2 o) { X += o.X; Y += o.Y; return *this; }
-    constexpr Vector2& operator-=(Vector2 o) { X -= o.X; Y -= o.Y; return *this; }
+    constexpr Vector2& operator+=(Vector2 o) {
+        X += o.X;
+        Y += o.Y;
+        return *this;
+    }
+    constexpr Vector2& operator-=(Vector2 o) {
+        X -= o.X;
+        Y -= o.Y;
+        return *this;
+    }
     constexpr bool operator==(const Vector2&) const = default;
 };
 

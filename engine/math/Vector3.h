@@ -27,8 +27,18 @@ struct Vector3 {
     constexpr Vector3 operator-() const { return {-X, -Y, -Z}; }
     constexpr Vector3 operator*(float s) const { return {X * s, Y * s, Z * s}; }
     constexpr Vector3 operator/(float s) const { return {X / s, Y / s, Z / s}; }
-    constexpr Vector3& operator+=(Vector3 o) { X += o.X; Y += o.Y; Z += o.Z; return *this; }
-    constexpr Vector3& operator-=(Vector3 o) { X -= o.X; Y -= o.Y; Z -= o.Z; return *this; }
+    constexpr Vector3& operator+=(Vector3 o) {
+        X += o.X;
+        Y += o.Y;
+        Z += o.Z;
+        return *this;
+    }
+    constexpr Vector3& operator-=(Vector3 o) {
+        X -= o.X;
+        Y -= o.Y;
+        Z -= o.Z;
+        return *this;
+    }
     constexpr bool operator==(const Vector3&) const = default;
 };
 

@@ -63,8 +63,8 @@ std::string FindResources(const GameIdentity& game, const std::string& given, co
     }
     if (!fs::is_directory(game.BuildResources, error)) {
         throw Exception("Can't find the game's resources (not in " +
-                        (fs::path(executableFolder) / game.InstalledResources).lexically_normal().string() + " nor in " +
-                        game.BuildResources + "); name their folder with --resources DIR.");
+                        (fs::path(executableFolder) / game.InstalledResources).lexically_normal().string() +
+                        " nor in " + game.BuildResources + "); name their folder with --resources DIR.");
     }
     return game.BuildResources;
 }

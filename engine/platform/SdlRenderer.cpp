@@ -24,9 +24,7 @@ namespace Engine {
 
 namespace {
 
-Uint8 ToByte(float channel) {
-    return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
-}
+Uint8 ToByte(float channel) { return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)); }
 
 std::string SdlFailure(const std::string& what) { return what + ": " + SDL_GetError(); }
 
@@ -103,7 +101,9 @@ public:
 
     // Window mode.
     explicit SdlRenderer(const WindowOptions& options)
-        : _libraries(SDL_INIT_VIDEO | SDL_INIT_EVENTS), _options(options.Renderer), _keepLastFrame(options.KeepLastFrame) {
+        : _libraries(SDL_INIT_VIDEO | SDL_INIT_EVENTS),
+          _options(options.Renderer),
+          _keepLastFrame(options.KeepLastFrame) {
         // Smooth scaling in the window; per texture, since the hint is process-wide.
         _scaleMode = SDL_ScaleModeLinear;
         // Placed where it fits from the start: a window moved after it was made may stay put.
@@ -245,8 +245,10 @@ public:
         Image image(source->w, source->h);
         SDL_LockSurface(source);
         for (int y = 0; y < source->h; ++y) {
-            const auto* row = static_cast<const Uint8*>(source->pixels) + static_cast<std::ptrdiff_t>(y) * source->pitch;
-            std::memcpy(&image.Pixels()[static_cast<std::size_t>(y) * source->w], row, static_cast<std::size_t>(source->w) * 4);
+            const auto* row =
+                static_cast<const Uint8*>(source->pixels) + static_cast<std::ptrdiff_t>(y) * source->pitch;
+            std::memcpy(&image.Pixels()[static_cast<std::size_t>(y) * source->w], row,
+                        static_cast<std::size_t>(source->w) * 4);
         }
         SDL_UnlockSurface(source);
         return image;
@@ -290,8 +292,8 @@ private:
     static ScreenRect FittedPlace(int display, const WindowOptions& options, const WindowBorders& borders) {
         SDL_Rect usable{};
         if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
-            return {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), options.WindowWidth,
-                    options.WindowHeight};
+            return {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                    options.WindowWidth, options.WindowHeight};
         }
         return FitWindow({usable.x, usable.y, usable.w, usable.h}, borders, options.WindowWidth, options.WindowHeight);
     }
@@ -313,7 +315,8 @@ private:
         bool opaque = true;
         SDL_LockSurface(pixels);
         for (int y = 0; y < pixels->h && opaque; ++y) {
-            const auto* row = static_cast<const Uint8*>(pixels->pixels) + static_cast<std::ptrdiff_t>(y) * pixels->pitch;
+            const auto* row =
+                static_cast<const Uint8*>(pixels->pixels) + static_cast<std::ptrdiff_t>(y) * pixels->pitch;
             for (int x = 0; x < pixels->w; ++x) {
                 if (row[x * 4 + 3] != 255) {
                     opaque = false;
@@ -499,7 +502,8 @@ private:
         if (pixels == nullptr) return nullptr;
         SDL_LockSurface(pixels);
         for (int y = 0; y < pixels->h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) + static_cast<std::ptrdiff_t>(y) * pixels->pitch);
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) * pixels->pitch);
             if (kind == Derivation::Mirrored) {
                 std::reverse(row, row + pixels->w);
             } else {
@@ -519,7 +523,8 @@ private:
         int width = 0;
         int height = 0;
         if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) return nullptr;
-        SDL_Texture* canvas = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        SDL_Texture* canvas =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
         if (canvas == nullptr) return nullptr;
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
@@ -528,8 +533,9 @@ private:
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
             SDL_SetTextureColorMod(texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(texture, 255);
-            read = SDL_RenderCopy(_renderer, texture, nullptr, nullptr) == 0 &&
-                   SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0;
+            read =
+                SDL_RenderCopy(_renderer, texture, nullptr, nullptr) == 0 &&
+                SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0;
             SDL_SetRenderTarget(_renderer, previous);
         }
         SDL_DestroyTexture(canvas);
@@ -732,9 +738,7 @@ void PumpWindowEvents(Input& input, int logicalHeight) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
-            case SDL_QUIT:
-                input.QueueQuit();
-                break;
+            case SDL_QUIT: input.QueueQuit(); break;
             case SDL_KEYDOWN: {
                 if (event.key.repeat != 0) break;
                 const Key key = KeyFromSdl(event.key.keysym.sym);
@@ -742,17 +746,16 @@ void PumpWindowEvents(Input& input, int logicalHeight) {
                 if (IsQuitShortcut(key, (event.key.keysym.mod & KMOD_CTRL) != 0)) input.QueueQuit();
                 break;
             }
-            case SDL_KEYUP:
-                input.QueueKeyUp(KeyFromSdl(event.key.keysym.sym));
-                break;
+            case SDL_KEYUP: input.QueueKeyUp(KeyFromSdl(event.key.keysym.sym)); break;
             case SDL_MOUSEBUTTONUP: {
-                const int button = event.button.button == SDL_BUTTON_LEFT ? 0 : event.button.button == SDL_BUTTON_MIDDLE ? 1 : 2;
+                const int button = event.button.button == SDL_BUTTON_LEFT     ? 0
+                                   : event.button.button == SDL_BUTTON_MIDDLE ? 1
+                                                                              : 2;
                 input.QueueClick({static_cast<float>(event.button.x),
                                   static_cast<float>(logicalHeight) - static_cast<float>(event.button.y), button});
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
 }

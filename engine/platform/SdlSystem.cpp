@@ -53,7 +53,8 @@ void RouteLogToSdl() {
         const SDL_LogPriority priority = level == LogLevel::Error     ? SDL_LOG_PRIORITY_ERROR
                                          : level == LogLevel::Warning ? SDL_LOG_PRIORITY_WARN
                                                                       : SDL_LOG_PRIORITY_INFO;
-        SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, priority, "%.*s", static_cast<int>(message.size()), message.data());
+        SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, priority, "%.*s", static_cast<int>(message.size()),
+                       message.data());
     });
 }
 
@@ -65,9 +66,11 @@ std::string MissingDisplay() {
     };
     if (IsSet("SDL_VIDEODRIVER")) return {};
     const std::string advice = "; use --headless to run without a window.";
-    if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) return "No display to open a window on (DISPLAY is not set)" + advice;
+    if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
+        return "No display to open a window on (DISPLAY is not set)" + advice;
     // When the named display cannot be reached SDL falls back to a driver that shows nothing.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("No display to open a window on (") + SDL_GetError() + ")" + advice;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return std::string("No display to open a window on (") + SDL_GetError() + ")" + advice;
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver == nullptr ? "" : driver;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

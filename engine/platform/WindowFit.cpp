@@ -22,8 +22,8 @@ ScreenRect FitWindow(const ScreenRect& usable, const WindowBorders& borders, int
     }
     width = std::max(1, width);
     height = std::max(1, height);
-    return {usable.X + borders.Left + (roomWidth - width) / 2, usable.Y + borders.Top + (roomHeight - height) / 2, width,
-            height};
+    return {usable.X + borders.Left + (roomWidth - width) / 2, usable.Y + borders.Top + (roomHeight - height) / 2,
+            width, height};
 }
 
 }  // namespace Engine

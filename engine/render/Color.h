@@ -14,9 +14,7 @@ struct Color {
     static constexpr Color Clear() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
 
     // Channel-wise product (a tint applied over another tint).
-    constexpr Color operator*(const Color& other) const {
-        return {R * other.R, G * other.G, B * other.B, A * other.A};
-    }
+    constexpr Color operator*(const Color& other) const { return {R * other.R, G * other.G, B * other.B, A * other.A}; }
     constexpr bool operator==(const Color&) const = default;
 };
 

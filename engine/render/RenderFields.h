@@ -12,7 +12,8 @@ namespace Engine {
 template <>
 struct FieldCodec<Material> {
     static void Read(Material& target, const Json::Value& json, FieldReadContext& context) {
-        if (json.GetKind() != Json::Kind::String) context.Fail("expected a material name, found " + Detail::JsonKind(json));
+        if (json.GetKind() != Json::Kind::String)
+            context.Fail("expected a material name, found " + Detail::JsonKind(json));
         const std::optional<Material> found = Material::Find(json.Text());
         if (!found) context.Fail("unknown material \"" + json.Text() + "\" (expected normal, highlight or additive)");
         target = *found;

@@ -9,9 +9,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/TextureNeeds.h"
 #include "engine/resources/Resources.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 
 namespace Engine {

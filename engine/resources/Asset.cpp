@@ -28,8 +28,8 @@ const AssetType* AssetTypes::Find(std::string_view name) {
 void AssetTypes::Add(const AssetType& type) {
     auto [it, added] = Registry().emplace(type.Name, &type);
     if (!added && *it->second->CppType != *type.CppType) {
-        throw Exception("Asset type name '" + type.Name + "' is used by both " + TypeName(*it->second->CppType) + " and " +
-                        TypeName(*type.CppType) + ".");
+        throw Exception("Asset type name '" + type.Name + "' is used by both " + TypeName(*it->second->CppType) +
+                        " and " + TypeName(*type.CppType) + ".");
     }
 }
 

@@ -50,9 +50,11 @@ void Resources::SetRoot(std::string root) {
 void Resources::CheckPath(std::string_view path) {
     const std::string shown(path);
     if (path.empty()) throw Exception("A resource path must not be empty.");
-    if (path.find('\0') != std::string_view::npos) throw Exception("The resource path '" + shown + "' holds a NUL character.");
+    if (path.find('\0') != std::string_view::npos)
+        throw Exception("The resource path '" + shown + "' holds a NUL character.");
     if (path.front() == '/' || path.front() == '\\' || (path.size() > 1 && path[1] == ':')) {
-        throw Exception("The resource path '" + shown + "' is absolute; resource paths are relative to the resources folder.");
+        throw Exception("The resource path '" + shown +
+                        "' is absolute; resource paths are relative to the resources folder.");
     }
     std::size_t start = 0;
     while (start <= path.size()) {

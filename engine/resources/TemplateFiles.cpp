@@ -32,8 +32,8 @@ const Json::Value* FirstMember(const Json::Value& object, std::string_view name)
     return nullptr;
 }
 
-void ReadFields(const Json::Value& json, const std::vector<FieldInfo>& fields, void* owner,
-                const std::string& typeName, FieldReadContext& context) {
+void ReadFields(const Json::Value& json, const std::vector<FieldInfo>& fields, void* owner, const std::string& typeName,
+                FieldReadContext& context) {
     if (!IsObject(json)) context.Fail("\"fields\" must be an object, found " + Detail::JsonKind(json));
     Detail::RefuseRepeatedKeys(json, context, "field");
     for (const auto& [name, value] : json.Members()) {
@@ -84,7 +84,9 @@ void ReadComponent(const Json::Value& json, GameObject& object, FieldReadContext
     const std::string typeName = type->Text();
     const ComponentType* componentType = ComponentTypes::Find(typeName);
     if (componentType == nullptr) context.Fail("unknown component type '" + typeName + "'");
-    if (!componentType->Create) context.Fail("component type '" + typeName + "' cannot be added (the transform is the object's \"transform\" key)");
+    if (!componentType->Create)
+        context.Fail("component type '" + typeName +
+                     "' cannot be added (the transform is the object's \"transform\" key)");
     Component& component = object.AddComponent(*componentType);
     FieldReadContext::Scope scope(context, "component " + typeName);
     Detail::RefuseRepeatedKeys(json, context, "key");

@@ -79,7 +79,7 @@ ComponentType MakeComponentType() {
 // name is used) and list its editor-set fields with a static DescribeFields(FieldTable<T>).
 template <class T>
 const ComponentType& ComponentTypeOf() {
-    static const ComponentType& type = [] () -> const ComponentType& {
+    static const ComponentType& type = []() -> const ComponentType& {
         static const ComponentType made = Detail::MakeComponentType<T>();
         ComponentTypes::Add(made);
         return made;

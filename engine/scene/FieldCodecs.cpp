@@ -19,7 +19,8 @@ bool ReadIntegerText(const std::string& text, std::int64_t& signedValue, std::ui
     const char* end = begin + text.size();
     if (text.find_first_of(".eE") != std::string::npos) return false;
     isSigned = text.starts_with('-');
-    const auto result = isSigned ? std::from_chars(begin, end, signedValue) : std::from_chars(begin, end, unsignedValue);
+    const auto result =
+        isSigned ? std::from_chars(begin, end, signedValue) : std::from_chars(begin, end, unsignedValue);
     return result.ec == std::errc() && result.ptr == end;
 }
 
@@ -27,7 +28,8 @@ double ReadDouble(const Json::Value& json, FieldReadContext& context) {
     const std::string& text = json.Text();
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) context.Fail("the number " + text + " is out of range");
+    if (error != std::errc() || end != text.data() + text.size())
+        context.Fail("the number " + text + " is out of range");
     return value;
 }
 
@@ -44,7 +46,8 @@ void ReadNumberArray(const Json::Value& json, FieldReadContext& context, float* 
         context.Fail(std::string("expected ") + expected + ", found " + JsonKind(json));
     }
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].GetKind() != Json::Kind::Number) context.Fail(std::string("expected ") + expected + ", found " + JsonKind(json));
+        if (items[i].GetKind() != Json::Kind::Number)
+            context.Fail(std::string("expected ") + expected + ", found " + JsonKind(json));
         out[i] = static_cast<float>(ReadDouble(items[i], context));
     }
 }

@@ -63,8 +63,8 @@ double ReadDouble(const Json::Value& json, FieldReadContext& context);
 const std::string* OnlyStringMember(const Json::Value& json, std::string_view name);
 
 template <class T>
-concept IsRecordType = std::is_class_v<T> && HasDescribeFields<T> && !std::is_base_of_v<Object, T> &&
-                       !std::is_base_of_v<Asset, T>;
+concept IsRecordType =
+    std::is_class_v<T> && HasDescribeFields<T> && !std::is_base_of_v<Object, T> && !std::is_base_of_v<Asset, T>;
 
 template <class T>
 const std::vector<FieldInfo>& RecordFields() {
@@ -122,9 +122,11 @@ struct FieldCodec<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<M
         if (isSigned) {
             const std::int64_t value = signedValue;
             if constexpr (std::is_signed_v<M>) {
-                if (value < std::numeric_limits<M>::min() || value > std::numeric_limits<M>::max()) OutOfRange(json, context);
+                if (value < std::numeric_limits<M>::min() || value > std::numeric_limits<M>::max())
+                    OutOfRange(json, context);
             } else {
-                if (value < 0 || static_cast<std::uint64_t>(value) > std::numeric_limits<M>::max()) OutOfRange(json, context);
+                if (value < 0 || static_cast<std::uint64_t>(value) > std::numeric_limits<M>::max())
+                    OutOfRange(json, context);
             }
             target = static_cast<M>(value);
         } else {
@@ -227,7 +229,8 @@ struct FieldCodec<std::vector<E, A>> {
 template <class R>
 struct FieldCodec<R, std::enable_if_t<Detail::IsRecordType<R>>> {
     static void Read(R& target, const Json::Value& json, FieldReadContext& context) {
-        if (json.GetKind() != Json::Kind::Object) context.Fail("expected an object of fields, found " + Detail::JsonKind(json));
+        if (json.GetKind() != Json::Kind::Object)
+            context.Fail("expected an object of fields, found " + Detail::JsonKind(json));
         Detail::RefuseRepeatedKeys(json, context, "field");
         const auto& fields = Detail::RecordFields<R>();
         for (const auto& [name, value] : json.Members()) {
@@ -268,7 +271,8 @@ struct FieldCodec<ObjectRef<U>> {
             target = ObjectRef<U>(Detail::Resolve<U>(root, context));
             return;
         }
-        context.Fail("expected null, {\"ref\": \"<id>\"} or {\"template\": \"<path>\"}, found " + Detail::JsonKind(json));
+        context.Fail("expected null, {\"ref\": \"<id>\"} or {\"template\": \"<path>\"}, found " +
+                     Detail::JsonKind(json));
     }
     static void Copy(const ObjectRef<U>& source, ObjectRef<U>& target, CopyContext& context) {
         if (U* original = source.TryGet()) {

@@ -30,7 +30,9 @@ GameObject* FieldReadContext::FindId(const std::string& id) const {
     return found == _ids.end() ? nullptr : found->second;
 }
 
-void FieldReadContext::Defer(std::function<void(FieldReadContext&)> fix) { _deferred.push_back({_where, std::move(fix)}); }
+void FieldReadContext::Defer(std::function<void(FieldReadContext&)> fix) {
+    _deferred.push_back({_where, std::move(fix)});
+}
 
 void FieldReadContext::RunDeferred() {
     const std::vector<std::string> saved = _where;

@@ -30,7 +30,9 @@ public:
     // Names the place being read for as long as it lives.
     class Scope {
     public:
-        Scope(FieldReadContext& context, std::string segment) : _context(context) { _context._where.push_back(std::move(segment)); }
+        Scope(FieldReadContext& context, std::string segment) : _context(context) {
+            _context._where.push_back(std::move(segment));
+        }
         ~Scope() { _context._where.pop_back(); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;

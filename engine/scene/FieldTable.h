@@ -60,7 +60,8 @@ public:
         info.Read = [cast = _cast, own](void* owner, const Json::Value& json, FieldReadContext& context) {
             FieldCodec<M>::Read(cast(owner)->*own, json, context);
         };
-        info.Copy = [constCast = _constCast, cast = _cast, own](const void* source, void* target, CopyContext& context) {
+        info.Copy = [constCast = _constCast, cast = _cast, own](const void* source, void* target,
+                                                                CopyContext& context) {
             FieldCodec<M>::Copy(constCast(source)->*own, cast(target)->*own, context);
         };
         _fields->push_back(std::move(info));

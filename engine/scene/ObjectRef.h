@@ -77,5 +77,7 @@ private:
 
 template <class T>
 struct std::hash<Engine::ObjectRef<T>> {
-    std::size_t operator()(const Engine::ObjectRef<T>& ref) const noexcept { return std::hash<const void*>()(ref.Identity()); }
+    std::size_t operator()(const Engine::ObjectRef<T>& ref) const noexcept {
+        return std::hash<const void*>()(ref.Identity());
+    }
 };

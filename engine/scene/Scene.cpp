@@ -34,13 +34,16 @@ void CollectActive(GameObject& object, std::vector<GameObject*>& out) {
 
 void RegisterEntryPoint(EntryPoint entryPoint) {
     auto& entryPoints = EntryPoints();
-    if (std::find(entryPoints.begin(), entryPoints.end(), entryPoint) == entryPoints.end()) entryPoints.push_back(entryPoint);
+    if (std::find(entryPoints.begin(), entryPoints.end(), entryPoint) == entryPoints.end())
+        entryPoints.push_back(entryPoint);
 }
 
 void UnregisterEntryPoint(EntryPoint entryPoint) { std::erase(EntryPoints(), entryPoint); }
 
 Scene::Scene(Runtime& runtime)
-    : _runtime(runtime), _root(new GameObject("<scene>", this)), _keptRoot(new GameObject("<kept across loads>", this)) {
+    : _runtime(runtime),
+      _root(new GameObject("<scene>", this)),
+      _keptRoot(new GameObject("<kept across loads>", this)) {
     _root->_hiddenRoot = true;
     _keptRoot->_hiddenRoot = true;
     _updateHandler = runtime.Loop().AddHandler(FramePhase::Update, [this] { RunUpdatePhase(); });
@@ -84,7 +87,8 @@ void Scene::DontDestroyOnLoad(GameObject& object) {
     if (object._scene != this) throw Exception("DontDestroyOnLoad: " + object.Describe() + " is not in this scene.");
     if (object._parent == _keptRoot.get()) return;
     if (object._parent != _root.get()) {
-        throw Exception("DontDestroyOnLoad: " + object.Describe() + " is not a root object; only root objects are kept across loads.");
+        throw Exception("DontDestroyOnLoad: " + object.Describe() +
+                        " is not a root object; only root objects are kept across loads.");
     }
     _keptRoot->_children.splice(_keptRoot->_children.end(), _root->_children, object._place);
     object._parent = _keptRoot.get();
@@ -174,8 +178,8 @@ GameObject& Scene::Instantiate(const GameObject& original) {
 }
 
 GameObject& Scene::Instantiate(const GameObject& original, Transform& parent, bool worldPositionStays) {
-    return InstantiateAt(original, parent.GetGameObject(), worldPositionStays ? Placement::KeepWorld : Placement::KeepLocal, {},
-                         0.0f);
+    return InstantiateAt(original, parent.GetGameObject(),
+                         worldPositionStays ? Placement::KeepWorld : Placement::KeepLocal, {}, 0.0f);
 }
 
 GameObject& Scene::Instantiate(const GameObject& original, Vector3 position, float rotation, Transform* parent) {
@@ -185,7 +189,8 @@ GameObject& Scene::Instantiate(const GameObject& original, Vector3 position, flo
 
 GameObject& Scene::InstantiateAt(const GameObject& original, GameObject& parent, Placement placement, Vector3 position,
                                  float rotation) {
-    if (parent._scene != this && parent._scene != nullptr) throw Exception("Instantiate: the parent belongs to another scene.");
+    if (parent._scene != this && parent._scene != nullptr)
+        throw Exception("Instantiate: the parent belongs to another scene.");
     const Vector3 worldPosition = original.GetTransform().Position();
     const float worldRotation = original.GetTransform().Rotation();
     const Vector3 worldScale = original.GetTransform().LossyScale();
@@ -203,8 +208,7 @@ GameObject& Scene::InstantiateAt(const GameObject& original, GameObject& parent,
     GameObject& copy = parent.AdoptChild(std::move(tree));
     Transform& transform = copy.GetTransform();
     switch (placement) {
-        case Placement::KeepLocal:
-            break;
+        case Placement::KeepLocal: break;
         case Placement::KeepWorld: {
             transform.SetPosition(worldPosition);
             transform.SetRotation(worldRotation);
@@ -256,7 +260,8 @@ void Scene::SyncComponent(Component& component) {
         Call(component, &Component::Awake, "Awake");
         if (!self.Exists()) return;
     }
-    const bool wantLive = object._activeInHierarchy && component._enabled && !object._destroying && !component._destroyed;
+    const bool wantLive =
+        object._activeInHierarchy && component._enabled && !object._destroying && !component._destroyed;
     if (wantLive && !component._live) {
         component._live = true;
         AddLive(component);
@@ -350,7 +355,8 @@ void Scene::RunUpdatePhase() {
 // ---- Destruction ----
 
 void Scene::Destroy(GameObject& object) {
-    if (object._scene == nullptr) throw Exception("Destroy: " + object.Describe() + " is a template object; templates are not destroyed.");
+    if (object._scene == nullptr)
+        throw Exception("Destroy: " + object.Describe() + " is a template object; templates are not destroyed.");
     if (object._hiddenRoot) throw Exception("Destroy: the scene's root holder cannot be destroyed.");
     if (object._destroyQueued) return;
     object._destroyQueued = true;

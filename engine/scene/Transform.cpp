@@ -26,9 +26,14 @@ struct Affine {
     }
 
     Affine Then(const Affine& inner) const {
-        return {A * inner.A + C * inner.B,       B * inner.A + D * inner.B,       A * inner.C + C * inner.D,
-                B * inner.C + D * inner.D,       A * inner.Tx + C * inner.Ty + Tx, B * inner.Tx + D * inner.Ty + Ty,
-                Sz * inner.Sz,                   Sz * inner.Tz + Tz};
+        return {A * inner.A + C * inner.B,
+                B * inner.A + D * inner.B,
+                A * inner.C + C * inner.D,
+                B * inner.C + D * inner.D,
+                A * inner.Tx + C * inner.Ty + Tx,
+                B * inner.Tx + D * inner.Ty + Ty,
+                Sz * inner.Sz,
+                Sz * inner.Tz + Tz};
     }
 
     Vector3 Apply(Vector3 p) const { return {A * p.X + C * p.Y + Tx, B * p.X + D * p.Y + Ty, Sz * p.Z + Tz}; }
@@ -42,7 +47,6 @@ struct Affine {
         return {(D * x - C * y) / det, (-B * x + A * y) / det, (p.Z - Tz) / Sz};
     }
 };
-
 
 Affine WorldOf(const Transform& t) {
     Affine world = Affine::Local(t);
@@ -100,7 +104,8 @@ Transform* Transform::Parent() const {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     GameObject& self = GetGameObject();
     if (self._hiddenRoot) throw Exception("The scene's root holder cannot be re-parented.");
-    if (self._parent == nullptr) throw Exception("The root of a template cannot be re-parented (" + self.Describe() + ").");
+    if (self._parent == nullptr)
+        throw Exception("The root of a template cannot be re-parented (" + self.Describe() + ").");
     GameObject* target = nullptr;
     if (parent != nullptr) {
         target = &parent->GetGameObject();
@@ -149,7 +154,8 @@ std::size_t Transform::ChildCount() const { return GetGameObject()._children.siz
 Transform& Transform::GetChild(std::size_t index) const {
     const auto& children = GetGameObject()._children;
     if (index >= children.size()) {
-        throw Exception("Child index " + std::to_string(index) + " is out of range on " + GetGameObject().Describe() + ".");
+        throw Exception("Child index " + std::to_string(index) + " is out of range on " + GetGameObject().Describe() +
+                        ".");
     }
     return (*std::next(children.begin(), static_cast<std::ptrdiff_t>(index)))->GetTransform();
 }

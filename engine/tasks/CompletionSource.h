@@ -161,7 +161,8 @@ private:
         std::shared_ptr<detail::SourceState<T>> state = std::move(_state);
         if (state->Waiters.Empty()) return;
         try {
-            state->Error = std::make_exception_ptr(Exception("The completion source was destroyed before it completed."));
+            state->Error =
+                std::make_exception_ptr(Exception("The completion source was destroyed before it completed."));
         } catch (...) {
             state->Error = std::current_exception();
         }

@@ -24,7 +24,8 @@ Task<> WatchEssential(Task<T> task) {
     try {
         co_await std::move(task);
     } catch (...) {
-        if (Scheduler* scheduler = Scheduler::FindCurrent()) scheduler->ReportFatalFailure(DescribeException(std::current_exception()));
+        if (Scheduler* scheduler = Scheduler::FindCurrent())
+            scheduler->ReportFatalFailure(DescribeException(std::current_exception()));
         throw;
     }
 }

@@ -210,7 +210,9 @@ public:
     bool IsValid() const noexcept { return static_cast<bool>(_handle); }
     // The flow has finished, with a result or a failure.
     bool IsCompleted() const noexcept { return _handle && _handle.done(); }
-    bool IsFaulted() const noexcept { return IsCompleted() && _handle.promise().Kind == detail::TaskResultKind::Exception; }
+    bool IsFaulted() const noexcept {
+        return IsCompleted() && _handle.promise().Kind == detail::TaskResultKind::Exception;
+    }
     bool IsCompletedSuccessfully() const noexcept {
         return IsCompleted() && _handle.promise().Kind == detail::TaskResultKind::Value;
     }

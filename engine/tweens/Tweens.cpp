@@ -53,7 +53,8 @@ TweenHandle Tweens::Add(Tween tween) {
     return handle;
 }
 
-TweenHandle Tweens::MoveTo(Transform& target, Vector3 end, float duration, Ease ease, std::function<void()> onComplete) {
+TweenHandle Tweens::MoveTo(Transform& target, Vector3 end, float duration, Ease ease,
+                           std::function<void()> onComplete) {
     Tween tween;
     tween.Type = Kind::Move;
     tween.Owner = ObjectRef<Object>(target);
@@ -124,15 +125,12 @@ bool Tweens::Step(Tween& tween, Vector3& shakeOffset) {
         case Kind::Move: {
             Transform& target = tween.Target.Get();
             if (!tween.Started) tween.Start = target.Position();
-            target.SetPosition(ended ? tween.End : tween.Start + (tween.End - tween.Start) * Evaluate(tween.Curve, progress));
+            target.SetPosition(ended ? tween.End
+                                     : tween.Start + (tween.End - tween.Start) * Evaluate(tween.Curve, progress));
             break;
         }
-        case Kind::Value:
-            tween.Apply(ended ? 1.0f : Evaluate(tween.Curve, progress));
-            break;
-        case Kind::Shake:
-            shakeOffset = ended ? Vector3::Zero() : ShakeOffset(tween);
-            break;
+        case Kind::Value: tween.Apply(ended ? 1.0f : Evaluate(tween.Curve, progress)); break;
+        case Kind::Shake: shakeOffset = ended ? Vector3::Zero() : ShakeOffset(tween); break;
     }
     tween.Started = true;
     return ended;
@@ -169,7 +167,8 @@ void Tweens::Advance() {
             tween.Done = true;
             if (tween.OnComplete) completed.push_back(std::move(tween.OnComplete));
         } else if (tween.Type == Kind::Shake) {
-            auto found = std::find_if(offsets.begin(), offsets.end(), [&](const auto& entry) { return entry.first == tween.Target; });
+            auto found = std::find_if(offsets.begin(), offsets.end(),
+                                      [&](const auto& entry) { return entry.first == tween.Target; });
             if (found == offsets.end()) {
                 offsets.emplace_back(tween.Target, offset);
             } else {
@@ -216,7 +215,8 @@ void Tweens::RestoreShaken() {
 }
 
 void Tweens::Remove(std::uint64_t id, bool complete) {
-    auto found = std::find_if(_tweens.begin(), _tweens.end(), [&](const Tween& tween) { return tween.Id == id && !tween.Done; });
+    auto found =
+        std::find_if(_tweens.begin(), _tweens.end(), [&](const Tween& tween) { return tween.Id == id && !tween.Done; });
     if (found == _tweens.end()) return;
     found->Done = true;
     std::function<void()> callback;

@@ -65,7 +65,8 @@ public:
     // Moves the world position from where it is at the first advance to `end` over `duration`
     // seconds; the last advance writes `end` exactly. A duration of 0 or less completes on the
     // first advance.
-    TweenHandle MoveTo(Transform& target, Vector3 end, float duration, Ease ease, std::function<void()> onComplete = {});
+    TweenHandle MoveTo(Transform& target, Vector3 end, float duration, Ease ease,
+                       std::function<void()> onComplete = {});
     TweenHandle ShakePosition(Transform& target, const ShakeSettings& settings, std::function<void()> onComplete = {});
     // A tween of a value of the caller's: `apply` gets the eased progress (0 to 1) at each
     // advance, 1 exactly at the last. It lives as long as `owner`.

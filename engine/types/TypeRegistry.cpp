@@ -18,7 +18,8 @@ TypeInfo& TypeRegistry::Add(std::string fullName, std::type_index type, const st
 const TypeInfo& TypeRegistry::Parent(std::type_index type, const std::string& typeName, const TypeInfo& child) const {
     const TypeInfo* parent = Find(type);
     if (parent == nullptr) {
-        throw Exception("Type " + typeName + " must be registered before " + child.FullName() + ", which derives from it.");
+        throw Exception("Type " + typeName + " must be registered before " + child.FullName() +
+                        ", which derives from it.");
     }
     return *parent;
 }

@@ -14,8 +14,7 @@ FilledArea ComputeFilledArea(const Rect& rect, FillMethod method, float amount) 
     FilledArea area{rect};
     const float fill = ClampFillAmount(amount);
     switch (method) {
-        case FillMethod::None:
-            break;
+        case FillMethod::None: break;
         case FillMethod::Horizontal:
             area.Destination.Width = rect.Width * fill;
             area.SourceWidth = fill;

@@ -63,9 +63,7 @@ Rect RectTransform::WorldRect() const { return ToWorld(GetTransform(), _rect); }
 
 void RectTransform::Awake() { Replace(); }
 
-void RectTransform::Replace() {
-    UISystem::Current().PlaceNow(*this);
-}
+void RectTransform::Replace() { UISystem::Current().PlaceNow(*this); }
 
 void RectTransform::Drive(const RectSpec& spec) {
     _anchorMin = spec.AnchorMin;

@@ -176,8 +176,8 @@ TextLayout LayoutRichText(const std::vector<RichTextSpan>& spans, const IGlyphMe
             lines.emplace_back();
             continue;
         }
-        const float width =
-            span.Type == RichTextSpan::Kind::Sprite ? spriteWidth(span) : metrics.MeasureWidth(span.Text, span.FontSize);
+        const float width = span.Type == RichTextSpan::Kind::Sprite ? spriteWidth(span)
+                                                                    : metrics.MeasureWidth(span.Text, span.FontSize);
         line.Items.push_back({&span, width});
         line.Width += width;
     }

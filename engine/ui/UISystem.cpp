@@ -224,8 +224,8 @@ void UISystem::DispatchClick(PointerEventData eventData) {
             try {
                 dynamic_cast<IPointerClickHandler&>(*component).OnPointerClick(eventData);
             } catch (...) {
-                Log::Error(component->Describe() + " failed to handle a click: " +
-                           DescribeException(std::current_exception()));
+                Log::Error(component->Describe() +
+                           " failed to handle a click: " + DescribeException(std::current_exception()));
             }
         }
         return;

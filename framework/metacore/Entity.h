@@ -66,8 +66,8 @@ public:
     void ApplyUpdate(const TransferModel& model) final {
         const auto* typed = dynamic_cast<const T1*>(&model);
         if (typed == nullptr) {
-            throw Engine::Exception("Incorrect transfer model type provided. Provided: " +
-                                    FullTypeName(typeid(model)) + ", expected: " + FullTypeName(typeid(T1)));
+            throw Engine::Exception("Incorrect transfer model type provided. Provided: " + FullTypeName(typeid(model)) +
+                                    ", expected: " + FullTypeName(typeid(T1)));
         }
         _id = typed->Id;
         ApplyUpdate(*typed);

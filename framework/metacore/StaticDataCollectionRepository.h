@@ -91,7 +91,8 @@ private:
         for (std::size_t index = 0; index < records.size(); ++index) {
             T& record = records[index];
             if (!record.Id) {
-                throw Engine::Exception("Record " + std::to_string(index) + " has no id in repository with id: " + Id());
+                throw Engine::Exception("Record " + std::to_string(index) +
+                                        " has no id in repository with id: " + Id());
             }
             const std::string id = *record.Id;
             if (table->Contains(id)) {

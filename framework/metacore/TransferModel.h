@@ -48,9 +48,7 @@ template <class TSelf>
 class JsonTransferModel : public TransferModel {
 public:
     std::string ToJson() const override { return Engine::Json::Write(static_cast<const TSelf&>(*this)); }
-    void PopulateFromJson(std::string_view text) override {
-        Engine::Json::Populate(text, static_cast<TSelf&>(*this));
-    }
+    void PopulateFromJson(std::string_view text) override { Engine::Json::Populate(text, static_cast<TSelf&>(*this)); }
 };
 
 }  // namespace Orvelt::MetaCore

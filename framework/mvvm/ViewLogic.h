@@ -137,7 +137,8 @@ protected:
         co_await viewLogic->Initialize();
     }
     // Removes the view model's view logic and de-initialises it (whatever `deInitialize` says).
-    void UnregisterSubViewLogic(const std::shared_ptr<IViewModel>& viewModel, [[maybe_unused]] bool deInitialize = true) {
+    void UnregisterSubViewLogic(const std::shared_ptr<IViewModel>& viewModel,
+                                [[maybe_unused]] bool deInitialize = true) {
         for (auto it = _subViewLogics.begin(); it != _subViewLogics.end(); ++it) {
             if (it->first != viewModel) continue;
             std::shared_ptr<IViewLogic> logic = std::move(it->second);

@@ -44,13 +44,16 @@ private:
 
 void GameObjectsPool::ThrowIfDestroyed(const std::weak_ptr<const bool>& alive, std::string_view key) {
     if (alive.expired()) {
-        throw Engine::Exception("The pool was destroyed while an instance of key: " + std::string(key) + " was on its way.");
+        throw Engine::Exception("The pool was destroyed while an instance of key: " + std::string(key) +
+                                " was on its way.");
     }
 }
 
 GameObjectsPool::GameObjectsPool(std::shared_ptr<IPrototypeProvider<Engine::GameObject>> prototypeProvider,
                                  std::shared_ptr<IGameObjectFactory> gameObjectFactory, Engine::Transform& stash)
-    : _prototypeProvider(std::move(prototypeProvider)), _gameObjectFactory(std::move(gameObjectFactory)), _stash(stash) {
+    : _prototypeProvider(std::move(prototypeProvider)),
+      _gameObjectFactory(std::move(gameObjectFactory)),
+      _stash(stash) {
     if (!_prototypeProvider) throw Engine::Exception("GameObjectsPool needs a prototype provider.");
     if (!_gameObjectFactory) throw Engine::Exception("GameObjectsPool needs a game object factory.");
     _keys.reserve(InitialCapacity);
@@ -173,7 +176,8 @@ Orvelt::Pooling::PoolInfo GameObjectsPool::AssembleInfo() const {
         info.AvailableObjectsStatistic.push_back({record->Key, static_cast<int>(ObjectsAmountInPull(record->Key))});
     for (const TrackedRecord& tracked : _trackedOrder) {
         auto& stats = info.TrackedObjectsStatistic;
-        auto entry = std::find_if(stats.begin(), stats.end(), [&](const KeyCapacityPair& p) { return p.Key == tracked.Key->Key; });
+        auto entry = std::find_if(stats.begin(), stats.end(),
+                                  [&](const KeyCapacityPair& p) { return p.Key == tracked.Key->Key; });
         if (entry == stats.end()) {
             stats.push_back({tracked.Key->Key, 1});
         } else {

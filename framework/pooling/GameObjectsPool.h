@@ -38,11 +38,11 @@ public:
 
     Orvelt::Pooling::PoolInfo PoolInfo() override;
     Engine::Task<Orvelt::Pooling::PoolInfo> PreWarmPool(PoolWarmingParameters parameters,
-                                                         ProgressReceiver progress) override;
+                                                        ProgressReceiver progress) override;
     Engine::Task<Orvelt::Pooling::PoolInfo> ReleasePool(PoolWarmingParameters parameters,
-                                                         ProgressReceiver progress) override;
+                                                        ProgressReceiver progress) override;
     Engine::Task<Orvelt::Pooling::PoolInfo> ReleasePool(std::optional<std::vector<std::string>> keys,
-                                                         ProgressReceiver progress) override;
+                                                        ProgressReceiver progress) override;
 
     // Fails with InvalidPoolAccess while warming, and with KeyNotResolvedException when no
     // instance can be made for the key. Completes within the call unless the provider waits.

@@ -25,13 +25,13 @@ public:
     virtual Orvelt::Pooling::PoolInfo PoolInfo() = 0;
     // Parks idle instances until each key holds its capacity, one clone per frame.
     virtual Engine::Task<Orvelt::Pooling::PoolInfo> PreWarmPool(PoolWarmingParameters parameters,
-                                                                 ProgressReceiver progress) = 0;
+                                                                ProgressReceiver progress) = 0;
     // Destroys up to each key's capacity of idle instances, the last parked first.
     virtual Engine::Task<Orvelt::Pooling::PoolInfo> ReleasePool(PoolWarmingParameters parameters,
-                                                                 ProgressReceiver progress) = 0;
+                                                                ProgressReceiver progress) = 0;
     // Destroys every idle instance of the keys (every key with a stack when none are given).
     virtual Engine::Task<Orvelt::Pooling::PoolInfo> ReleasePool(std::optional<std::vector<std::string>> keys,
-                                                                 ProgressReceiver progress) = 0;
+                                                                ProgressReceiver progress) = 0;
 };
 
 }  // namespace Orvelt::Pooling

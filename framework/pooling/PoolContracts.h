@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/math/Vector3.h"
-#include "engine/scene/ObjectRef.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectRef.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/tasks/Task.h"

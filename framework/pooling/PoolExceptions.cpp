@@ -10,8 +10,16 @@ std::string Format(std::string_view pattern, std::string_view first, std::string
     text.reserve(pattern.size() + first.size() + second.size());
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}') {
-            if (pattern[i + 1] == '0') { text += first; i += 2; continue; }
-            if (pattern[i + 1] == '1') { text += second; i += 2; continue; }
+            if (pattern[i + 1] == '0') {
+                text += first;
+                i += 2;
+                continue;
+            }
+            if (pattern[i + 1] == '1') {
+                text += second;
+                i += 2;
+                continue;
+            }
         }
         text += pattern[i];
     }

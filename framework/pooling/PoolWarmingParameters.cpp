@@ -10,7 +10,8 @@ PoolWarmingParameters::PoolWarmingParameters(std::initializer_list<std::pair<std
 }
 
 const std::pair<std::string, int>* PoolWarmingParameters::Find(std::string_view key) const {
-    auto found = std::find_if(_parameters.begin(), _parameters.end(), [&](const auto& entry) { return entry.first == key; });
+    auto found =
+        std::find_if(_parameters.begin(), _parameters.end(), [&](const auto& entry) { return entry.first == key; });
     return found == _parameters.end() ? nullptr : &*found;
 }
 
@@ -20,7 +21,8 @@ int PoolWarmingParameters::At(std::string_view key) const {
 }
 
 void PoolWarmingParameters::Set(std::string_view key, int value) {
-    auto found = std::find_if(_parameters.begin(), _parameters.end(), [&](const auto& entry) { return entry.first == key; });
+    auto found =
+        std::find_if(_parameters.begin(), _parameters.end(), [&](const auto& entry) { return entry.first == key; });
     if (found != _parameters.end()) {
         found->second = value;
         return;
@@ -29,12 +31,14 @@ void PoolWarmingParameters::Set(std::string_view key, int value) {
 }
 
 void PoolWarmingParameters::Add(std::string_view key, int value) {
-    if (Find(key)) throw std::invalid_argument("An item with the same key has already been added. Key: " + std::string(key));
+    if (Find(key))
+        throw std::invalid_argument("An item with the same key has already been added. Key: " + std::string(key));
     _parameters.emplace_back(std::string(key), value);
 }
 
 bool PoolWarmingParameters::Remove(std::string_view key) {
-    auto found = std::find_if(_parameters.begin(), _parameters.end(), [&](const auto& entry) { return entry.first == key; });
+    auto found =
+        std::find_if(_parameters.begin(), _parameters.end(), [&](const auto& entry) { return entry.first == key; });
     if (found == _parameters.end()) return false;
     _parameters.erase(found);
     return true;

@@ -21,9 +21,18 @@ public:
         using value_type = KeyCapacityPair;
         using difference_type = std::ptrdiff_t;
         Iterator() = default;
-        KeyCapacityPair operator*() const { return KeyCapacityPair{(*_entries)[_index].first, (*_entries)[_index].second}; }
-        Iterator& operator++() { ++_index; return *this; }
-        Iterator operator++(int) { Iterator copy = *this; ++_index; return copy; }
+        KeyCapacityPair operator*() const {
+            return KeyCapacityPair{(*_entries)[_index].first, (*_entries)[_index].second};
+        }
+        Iterator& operator++() {
+            ++_index;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator copy = *this;
+            ++_index;
+            return copy;
+        }
         bool operator==(const Iterator& other) const { return _index == other._index; }
 
     private:

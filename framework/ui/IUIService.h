@@ -98,9 +98,9 @@ public:
                                                   Engine::ObjectRef<UILayout> facade, UIReference parent,
                                                   MountPoint parenTransform, OptionsPtr options = nullptr,
                                                   StateChangedHandler handler = nullptr) {
-        return Typed<TWidget>(CreateEmbedded(WidgetClass::Of<TWidget>(), widgetType, std::move(viewModel),
-                                             std::nullopt, std::move(facade), std::move(parent),
-                                             std::move(parenTransform), std::move(options), std::move(handler)));
+        return Typed<TWidget>(CreateEmbedded(WidgetClass::Of<TWidget>(), widgetType, std::move(viewModel), std::nullopt,
+                                             std::move(facade), std::move(parent), std::move(parenTransform),
+                                             std::move(options), std::move(handler)));
     }
 
     // 19 to 26: creates an embedded widget and opens it in a flow of its own.
@@ -108,9 +108,9 @@ public:
     std::shared_ptr<TWidget> OpenEmbeddedWidget(ViewModelPtr viewModel, std::optional<std::string> facadeKey,
                                                 UIReference parent, MountPoint parenTransform,
                                                 OptionsPtr options = nullptr, StateChangedHandler handler = nullptr) {
-        return Typed<TWidget>(OpenEmbedded(WidgetClass::Of<TWidget>(), WidgetClass::Of<TWidget>(),
-                                           std::move(viewModel), std::move(facadeKey), {}, std::move(parent),
-                                           std::move(parenTransform), std::move(options), std::move(handler)));
+        return Typed<TWidget>(OpenEmbedded(WidgetClass::Of<TWidget>(), WidgetClass::Of<TWidget>(), std::move(viewModel),
+                                           std::move(facadeKey), {}, std::move(parent), std::move(parenTransform),
+                                           std::move(options), std::move(handler)));
     }
     template <class TWidget>
     Engine::Task<std::shared_ptr<TWidget>> OpenEmbeddedWidgetAsync(ViewModelPtr viewModel,
@@ -118,18 +118,17 @@ public:
                                                                    UIReference parent, MountPoint parenTransform,
                                                                    OptionsPtr options = nullptr,
                                                                    StateChangedHandler handler = nullptr) {
-        return TypedAsync<TWidget>(OpenEmbeddedAsync(WidgetClass::Of<TWidget>(), WidgetClass::Of<TWidget>(),
-                                                     std::move(viewModel), std::move(facadeKey), {}, std::move(parent),
-                                                     std::move(parenTransform), std::move(options),
-                                                     std::move(handler)));
+        return TypedAsync<TWidget>(OpenEmbeddedAsync(
+            WidgetClass::Of<TWidget>(), WidgetClass::Of<TWidget>(), std::move(viewModel), std::move(facadeKey), {},
+            std::move(parent), std::move(parenTransform), std::move(options), std::move(handler)));
     }
     template <class TWidget>
     std::shared_ptr<TWidget> OpenEmbeddedWidget(ViewModelPtr viewModel, Engine::ObjectRef<UILayout> facade,
                                                 UIReference parent, OptionsPtr options = nullptr,
                                                 StateChangedHandler handler = nullptr) {
-        return Typed<TWidget>(OpenEmbedded(WidgetClass::Of<TWidget>(), WidgetClass::Of<TWidget>(),
-                                           std::move(viewModel), std::nullopt, std::move(facade), std::move(parent),
-                                           {}, std::move(options), std::move(handler)));
+        return Typed<TWidget>(OpenEmbedded(WidgetClass::Of<TWidget>(), WidgetClass::Of<TWidget>(), std::move(viewModel),
+                                           std::nullopt, std::move(facade), std::move(parent), {}, std::move(options),
+                                           std::move(handler)));
     }
     template <class TWidget>
     Engine::Task<std::shared_ptr<TWidget>> OpenEmbeddedWidgetAsync(ViewModelPtr viewModel,
@@ -150,24 +149,20 @@ public:
                                            std::move(options), std::move(handler)));
     }
     template <class TWidget>
-    Engine::Task<std::shared_ptr<TWidget>> OpenEmbeddedWidgetAsync(const WidgetClass& widgetType,
-                                                                   ViewModelPtr viewModel,
-                                                                   std::optional<std::string> facadeKey,
-                                                                   UIReference parent, MountPoint parenTransform,
-                                                                   OptionsPtr options = nullptr,
-                                                                   StateChangedHandler handler = nullptr) {
-        return TypedAsync<TWidget>(OpenEmbeddedAsync(WidgetClass::Of<TWidget>(), widgetType, std::move(viewModel),
-                                                     std::move(facadeKey), {}, std::move(parent),
-                                                     std::move(parenTransform), std::move(options),
-                                                     std::move(handler)));
+    Engine::Task<std::shared_ptr<TWidget>> OpenEmbeddedWidgetAsync(
+        const WidgetClass& widgetType, ViewModelPtr viewModel, std::optional<std::string> facadeKey, UIReference parent,
+        MountPoint parenTransform, OptionsPtr options = nullptr, StateChangedHandler handler = nullptr) {
+        return TypedAsync<TWidget>(
+            OpenEmbeddedAsync(WidgetClass::Of<TWidget>(), widgetType, std::move(viewModel), std::move(facadeKey), {},
+                              std::move(parent), std::move(parenTransform), std::move(options), std::move(handler)));
     }
     template <class TWidget>
     std::shared_ptr<TWidget> OpenEmbeddedWidget(const WidgetClass& widgetType, ViewModelPtr viewModel,
                                                 Engine::ObjectRef<UILayout> facade, UIReference parent,
                                                 OptionsPtr options = nullptr, StateChangedHandler handler = nullptr) {
-        return Typed<TWidget>(OpenEmbedded(WidgetClass::Of<TWidget>(), widgetType, std::move(viewModel),
-                                           std::nullopt, std::move(facade), std::move(parent), {},
-                                           std::move(options), std::move(handler)));
+        return Typed<TWidget>(OpenEmbedded(WidgetClass::Of<TWidget>(), widgetType, std::move(viewModel), std::nullopt,
+                                           std::move(facade), std::move(parent), {}, std::move(options),
+                                           std::move(handler)));
     }
     template <class TWidget>
     Engine::Task<std::shared_ptr<TWidget>> OpenEmbeddedWidgetAsync(const WidgetClass& widgetType,

@@ -16,7 +16,8 @@ public:
     virtual ~IUIWidgetFactory() = default;
 
     template <class TWidget>
-    std::shared_ptr<TWidget> Create(const WidgetClass& viewLogicType, std::shared_ptr<Orvelt::MVVM::IViewModel> viewModel,
+    std::shared_ptr<TWidget> Create(const WidgetClass& viewLogicType,
+                                    std::shared_ptr<Orvelt::MVVM::IViewModel> viewModel,
                                     Engine::ObjectRef<Orvelt::MVVM::Layout> layout) {
         return std::dynamic_pointer_cast<TWidget>(CreateWidget(viewLogicType, std::move(viewModel), std::move(layout)));
     }

@@ -2,6 +2,8 @@
 
 namespace Orvelt::UISystem {
 
-void UIClickPanel::OnPointerClick(const Engine::UI::PointerEventData& eventData) { OnPointerClickDetected.Raise(eventData); }
+void UIClickPanel::OnPointerClick(const Engine::UI::PointerEventData& eventData) {
+    OnPointerClickDetected.Raise(eventData);
+}
 
 }  // namespace Orvelt::UISystem

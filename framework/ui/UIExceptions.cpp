@@ -58,9 +58,9 @@ WidgetCreationException::WidgetCreationException()
     : UIServiceException(std::string(WidgetCreationMessage), Orvelt::Pooling::FreshEmptyException()) {}
 
 IncorrectOptionsType::IncorrectOptionsType(const std::type_info& provided, const std::type_info& expected)
-    : UIServiceException(Format(IncorrectOptionsTypeMessage, Engine::DottedTypeName(provided),
-                                Engine::DottedTypeName(expected)),
-                         Orvelt::Pooling::FreshEmptyException()) {}
+    : UIServiceException(
+          Format(IncorrectOptionsTypeMessage, Engine::DottedTypeName(provided), Engine::DottedTypeName(expected)),
+          Orvelt::Pooling::FreshEmptyException()) {}
 
 InvalidOpening::InvalidOpening()
     : UIServiceException(std::string(InvalidOpeningMessage), Orvelt::Pooling::FreshEmptyException()) {}

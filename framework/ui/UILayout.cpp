@@ -12,7 +12,9 @@ void UILayout::DescribeFields(Engine::FieldTable<UILayout> fields) {
     fields.Add("AnimationsProviders", &UILayout::AnimationsProviders);
 }
 
-void UILayout::OnPointerClick(const Engine::UI::PointerEventData& eventData) { OnPointerClickDetected.Raise(eventData); }
+void UILayout::OnPointerClick(const Engine::UI::PointerEventData& eventData) {
+    OnPointerClickDetected.Raise(eventData);
+}
 
 const UILayout::AnimationList& UILayout::GetAnimations(AnimationCategory category) const {
     static const AnimationList none;

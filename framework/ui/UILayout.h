@@ -1,9 +1,9 @@
 #pragma once
 
-#include <utility>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Event.h"

@@ -123,8 +123,8 @@ UIService::RecordPtr UIService::CreateInternal(const WidgetClass& requested, con
                                     " is abstract or has no parameterless constructor.");
         }
         if (!requested.IsInstance(*widget)) {
-            throw Orvelt::MVVM::InvalidCastException("A widget of class " + ClassName(widgetType.Type()) + " is not a " +
-                                                     ClassName(requested.Type()) + ".");
+            throw Orvelt::MVVM::InvalidCastException("A widget of class " + ClassName(widgetType.Type()) +
+                                                     " is not a " + ClassName(requested.Type()) + ".");
         }
     } catch (...) {
         throw UIWidgetCreationException(requested.Type(), std::current_exception());
@@ -268,8 +268,8 @@ UIReference UIService::OpenWidget(const WidgetClass& widgetType, ViewModelPtr vi
                                   std::optional<std::string> facadeKey, UIReference parent, OptionsPtr options,
                                   StateChangedHandler handler) {
     RecordPtr record = CreateInternal(widgetType, widgetType, facadeKey, {}, parent, handler, Kind::NotEmbedded);
-    Engine::Forget(AssembleAndOpen(record, {std::move(viewModel), std::move(facadeKey), {}, {}, std::move(options)},
-                                   true));
+    Engine::Forget(
+        AssembleAndOpen(record, {std::move(viewModel), std::move(facadeKey), {}, {}, std::move(options)}, true));
     return record->Reference;
 }
 
@@ -303,10 +303,10 @@ std::shared_ptr<IUIWidget> UIService::OpenEmbedded(const WidgetClass& requested,
                                                    MountPoint parenTransform, OptionsPtr options,
                                                    StateChangedHandler handler) {
     RecordPtr record = CreateInternal(requested, widgetType, facadeKey, facade, parent, handler, Kind::Embedded);
-    Engine::Forget(AssembleAndOpen(record,
-                                   {std::move(viewModel), std::move(facadeKey), std::move(facade),
-                                    std::move(parenTransform), std::move(options)},
-                                   true));
+    Engine::Forget(AssembleAndOpen(
+        record,
+        {std::move(viewModel), std::move(facadeKey), std::move(facade), std::move(parenTransform), std::move(options)},
+        true));
     return record->Widget;
 }
 
@@ -635,15 +635,15 @@ Engine::Task<> UIService::HideAsync(UIReference reference, bool animated) {
 }
 
 Engine::Task<> UIService::ShowInternal(RecordPtr record, bool animated) {
-    return ToggleInternal(std::move(record), animated, {UIWidgetState::Showing, &Assistant::AssistPreShowing,
-                                                        &IUIWidget::Show, &Assistant::AssistAfterShowing,
-                                                        UIWidgetState::Open});
+    return ToggleInternal(std::move(record), animated,
+                          {UIWidgetState::Showing, &Assistant::AssistPreShowing, &IUIWidget::Show,
+                           &Assistant::AssistAfterShowing, UIWidgetState::Open});
 }
 
 Engine::Task<> UIService::HideInternal(RecordPtr record, bool animated) {
-    return ToggleInternal(std::move(record), animated, {UIWidgetState::Hiding, &Assistant::AssistPreHiding,
-                                                        &IUIWidget::Hide, &Assistant::AssistAfterHiding,
-                                                        UIWidgetState::Hidden});
+    return ToggleInternal(std::move(record), animated,
+                          {UIWidgetState::Hiding, &Assistant::AssistPreHiding, &IUIWidget::Hide,
+                           &Assistant::AssistAfterHiding, UIWidgetState::Hidden});
 }
 
 Engine::Task<> UIService::ToggleInternal(RecordPtr record, bool animated, Toggle toggle) {
@@ -704,8 +704,8 @@ Engine::Task<Orvelt::Pooling::PoolInfo> UIService::ReleasePool(std::optional<std
 void UIService::AddClosingHandlers(WidgetRecord& record) {
     IUIWidget& widget = *record.Widget;
     if (record.ConditionHandler == 0) {
-        record.ConditionHandler =
-            widget.OnClosingConditionFired().Add([this](ClosingCondition& condition) { HandleClosingCondition(condition); });
+        record.ConditionHandler = widget.OnClosingConditionFired().Add(
+            [this](ClosingCondition& condition) { HandleClosingCondition(condition); });
     }
     if (record.RequestHandler == 0) {
         record.RequestHandler = widget.OnClosingRequested().Add(

@@ -78,11 +78,11 @@ public:
 
     Orvelt::Pooling::PoolInfo PoolInfo() override;
     Engine::Task<Orvelt::Pooling::PoolInfo> PreWarmPool(Orvelt::Pooling::PoolWarmingParameters keyCapacityPairs,
-                                                         Orvelt::Pooling::ProgressReceiver progress) override;
+                                                        Orvelt::Pooling::ProgressReceiver progress) override;
     Engine::Task<Orvelt::Pooling::PoolInfo> ReleasePool(Orvelt::Pooling::PoolWarmingParameters keyCapacityPairs,
-                                                         Orvelt::Pooling::ProgressReceiver progress) override;
+                                                        Orvelt::Pooling::ProgressReceiver progress) override;
     Engine::Task<Orvelt::Pooling::PoolInfo> ReleasePool(std::optional<std::vector<std::string>> keys,
-                                                         Orvelt::Pooling::ProgressReceiver progress) override;
+                                                        Orvelt::Pooling::ProgressReceiver progress) override;
 
     Engine::Event<const UIReference&, const Engine::UI::PointerEventData&>& OnClickDetected() override {
         return _onClickDetected;

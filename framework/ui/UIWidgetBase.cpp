@@ -30,7 +30,8 @@ void CollectPreOrder(IUIWidget& widget, std::vector<IUIWidget*>& order, std::vec
     }
 }
 
-void CollectPostOrder(IUIWidget& widget, std::vector<IUIWidget*>& order, std::vector<std::shared_ptr<IUIWidget>>& keep) {
+void CollectPostOrder(IUIWidget& widget, std::vector<IUIWidget*>& order,
+                      std::vector<std::shared_ptr<IUIWidget>>& keep) {
     const std::vector<std::shared_ptr<IUIWidget>> children = widget.Children();
     for (const auto& child : children) {
         if (!child) continue;
@@ -62,7 +63,8 @@ UILayout& UIWidgetBase::RequireLayout() const {
 }
 
 IUIService& UIWidgetBase::Service() const {
-    if (_uiService == nullptr) throw Orvelt::MVVM::NullReferenceException("The widget has no UI service: it was never constructed.");
+    if (_uiService == nullptr)
+        throw Orvelt::MVVM::NullReferenceException("The widget has no UI service: it was never constructed.");
     return *_uiService;
 }
 
@@ -162,13 +164,16 @@ void UIWidgetBase::RemoveClickRelay() {
     _relayedLayout.Reset();
 }
 
-void UIWidgetBase::RelayClick(const Engine::UI::PointerEventData& eventData) { _pointerClickDetected.Raise(*this, eventData); }
+void UIWidgetBase::RelayClick(const Engine::UI::PointerEventData& eventData) {
+    _pointerClickDetected.Raise(*this, eventData);
+}
 
 void UIWidgetBase::RelayConditionFired(ClosingCondition& condition) { _closingConditionFired.Raise(condition); }
 
 Engine::Task<> UIWidgetBase::Open(bool animated) {
-    if (animated) co_await PlayTransition(AnimationCategory::Open, AnimationCategory::OpenForwardCloseBackward, true,
-                                          &UIWidgetBase::OpenAnimation);
+    if (animated)
+        co_await PlayTransition(AnimationCategory::Open, AnimationCategory::OpenForwardCloseBackward, true,
+                                &UIWidgetBase::OpenAnimation);
     // Closed while its opening played: its layout may already serve another widget.
     if (_state == UIWidgetState::Closing || _state == UIWidgetState::Closed) co_return;
     UILayout& layout = RequireLayout();
@@ -188,20 +193,23 @@ Engine::Task<> UIWidgetBase::Open(bool animated) {
 }
 
 Engine::Task<> UIWidgetBase::Close(bool animated) {
-    if (animated) co_await PlayTransition(AnimationCategory::Close, AnimationCategory::OpenForwardCloseBackward, false,
-                                          &UIWidgetBase::CloseAnimation);
+    if (animated)
+        co_await PlayTransition(AnimationCategory::Close, AnimationCategory::OpenForwardCloseBackward, false,
+                                &UIWidgetBase::CloseAnimation);
 }
 
 Engine::Task<> UIWidgetBase::Show(bool animated) {
     // Shown before the animation plays, so that it is seen (and its object can run).
     RequireLayout().GetGameObject().SetActive(true);
-    if (animated) co_await PlayTransition(AnimationCategory::Show, AnimationCategory::ShowForwardHideBackward, true,
-                                          &UIWidgetBase::ShowAnimation);
+    if (animated)
+        co_await PlayTransition(AnimationCategory::Show, AnimationCategory::ShowForwardHideBackward, true,
+                                &UIWidgetBase::ShowAnimation);
 }
 
 Engine::Task<> UIWidgetBase::Hide(bool animated) {
-    if (animated) co_await PlayTransition(AnimationCategory::Hide, AnimationCategory::ShowForwardHideBackward, false,
-                                          &UIWidgetBase::HideAnimation);
+    if (animated)
+        co_await PlayTransition(AnimationCategory::Hide, AnimationCategory::ShowForwardHideBackward, false,
+                                &UIWidgetBase::HideAnimation);
     RequireLayout().GetGameObject().SetActive(false);
 }
 
@@ -215,7 +223,8 @@ Engine::Task<> UIWidgetBase::PlayTransition(AnimationCategory category, Animatio
         started.reserve(forwards.size() + other.size() + 1);
         for (const auto& animation : forwards) started.push_back(Started([&] { return animation->Play(); }));
         for (const auto& animation : other)
-            started.push_back(Started([&] { return mirroredForwards ? animation->Play() : animation->PlayBackwards(); }));
+            started.push_back(
+                Started([&] { return mirroredForwards ? animation->Play() : animation->PlayBackwards(); }));
     }
     started.push_back(Started([&] { return (this->*hook)(); }));
     co_await Engine::WhenAll(std::move(started));
@@ -257,7 +266,8 @@ void UIWidgetBase::InverseTraverse(const WidgetAction& action) {
 void UIWidgetBase::RegisterChildren(const std::shared_ptr<IUIWidget>& widget) {
     if (!widget) throw Orvelt::MVVM::NullReferenceException("Can't register a null child widget.");
     const std::shared_ptr<Orvelt::MVVM::IViewModel>& key = widget->ViewModel();
-    if (!key) throw Orvelt::MVVM::NullReferenceException("A child widget needs a view model: children are keyed by it.");
+    if (!key)
+        throw Orvelt::MVVM::NullReferenceException("A child widget needs a view model: children are keyed by it.");
     for (const auto& child : _children)
         if (child.Key == key) throw DuplicateKeyException("An item with the same key has already been added.");
     _children.push_back(Child{key, widget});
@@ -274,7 +284,8 @@ void UIWidgetBase::UnregisterChildren(const std::shared_ptr<IUIWidget>& widget) 
     std::erase(_childWidgets, widget);
 }
 
-std::shared_ptr<IUIWidget> UIWidgetBase::GetChildWidget(const std::shared_ptr<Orvelt::MVVM::IViewModel>& viewModel) const {
+std::shared_ptr<IUIWidget> UIWidgetBase::GetChildWidget(
+    const std::shared_ptr<Orvelt::MVVM::IViewModel>& viewModel) const {
     for (const auto& child : _children)
         if (child.Key == viewModel) return child.Widget;
     throw ChildWidgetNotFound();

@@ -81,7 +81,8 @@ protected:
     // and returns what the UI service returns. `parenTransform` is where the child's layout is
     // mounted; `facade` a layout the child takes instead of one fetched by `facadeKey`.
     template <class TWidget>
-    std::shared_ptr<TWidget> CreateEmbeddedWidget(IUIService::ViewModelPtr viewModel, std::optional<std::string> facadeKey,
+    std::shared_ptr<TWidget> CreateEmbeddedWidget(IUIService::ViewModelPtr viewModel,
+                                                  std::optional<std::string> facadeKey,
                                                   IUIService::MountPoint parenTransform,
                                                   IUIService::OptionsPtr options = nullptr,
                                                   StateChangedHandler handler = nullptr) {
@@ -90,7 +91,8 @@ protected:
                                                                 std::move(handler));
     }
     template <class TWidget>
-    std::shared_ptr<TWidget> CreateEmbeddedWidget(IUIService::ViewModelPtr viewModel, Engine::ObjectRef<UILayout> facade,
+    std::shared_ptr<TWidget> CreateEmbeddedWidget(IUIService::ViewModelPtr viewModel,
+                                                  Engine::ObjectRef<UILayout> facade,
                                                   IUIService::MountPoint parenTransform = {},
                                                   IUIService::OptionsPtr options = nullptr,
                                                   StateChangedHandler handler = nullptr) {
@@ -119,7 +121,8 @@ protected:
                                                                 std::move(options), std::move(handler));
     }
     template <class TWidget>
-    std::shared_ptr<TWidget> OpenEmbeddedWidget(IUIService::ViewModelPtr viewModel, std::optional<std::string> facadeKey,
+    std::shared_ptr<TWidget> OpenEmbeddedWidget(IUIService::ViewModelPtr viewModel,
+                                                std::optional<std::string> facadeKey,
                                                 IUIService::MountPoint parenTransform,
                                                 IUIService::OptionsPtr options = nullptr,
                                                 StateChangedHandler handler = nullptr) {
@@ -134,8 +137,8 @@ protected:
                                                 IUIService::OptionsPtr options = nullptr,
                                                 StateChangedHandler handler = nullptr) {
         return Service().template OpenEmbeddedWidget<TWidget>(widgetType, std::move(viewModel), std::move(facadeKey),
-                                                              _reference, std::move(parenTransform),
-                                                              std::move(options), std::move(handler));
+                                                              _reference, std::move(parenTransform), std::move(options),
+                                                              std::move(handler));
     }
     template <class TWidget>
     Engine::Task<std::shared_ptr<TWidget>> OpenEmbeddedWidgetAsync(IUIService::ViewModelPtr viewModel,
@@ -154,10 +157,9 @@ protected:
                                                                    IUIService::MountPoint parenTransform,
                                                                    IUIService::OptionsPtr options = nullptr,
                                                                    StateChangedHandler handler = nullptr) {
-        return Service().template OpenEmbeddedWidgetAsync<TWidget>(widgetType, std::move(viewModel),
-                                                                   std::move(facadeKey), _reference,
-                                                                   std::move(parenTransform), std::move(options),
-                                                                   std::move(handler));
+        return Service().template OpenEmbeddedWidgetAsync<TWidget>(
+            widgetType, std::move(viewModel), std::move(facadeKey), _reference, std::move(parenTransform),
+            std::move(options), std::move(handler));
     }
     // Opens a screen, dialogue or tooltip as a child of this widget.
     template <class TWidget>
@@ -168,7 +170,8 @@ protected:
     }
     template <class TWidget>
     Engine::Task<UIReference> OpenAsync(IUIService::ViewModelPtr viewModel, std::optional<std::string> facadeKey,
-                                        IUIService::OptionsPtr options = nullptr, StateChangedHandler handler = nullptr) {
+                                        IUIService::OptionsPtr options = nullptr,
+                                        StateChangedHandler handler = nullptr) {
         return Service().template OpenAsync<TWidget>(std::move(viewModel), std::move(facadeKey), _reference,
                                                      std::move(options), std::move(handler));
     }

@@ -18,7 +18,9 @@ class UIScreen : public UIWidget<TLayout, TViewModel, ScreenBehaviourOptions>, p
 protected:
     UIScreen() = default;
 
-    std::shared_ptr<UIBehaviourOptions> GetDefaultOptions() override { return std::make_shared<ScreenBehaviourOptions>(); }
+    std::shared_ptr<UIBehaviourOptions> GetDefaultOptions() override {
+        return std::make_shared<ScreenBehaviourOptions>();
+    }
 };
 
 // A dialogue; with CloseIfMisClick it closes on a click anywhere else.
@@ -62,7 +64,9 @@ class UITooltip : public UIWidget<TLayout, TViewModel, TooltipBehaviourOptions>,
 protected:
     UITooltip() = default;
 
-    std::shared_ptr<UIBehaviourOptions> GetDefaultOptions() override { return std::make_shared<TooltipBehaviourOptions>(); }
+    std::shared_ptr<UIBehaviourOptions> GetDefaultOptions() override {
+        return std::make_shared<TooltipBehaviourOptions>();
+    }
     UIWidgetBase::ConditionList PrepareClosingConditions() override {
         UIWidgetBase::ConditionList conditions;
         const auto& options = Typed::Options();
@@ -70,8 +74,8 @@ protected:
             conditions.push_back(
                 std::make_shared<TimerClosingCondition>(this->Reference(), options->Animated, options->Time));
         if (HasFlag(options->ClosingOptions, ITooltip::ClosingOptions::TooltipClick))
-            conditions.push_back(std::make_shared<ClickClosingCondition>(this->InputProvider(), this->Reference(),
-                                                                         options->Animated));
+            conditions.push_back(
+                std::make_shared<ClickClosingCondition>(this->InputProvider(), this->Reference(), options->Animated));
         if (HasFlag(options->ClosingOptions, ITooltip::ClosingOptions::MisClick))
             conditions.push_back(std::make_shared<MisClickClosingCondition>(this->InputProvider(), this->Reference(),
                                                                             options->Animated));

@@ -43,7 +43,8 @@ using namespace Pellmar::MetaGame;
 using namespace Pellmar::Services;
 
 void ApplicationEntry::DescribeFields(Engine::FieldTable<ApplicationEntry> fields) {
-    fields.Add("CanvasHolder", &ApplicationEntry::CanvasHolder).Add("GameplayPoolStash", &ApplicationEntry::GameplayPoolStash);
+    fields.Add("CanvasHolder", &ApplicationEntry::CanvasHolder)
+        .Add("GameplayPoolStash", &ApplicationEntry::GameplayPoolStash);
 }
 
 void ApplicationEntry::Main() { InstantiateRoot(); }
@@ -66,7 +67,8 @@ Engine::Task<> ApplicationEntry::RunStartUp() {
 
     SceneEntry* found = Engine::CurrentScene().FindFirstObjectOfType<SceneEntry>();
     if (found == nullptr) {
-        throw Engine::Exception("Object reference not set to an instance of an object: no active SceneEntry in the loaded scenes.");
+        throw Engine::Exception(
+            "Object reference not set to an instance of an object: no active SceneEntry in the loaded scenes.");
     }
     // Held weakly: the scene may go while its phases run.
     const Engine::ObjectRef<SceneEntry> sceneEntry(*found);

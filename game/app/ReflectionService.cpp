@@ -26,7 +26,8 @@ std::vector<const Engine::TypeInfo*> ReflectionService::NotAbstractSubClassesOf(
     return Initialized().ConcreteSubclassesOf(type);
 }
 
-std::vector<const Engine::TypeInfo*> ReflectionService::NotAbstractImplementationsOf(const Engine::TypeInfo& type) const {
+std::vector<const Engine::TypeInfo*> ReflectionService::NotAbstractImplementationsOf(
+    const Engine::TypeInfo& type) const {
     return Initialized().ConcreteImplementationsOf(type);
 }
 

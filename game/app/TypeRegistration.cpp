@@ -22,32 +22,37 @@ using namespace Pellmar::Configs;
 void RegisterConfigRepositories(Engine::TypeRegistry& registry) {
     registry.RegisterInterface<IStaticDataRepository>("Orvelt.MetaCore.IStaticDataRepository");
 
-    registry.Register<StaticDataCollectionRepository<AbilityConfig>>(
-                "Orvelt.MetaCore.StaticDataCollectionRepository<Pellmar.Configs.AbilityConfig>")
+    registry
+        .Register<StaticDataCollectionRepository<AbilityConfig>>(
+            "Orvelt.MetaCore.StaticDataCollectionRepository<Pellmar.Configs.AbilityConfig>")
         .Implements<IStaticDataRepository>();
     registry.Register<AbilitiesConfigRepository>("Pellmar.Configs.AbilitiesConfigRepository")
         .Base<StaticDataCollectionRepository<AbilityConfig>>();
 
-    registry.Register<StaticDataCollectionRepository<UnitConfig>>(
-                "Orvelt.MetaCore.StaticDataCollectionRepository<Pellmar.Configs.UnitConfig>")
+    registry
+        .Register<StaticDataCollectionRepository<UnitConfig>>(
+            "Orvelt.MetaCore.StaticDataCollectionRepository<Pellmar.Configs.UnitConfig>")
         .Implements<IStaticDataRepository>();
     registry.Register<EnemiesRepository>("Pellmar.Configs.EnemiesRepository")
         .Base<StaticDataCollectionRepository<UnitConfig>>();
 
-    registry.Register<StaticDataCollectionRepository<LevelConfig>>(
-                "Orvelt.MetaCore.StaticDataCollectionRepository<Pellmar.Configs.LevelConfig>")
+    registry
+        .Register<StaticDataCollectionRepository<LevelConfig>>(
+            "Orvelt.MetaCore.StaticDataCollectionRepository<Pellmar.Configs.LevelConfig>")
         .Implements<IStaticDataRepository>();
     registry.Register<LevelsConfigRepository>("Pellmar.Configs.LevelsConfigRepository")
         .Base<StaticDataCollectionRepository<LevelConfig>>();
 
-    registry.Register<StaticDataRepository<PlayerConfig>>(
-                "Orvelt.MetaCore.StaticDataRepository<Pellmar.Configs.PlayerConfig>")
+    registry
+        .Register<StaticDataRepository<PlayerConfig>>(
+            "Orvelt.MetaCore.StaticDataRepository<Pellmar.Configs.PlayerConfig>")
         .Implements<IStaticDataRepository>();
     registry.Register<PlayerConfigRepository>("Pellmar.Configs.PlayerConfigRepository")
         .Base<StaticDataRepository<PlayerConfig>>();
 
-    registry.Register<StaticDataCollectionRepository<RewardConfig>>(
-                "Orvelt.MetaCore.StaticDataCollectionRepository<Pellmar.Configs.RewardConfig>")
+    registry
+        .Register<StaticDataCollectionRepository<RewardConfig>>(
+            "Orvelt.MetaCore.StaticDataCollectionRepository<Pellmar.Configs.RewardConfig>")
         .Implements<IStaticDataRepository>();
     registry.Register<RewardsRepository>("Pellmar.Configs.RewardsRepository")
         .Base<StaticDataCollectionRepository<RewardConfig>>();

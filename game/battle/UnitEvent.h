@@ -42,7 +42,8 @@ public:
             try {
                 handler(args...);
             } catch (...) {
-                Engine::Log::Error(std::string(name) + " handler failed: " + Engine::DescribeException(std::current_exception()));
+                Engine::Log::Error(std::string(name) +
+                                   " handler failed: " + Engine::DescribeException(std::current_exception()));
             }
         });
     }

@@ -70,9 +70,7 @@ const Record<StatsConstants>& StatsConstants::JsonRecord() {
     return record;
 }
 
-UnitStatsConstants::UnitStatsConstants() {
-    Constants.Add("attack", StatsConstants{"attack", 0.0f, 0.0f});
-}
+UnitStatsConstants::UnitStatsConstants() { Constants.Add("attack", StatsConstants{"attack", 0.0f, 0.0f}); }
 
 const Record<UnitStatsConstants>& UnitStatsConstants::JsonRecord() {
     static const auto record = Record<UnitStatsConstants>().Member("constants", &UnitStatsConstants::Constants);

@@ -20,6 +20,7 @@ std::string Engine::Json::EnumTraits<Pellmar::MetaGame::AbilityType>::ToStringId
     return Pellmar::MetaGame::ToStringId(value);
 }
 
-Pellmar::MetaGame::AbilityType Engine::Json::EnumTraits<Pellmar::MetaGame::AbilityType>::FromStringId(std::string_view stringId) {
+Pellmar::MetaGame::AbilityType Engine::Json::EnumTraits<Pellmar::MetaGame::AbilityType>::FromStringId(
+    std::string_view stringId) {
     return Pellmar::MetaGame::CastToEnum<Pellmar::MetaGame::AbilityType>(stringId);
 }

@@ -25,11 +25,11 @@ std::string ToStringId(AbilityType statType);
 template <>
 struct Engine::Json::EnumTraits<Pellmar::MetaGame::AbilityType> {
     static constexpr std::string_view FullName = "Pellmar.MetaGame.AbilityType";
-    static constexpr std::array<std::pair<std::string_view, Pellmar::MetaGame::AbilityType>, 4> Members{{
-        {"ExplosiveShell", Pellmar::MetaGame::AbilityType::ExplosiveShell},
-        {"LightningStrike", Pellmar::MetaGame::AbilityType::LightningStrike},
-        {"KamikazeBots", Pellmar::MetaGame::AbilityType::KamikazeBots},
-        {"MolotovCocktail", Pellmar::MetaGame::AbilityType::MolotovCocktail}}};
+    static constexpr std::array<std::pair<std::string_view, Pellmar::MetaGame::AbilityType>, 4> Members{
+        {{"ExplosiveShell", Pellmar::MetaGame::AbilityType::ExplosiveShell},
+         {"LightningStrike", Pellmar::MetaGame::AbilityType::LightningStrike},
+         {"KamikazeBots", Pellmar::MetaGame::AbilityType::KamikazeBots},
+         {"MolotovCocktail", Pellmar::MetaGame::AbilityType::MolotovCocktail}}};
     static std::string ToStringId(Pellmar::MetaGame::AbilityType value);
     static Pellmar::MetaGame::AbilityType FromStringId(std::string_view stringId);
 };

@@ -14,10 +14,12 @@ std::string ToStringId(CurrencyType statType) {
 
 }  // namespace Pellmar::MetaGame
 
-std::string Engine::Json::EnumTraits<Pellmar::MetaGame::CurrencyType>::ToStringId(Pellmar::MetaGame::CurrencyType value) {
+std::string Engine::Json::EnumTraits<Pellmar::MetaGame::CurrencyType>::ToStringId(
+    Pellmar::MetaGame::CurrencyType value) {
     return Pellmar::MetaGame::ToStringId(value);
 }
 
-Pellmar::MetaGame::CurrencyType Engine::Json::EnumTraits<Pellmar::MetaGame::CurrencyType>::FromStringId(std::string_view stringId) {
+Pellmar::MetaGame::CurrencyType Engine::Json::EnumTraits<Pellmar::MetaGame::CurrencyType>::FromStringId(
+    std::string_view stringId) {
     return Pellmar::MetaGame::CastToEnum<Pellmar::MetaGame::CurrencyType>(stringId);
 }

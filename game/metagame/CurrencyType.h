@@ -24,9 +24,8 @@ std::string ToStringId(CurrencyType statType);
 template <>
 struct Engine::Json::EnumTraits<Pellmar::MetaGame::CurrencyType> {
     static constexpr std::string_view FullName = "Pellmar.MetaGame.CurrencyType";
-    static constexpr std::array<std::pair<std::string_view, Pellmar::MetaGame::CurrencyType>, 2> Members{{
-        {"Soft", Pellmar::MetaGame::CurrencyType::Soft},
-        {"Hard", Pellmar::MetaGame::CurrencyType::Hard}}};
+    static constexpr std::array<std::pair<std::string_view, Pellmar::MetaGame::CurrencyType>, 2> Members{
+        {{"Soft", Pellmar::MetaGame::CurrencyType::Soft}, {"Hard", Pellmar::MetaGame::CurrencyType::Hard}}};
     static std::string ToStringId(Pellmar::MetaGame::CurrencyType value);
     static Pellmar::MetaGame::CurrencyType FromStringId(std::string_view stringId);
 };

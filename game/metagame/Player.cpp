@@ -40,9 +40,7 @@ void Player::Construct(const PlayerCreationContext& context) {
     _abilitiesConfigRepository = context.AbilitiesConfigRepository;
 }
 
-std::vector<std::shared_ptr<IReadOnlyStat>> Player::Stats() const {
-    return {_stats.begin(), _stats.end()};
-}
+std::vector<std::shared_ptr<IReadOnlyStat>> Player::Stats() const { return {_stats.begin(), _stats.end()}; }
 
 const IReadOnlyMoney& Player::Money() const {
     if (!_money) throw Engine::Exception("The player has no wallet before its data is applied.");

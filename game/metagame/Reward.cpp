@@ -27,8 +27,7 @@ std::shared_ptr<RewardItem> ConfiguredReward::CreateItem(const Configs::RewardIt
     switch (itemConfig.Type()) {
         case Configs::RewardType::Soft: currencyId = ToStringId(CurrencyType::Soft); break;
         case Configs::RewardType::Hard: currencyId = ToStringId(CurrencyType::Hard); break;
-        default:
-            throw Engine::Exception("Specified argument was out of the range of valid values. (Parameter 'type')");
+        default: throw Engine::Exception("Specified argument was out of the range of valid values. (Parameter 'type')");
     }
     return std::make_shared<MoneyRewardItem>(currencyId, Engine::Decimal(itemConfig.Count));
 }

@@ -22,6 +22,7 @@ std::string Engine::Json::EnumTraits<Pellmar::MetaGame::StatType>::ToStringId(Pe
     return Pellmar::MetaGame::ToStringId(value);
 }
 
-Pellmar::MetaGame::StatType Engine::Json::EnumTraits<Pellmar::MetaGame::StatType>::FromStringId(std::string_view stringId) {
+Pellmar::MetaGame::StatType Engine::Json::EnumTraits<Pellmar::MetaGame::StatType>::FromStringId(
+    std::string_view stringId) {
     return Pellmar::MetaGame::CastToEnum<Pellmar::MetaGame::StatType>(stringId);
 }

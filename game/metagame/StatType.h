@@ -27,13 +27,13 @@ std::string ToStringId(StatType statType);
 template <>
 struct Engine::Json::EnumTraits<Pellmar::MetaGame::StatType> {
     static constexpr std::string_view FullName = "Pellmar.MetaGame.StatType";
-    static constexpr std::array<std::pair<std::string_view, Pellmar::MetaGame::StatType>, 6> Members{{
-        {"Attack", Pellmar::MetaGame::StatType::Attack},
-        {"HitPoints", Pellmar::MetaGame::StatType::HitPoints},
-        {"AttackSpeed", Pellmar::MetaGame::StatType::AttackSpeed},
-        {"CriticalHitChance", Pellmar::MetaGame::StatType::CriticalHitChance},
-        {"CriticalHitDamage", Pellmar::MetaGame::StatType::CriticalHitDamage},
-        {"HitPointsRecovery", Pellmar::MetaGame::StatType::HitPointsRecovery}}};
+    static constexpr std::array<std::pair<std::string_view, Pellmar::MetaGame::StatType>, 6> Members{
+        {{"Attack", Pellmar::MetaGame::StatType::Attack},
+         {"HitPoints", Pellmar::MetaGame::StatType::HitPoints},
+         {"AttackSpeed", Pellmar::MetaGame::StatType::AttackSpeed},
+         {"CriticalHitChance", Pellmar::MetaGame::StatType::CriticalHitChance},
+         {"CriticalHitDamage", Pellmar::MetaGame::StatType::CriticalHitDamage},
+         {"HitPointsRecovery", Pellmar::MetaGame::StatType::HitPointsRecovery}}};
     static std::string ToStringId(Pellmar::MetaGame::StatType value);
     static Pellmar::MetaGame::StatType FromStringId(std::string_view stringId);
 };

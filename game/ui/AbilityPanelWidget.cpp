@@ -1,8 +1,8 @@
 #include "game/ui/AbilityPanelWidget.h"
 
-#include "game/ui/RequireViewModel.h"
 #include "framework/helpers/subscriptions/Subscription.h"
 #include "game/ui/AbilitySlotWidget.h"
+#include "game/ui/RequireViewModel.h"
 
 namespace Pellmar::UI {
 
@@ -12,7 +12,8 @@ void AbilityPanelWidget::AssembleChildWidgets() {
     for (const auto& slot : _slotViewModels) {
         for (const Engine::ObjectRef<AbilitySlotLayout>& slotLayout : layout.Slots) {
             if (!slotLayout.Exists() || slotLayout->Id != slot->SlotId()) continue;
-            CreateEmbeddedWidget<AbilitySlotWidget>(slot, Engine::ObjectRef<Orvelt::UISystem::UILayout>(slotLayout.Get()), {});
+            CreateEmbeddedWidget<AbilitySlotWidget>(
+                slot, Engine::ObjectRef<Orvelt::UISystem::UILayout>(slotLayout.Get()), {});
             break;
         }
     }
@@ -20,7 +21,7 @@ void AbilityPanelWidget::AssembleChildWidgets() {
 
 void AbilityPanelWidget::InitializeInternal() {
     Disposables().push_back(Orvelt::SubscriptionHelper::Subscription::Create(Layout().AutoButton->OnClick,
-                                                                       [this] { OnAutoButtonClicked(); }));
+                                                                             [this] { OnAutoButtonClicked(); }));
 }
 
 void AbilityPanelWidget::OnAutoButtonClicked() { ViewModel()->OnAutoButtonClicked(); }

@@ -14,8 +14,10 @@ AbilitySlotViewModel::AbilitySlotViewModel(std::shared_ptr<const ModelSlot> slot
     if (!_slot) throw Engine::Exception("An ability slot view model needs a slot.");
     if (!_abilityRunner) throw Engine::Exception("An ability slot view model needs an ability runner.");
     // Both deliver their current value at once: the state is worked out twice here.
-    _contentSubscription = _slot->Content().Subscribe([this](const AbilityHandle& ability) { OnContentChanged(ability); });
-    _stateSubscription = _slot->State().Subscribe([this](const MetaGame::SlotState& state) { OnSlotStateChanged(state); });
+    _contentSubscription =
+        _slot->Content().Subscribe([this](const AbilityHandle& ability) { OnContentChanged(ability); });
+    _stateSubscription =
+        _slot->State().Subscribe([this](const MetaGame::SlotState& state) { OnSlotStateChanged(state); });
 }
 
 AbilitySlotViewModel::~AbilitySlotViewModel() { StopListening(); }
@@ -33,7 +35,8 @@ void AbilitySlotViewModel::FollowTimes(const AbilityHandle& ability) {
         _elapsedCooldown.SetValue(0.0f);
         return;
     }
-    _cooldownSubscription = ability->Cooldown().Subscribe([this](const float& cooldown) { _cooldown.SetValue(cooldown); });
+    _cooldownSubscription =
+        ability->Cooldown().Subscribe([this](const float& cooldown) { _cooldown.SetValue(cooldown); });
     _elapsedSubscription =
         ability->ElapsedCooldown().Subscribe([this](const float& elapsed) { _elapsedCooldown.SetValue(elapsed); });
 }

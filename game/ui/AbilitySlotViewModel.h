@@ -26,7 +26,8 @@ public:
     using ModelSlot = MetaGame::IReadOnlySlot<AbilityHandle>;
 
     // Throws Engine::Exception for a null slot or runner.
-    AbilitySlotViewModel(std::shared_ptr<const ModelSlot> slot, std::shared_ptr<GamePlay::IAbilityRunner> abilityRunner);
+    AbilitySlotViewModel(std::shared_ptr<const ModelSlot> slot,
+                         std::shared_ptr<GamePlay::IAbilityRunner> abilityRunner);
     ~AbilitySlotViewModel() override;
     AbilitySlotViewModel(const AbilitySlotViewModel&) = delete;
     AbilitySlotViewModel& operator=(const AbilitySlotViewModel&) = delete;

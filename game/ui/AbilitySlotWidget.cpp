@@ -1,8 +1,8 @@
 #include "game/ui/AbilitySlotWidget.h"
 
-#include "game/ui/RequireViewModel.h"
 #include "engine/core/Exception.h"
 #include "framework/helpers/subscriptions/Subscription.h"
+#include "game/ui/RequireViewModel.h"
 
 namespace Pellmar::UI {
 
@@ -13,7 +13,7 @@ void AbilitySlotWidget::InitializeInternal() {
         [this](const std::optional<MetaGame::AbilityType>& type) { OnAbilityChanged(type); }));
     Disposables().push_back(viewModel->State().Subscribe([this](const SlotState& state) { OnStateChanged(state); }));
     Disposables().push_back(Orvelt::SubscriptionHelper::Subscription::Create(Layout().ActivateButton->OnClick,
-                                                                       [this] { OnActivateButtonClicked(); }));
+                                                                             [this] { OnActivateButtonClicked(); }));
 }
 
 void AbilitySlotWidget::DeInitializeInternal() { _progressListener.reset(); }
@@ -34,7 +34,8 @@ void AbilitySlotWidget::OnStateChanged(SlotState state) {
 
 void AbilitySlotWidget::ListenToProgress() {
     _progressListener.reset();
-    _progressListener = ViewModel()->ElapsedCooldown().Subscribe([this](const float& elapsed) { UpdateCooldownProgress(elapsed); });
+    _progressListener =
+        ViewModel()->ElapsedCooldown().Subscribe([this](const float& elapsed) { UpdateCooldownProgress(elapsed); });
 }
 
 void AbilitySlotWidget::UpdateCooldownProgress(float) { UpdatedCooldown(); }

@@ -24,7 +24,8 @@ void BattleScreen::AssembleChildWidgets() {
     _currency = CreateEmbeddedWidget<CurrencyWidget>(
         viewModel->CurrencyViewModel(), Engine::ObjectRef<Orvelt::UISystem::UILayout>(layout.CurrencyLayout.Get()), {});
     _abilityPanel = CreateEmbeddedWidget<AbilityPanelWidget>(
-        viewModel->AbilityPanelViewModel(), Engine::ObjectRef<Orvelt::UISystem::UILayout>(layout.AbilityPanelLayout.Get()), {});
+        viewModel->AbilityPanelViewModel(),
+        Engine::ObjectRef<Orvelt::UISystem::UILayout>(layout.AbilityPanelLayout.Get()), {});
     _statsViewModels = viewModel->StatsViewModels();
     for (const auto& row : _statsViewModels) {
         CreateEmbeddedWidget<StatItemWidget>(row, std::optional<std::string>("StatItemLayout"), layout.StatsRoot);

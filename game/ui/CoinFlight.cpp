@@ -40,12 +40,14 @@ int EmitCoins(const CoinFlightParts& parts, float duration, Engine::Random& rand
     const int count = random.Range(1, 4);
     for (int i = 0; i < count; ++i) {
         Engine::GameObject& coin = scene.Instantiate(*parts.CoinPrefab, *parts.Parent, true);
-        const Engine::Vector3 start = parts.Camera->WorldToScreenPoint(RandomPosition(random, parts.Sprite->WorldBounds()));
+        const Engine::Vector3 start =
+            parts.Camera->WorldToScreenPoint(RandomPosition(random, parts.Sprite->WorldBounds()));
         const Engine::Vector3 end = parts.Target->Position();
         coin.GetTransform().SetPosition(start);
         const Engine::ObjectRef<Engine::GameObject> flying(coin);
         tweens.MoveTo(coin.GetTransform(), end, duration, Engine::Ease::InOutCubic, [flying] {
-            if (Engine::GameObject* arrived = flying.TryGet()) Engine::Runtime::Current().Service<Engine::Scene>().Destroy(*arrived);
+            if (Engine::GameObject* arrived = flying.TryGet())
+                Engine::Runtime::Current().Service<Engine::Scene>().Destroy(*arrived);
         });
     }
     return count;

@@ -14,7 +14,8 @@ void SummonDialogueLayout::DescribeFields(Engine::FieldTable<SummonDialogueLayou
 
 void EnhanceDialogueLayout::DescribeFields(Engine::FieldTable<EnhanceDialogueLayout> fields) {
     UILayout::DescribeFields(fields);
-    fields.Add("OkButton", &EnhanceDialogueLayout::OkButton).Add("ContentHolder", &EnhanceDialogueLayout::ContentHolder);
+    fields.Add("OkButton", &EnhanceDialogueLayout::OkButton)
+        .Add("ContentHolder", &EnhanceDialogueLayout::ContentHolder);
 }
 
 void UpgradeItemLayout::DescribeFields(Engine::FieldTable<UpgradeItemLayout> fields) {

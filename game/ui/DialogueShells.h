@@ -9,8 +9,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "framework/mvvm/IViewModel.h"
-#include "framework/ui/UIWidgetKinds.h"
 #include "framework/ui/UILayout.h"
+#include "framework/ui/UIWidgetKinds.h"
 
 // The summon and enhance dialogues and the upgrade item: declared for the skills tab's buttons
 // to open one day; nothing opens them yet and they have no behaviour.

@@ -16,11 +16,11 @@ public:
 
     Orvelt::Pooling::PoolInfo PoolInfo() override;
     Engine::Task<Orvelt::Pooling::PoolInfo> PreWarmPool(Orvelt::Pooling::PoolWarmingParameters keyCapacityPairs,
-                                                         Orvelt::Pooling::ProgressReceiver progress) override;
+                                                        Orvelt::Pooling::ProgressReceiver progress) override;
     Engine::Task<Orvelt::Pooling::PoolInfo> ReleasePool(Orvelt::Pooling::PoolWarmingParameters keyCapacityPairs,
-                                                         Orvelt::Pooling::ProgressReceiver progress) override;
+                                                        Orvelt::Pooling::ProgressReceiver progress) override;
     Engine::Task<Orvelt::Pooling::PoolInfo> ReleasePool(std::optional<std::vector<std::string>> keys,
-                                                         Orvelt::Pooling::ProgressReceiver progress) override;
+                                                        Orvelt::Pooling::ProgressReceiver progress) override;
 
     using Orvelt::MVVM::ILayoutFactory::Get;
     // The Layout on the root object of an instance for `key`. An instance whose root has none goes

@@ -14,7 +14,8 @@ void ViewLogicFactory::CreateViewLogic(
     try {
         std::shared_ptr<Orvelt::MVVM::IViewLogic> made = viewLogicType.Make();
         Orvelt::MVVM::IViewLogic& viewLogic = adopt(made);
-        const Orvelt::MVVM::ViewLogicCreationContext context(layout, viewModel, weak_from_this().lock(), _layoutFactory);
+        const Orvelt::MVVM::ViewLogicCreationContext context(layout, viewModel, weak_from_this().lock(),
+                                                             _layoutFactory);
         viewLogic.Construct(context);
     } catch (...) {
         const Orvelt::MVVM::Layout* found = layout.TryGet();

@@ -158,7 +158,8 @@ inline std::shared_ptr<Pellmar::GamePlay::GameFieldUnit> MakeFieldUnit(
 // outlive the view.
 class FakeUnitView {
 public:
-    explicit FakeUnitView(const std::shared_ptr<Pellmar::GamePlay::IUnitViewModel>& model, Engine::Vector3 position = {})
+    explicit FakeUnitView(const std::shared_ptr<Pellmar::GamePlay::IUnitViewModel>& model,
+                          Engine::Vector3 position = {})
         : Position(position), _model(model) {
         _center = model->CenterRequested().Add([this] { return Position; });
         _move = model->MovingRequested().Add(
@@ -208,8 +209,8 @@ public:
     UnitRecorder(const std::shared_ptr<Pellmar::GamePlay::IUnitViewModel>& model, const BattleHarness& harness)
         : _model(model), _harness(harness) {
         _received = model->DamageReceived().Add([this](float damage) { Write("DamageReceived", damage); });
-        _dealt = model->DamageDealt().Add(
-            [this](float damage, const std::shared_ptr<Pellmar::GamePlay::IUnitViewModel>&) {
+        _dealt =
+            model->DamageDealt().Add([this](float damage, const std::shared_ptr<Pellmar::GamePlay::IUnitViewModel>&) {
                 Write("DamageDealt", damage);
             });
         _die = model->Die().Add([this] { Write("Die"); });

@@ -276,7 +276,8 @@ private:
         Engine::DiContainer& container = Engine::DiContainer::Project();
         container.BindSingle<IPlayerFactory, PlayerFactory, IStaticDataLocator>();
         container.BindSingle<IPlayerRepository, PlayerRepository, IPlayerFactory, IPersistentDataProvider>();
-        container.BindSingle<IRepositoryInitializer, RepositoryInitializer, IPersistentDataProvider, IPlayerRepository>();
+        container
+            .BindSingle<IRepositoryInitializer, RepositoryInitializer, IPersistentDataProvider, IPlayerRepository>();
         auto rewards = std::make_shared<RecordingRewardService>(
             std::make_shared<RewardService>(container.Resolve<IStaticDataLocator>()), _journal);
         container.BindInstance<IRewardService>(rewards);

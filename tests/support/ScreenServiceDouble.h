@@ -54,11 +54,17 @@ public:
 
     Orvelt::Pooling::PoolInfo PoolInfo() override { return {}; }
     Engine::Task<Orvelt::Pooling::PoolInfo> PreWarmPool(Orvelt::Pooling::PoolWarmingParameters,
-                                                        Orvelt::Pooling::ProgressReceiver) override { return Refused<Orvelt::Pooling::PoolInfo>(); }
+                                                        Orvelt::Pooling::ProgressReceiver) override {
+        return Refused<Orvelt::Pooling::PoolInfo>();
+    }
     Engine::Task<Orvelt::Pooling::PoolInfo> ReleasePool(Orvelt::Pooling::PoolWarmingParameters,
-                                                        Orvelt::Pooling::ProgressReceiver) override { return Refused<Orvelt::Pooling::PoolInfo>(); }
+                                                        Orvelt::Pooling::ProgressReceiver) override {
+        return Refused<Orvelt::Pooling::PoolInfo>();
+    }
     Engine::Task<Orvelt::Pooling::PoolInfo> ReleasePool(std::optional<std::vector<std::string>>,
-                                                        Orvelt::Pooling::ProgressReceiver) override { return Refused<Orvelt::Pooling::PoolInfo>(); }
+                                                        Orvelt::Pooling::ProgressReceiver) override {
+        return Refused<Orvelt::Pooling::PoolInfo>();
+    }
     void Show(const UIReference&, bool) override { Refuse(); }
     void Hide(const UIReference&, bool) override { Refuse(); }
     Engine::Task<> ShowAsync(UIReference, bool) override { return Refused<void>(); }
@@ -87,10 +93,12 @@ protected:
                     std::move(parenTransform), std::move(options));
     }
     Engine::Task<UIReference> OpenWidgetAsync(const WidgetClass&, ViewModelPtr, std::optional<std::string>, UIReference,
-                                              OptionsPtr, StateChangedHandler) override { return Refused<UIReference>(); }
-    std::shared_ptr<IUIWidget> OpenEmbedded(const WidgetClass&, const WidgetClass&, ViewModelPtr, std::optional<std::string>,
-                                            Engine::ObjectRef<UILayout>, UIReference, MountPoint, OptionsPtr,
-                                            StateChangedHandler) override {
+                                              OptionsPtr, StateChangedHandler) override {
+        return Refused<UIReference>();
+    }
+    std::shared_ptr<IUIWidget> OpenEmbedded(const WidgetClass&, const WidgetClass&, ViewModelPtr,
+                                            std::optional<std::string>, Engine::ObjectRef<UILayout>, UIReference,
+                                            MountPoint, OptionsPtr, StateChangedHandler) override {
         Refuse();
         return nullptr;
     }
@@ -130,7 +138,8 @@ private:
 
     std::shared_ptr<IUIWidget> Make(const WidgetClass& widgetType, ViewModelPtr viewModel,
                                     const std::optional<std::string>& facadeKey, Engine::ObjectRef<UILayout> facade,
-                                    const std::shared_ptr<IUIWidget>& parent, MountPoint mountPoint, OptionsPtr options) {
+                                    const std::shared_ptr<IUIWidget>& parent, MountPoint mountPoint,
+                                    OptionsPtr options) {
         std::shared_ptr<IUIWidget> widget = widgetType.Create();
         if (!widget) throw Engine::Exception("The widget class can't be made.");
         if (facadeKey) {
@@ -140,8 +149,8 @@ private:
             facade = Engine::ObjectRef<UILayout>(copy.GetComponent<UILayout>());
         }
         if (!options) options = widget->DefaultOptions();
-        widget->Construct(Orvelt::UISystem::WidgetCreationContext(UIReference(widget), this, nullptr, std::move(options),
-                                                                   facade, std::move(viewModel), mountPoint, parent));
+        widget->Construct(Orvelt::UISystem::WidgetCreationContext(
+            UIReference(widget), this, nullptr, std::move(options), facade, std::move(viewModel), mountPoint, parent));
         if (parent) parent->RegisterChildren(widget);
         widget->AssembleChildWidgets();
         widget->SetCurrentState(Orvelt::UISystem::UIWidgetState::Created);

@@ -21,7 +21,9 @@ class IDisposablesAggregator : public IAddOnlyDisposablesAggregator, public Engi
 // second Dispose() disposes each again; a throwing entry stops it there.
 class DisposablesAggregator final : public IDisposablesAggregator {
 public:
-    void Add(std::unique_ptr<Engine::IDisposable> disposable) override { _disposables.push_back(std::move(disposable)); }
+    void Add(std::unique_ptr<Engine::IDisposable> disposable) override {
+        _disposables.push_back(std::move(disposable));
+    }
 
     void Dispose() override {
         // By index: an entry may add to the list while it is disposed.

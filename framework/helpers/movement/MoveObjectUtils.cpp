@@ -57,8 +57,7 @@ Engine::Task<> MoveObjectUtils::Move(ObjectHandle go, Vector3 startPosition, Vec
     co_await TimedMove(go, startPosition, endPosition, duration, token, Space::World, Path::Line);
 }
 
-Engine::Task<> MoveObjectUtils::MoveLocal(ObjectHandle go, Vector3 startPosition, Vector3 endPosition,
-                                          float duration) {
+Engine::Task<> MoveObjectUtils::MoveLocal(ObjectHandle go, Vector3 startPosition, Vector3 endPosition, float duration) {
     co_await TimedMove(go, startPosition, endPosition, duration, {}, Space::Local, Path::Line);
 }
 
@@ -68,8 +67,8 @@ Engine::Task<> MoveObjectUtils::MoveBezier(ObjectHandle go, Vector3 startPositio
     co_await TimedMove(go, startPosition, endPosition, duration, destroyed, Space::World, Path::Arc);
 }
 
-Engine::Task<> MoveObjectUtils::MoveBezier(ObjectHandle go, Vector3 startPosition, Vector3 endPosition,
-                                           float duration, Engine::CancellationToken token) {
+Engine::Task<> MoveObjectUtils::MoveBezier(ObjectHandle go, Vector3 startPosition, Vector3 endPosition, float duration,
+                                           Engine::CancellationToken token) {
     co_await TimedMove(go, startPosition, endPosition, duration, token, Space::World, Path::Arc);
 }
 
@@ -106,8 +105,8 @@ Engine::Task<> MoveObjectUtils::TimedMove(ObjectHandle go, Vector3 start, Vector
     }
 }
 
-Engine::Task<> MoveObjectUtils::MoveWithSpeed(ObjectHandle go, Vector3 startPosition, Vector3 endPosition,
-                                              float speed, Engine::CancellationToken token) {
+Engine::Task<> MoveObjectUtils::MoveWithSpeed(ObjectHandle go, Vector3 startPosition, Vector3 endPosition, float speed,
+                                              Engine::CancellationToken token) {
     WritePosition(go, startPosition, false);
     Vector3 remaining = endPosition - startPosition;
     Vector3 previous = remaining;

@@ -38,8 +38,8 @@ public:
     static Engine::Task<> MoveBezier(ObjectHandle go, Engine::Vector3 startPosition, Engine::Vector3 endPosition,
                                      float duration, Engine::CancellationToken token);
     // Quadratic arc in the parent's space (the control point rises from the parent's origin).
-    static Engine::Task<> MoveBezierLocal(ObjectHandle go, Engine::Vector3 startPosition,
-                                          Engine::Vector3 endPosition, float duration);
+    static Engine::Task<> MoveBezierLocal(ObjectHandle go, Engine::Vector3 startPosition, Engine::Vector3 endPosition,
+                                          float duration);
 
     // Straight line in world space at `speed`, re-reading the position every frame; ends on the
     // exact end position in the frame after reaching or passing it, and snaps to the end when the

@@ -10,8 +10,8 @@ const Engine::ObjectRef<Engine::GameObject>& AbilityScenario::Resource(std::stri
         throw Engine::Exception("Ability scenario '" + Id() + "' has no resource '" + std::string(resourceId) + "'.");
     }
     if (!found->second.Exists()) {
-        throw Engine::Exception("Ability scenario '" + Id() + "': the template of resource '" + std::string(resourceId) +
-                                "' is missing or gone.");
+        throw Engine::Exception("Ability scenario '" + Id() + "': the template of resource '" +
+                                std::string(resourceId) + "' is missing or gone.");
     }
     return found->second;
 }

@@ -17,7 +17,8 @@ public:
     ExplosiveShell() = default;
 
     const std::string& Id() const override { return _id; }
-    Engine::Task<> RunScenario(std::shared_ptr<IGameField> gameField, const MetaGame::IReadOnlyAbility& ability) override;
+    Engine::Task<> RunScenario(std::shared_ptr<IGameField> gameField,
+                               const MetaGame::IReadOnlyAbility& ability) override;
 
 private:
     const std::string _id{AbilityId};

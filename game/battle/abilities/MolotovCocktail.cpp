@@ -16,7 +16,8 @@ Engine::Task<> MolotovCocktail::RunScenario(std::shared_ptr<IGameField> gameFiel
     const Engine::Vector3 emitter = field.HeroEmitter();
     const Engine::Vector3 aimPoint = field.EnemiesAimPoint();
 
-    const Engine::ObjectRef<Engine::GameObject> bottle(Engine::Instantiate(*bottleTemplate, emitter, 0.0f, &background));
+    const Engine::ObjectRef<Engine::GameObject> bottle(
+        Engine::Instantiate(*bottleTemplate, emitter, 0.0f, &background));
     const Engine::ObjectRef<Engine::Transform> backgroundRef(background);
     co_await Orvelt::Utils::MoveObjectUtils::MoveBezier(bottle, emitter, aimPoint, 0.5f);
     if (Engine::GameObject* flying = bottle.TryGet()) Engine::Destroy(*flying);

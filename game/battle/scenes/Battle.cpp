@@ -81,8 +81,8 @@ void Battle::PayReward(const std::string& rewardId) {
     try {
         _rewardService->ApplyReward(rewardId);
     } catch (...) {
-        Engine::Log::Error("The kill reward '" + rewardId + "' could not be paid: " +
-                           Engine::DescribeException(std::current_exception()));
+        Engine::Log::Error("The kill reward '" + rewardId +
+                           "' could not be paid: " + Engine::DescribeException(std::current_exception()));
     }
 }
 

@@ -37,8 +37,8 @@ void BattleStage::SetUp() {
     _abilityRunner = container.Resolve<IAbilityRunner>();
     _gameField = std::make_shared<GameField>(
         Require(_fields.PartyLayout, "PartyLayout"), Require(_fields.EnemiesPartyLayout, "EnemiesPartyLayout"),
-        Require(_fields.Background, "Background"), Require(_fields.StartGo, "StartGo"),
-        Require(_fields.EndGo, "EndGo"), Require(_fields.BattleZone, "BattleZone"));
+        Require(_fields.Background, "Background"), Require(_fields.StartGo, "StartGo"), Require(_fields.EndGo, "EndGo"),
+        Require(_fields.BattleZone, "BattleZone"));
     _fields.Background->Initialize();
 }
 

@@ -111,8 +111,8 @@ private:
     Engine::Task<> RunBossFight();
     Engine::Task<> MoveScene();
     Engine::Task<> MoveHero(std::shared_ptr<IUnitViewModel> hero, Engine::Vector3 forward, Engine::Vector3 back);
-    Engine::Task<std::shared_ptr<Unit>> CreateUnit(std::shared_ptr<IStatsProvider> statsProvider,
-                                                   std::string layoutKey, bool isPlayer);
+    Engine::Task<std::shared_ptr<Unit>> CreateUnit(std::shared_ptr<IStatsProvider> statsProvider, std::string layoutKey,
+                                                   bool isPlayer);
     Engine::Task<std::shared_ptr<Unit>> CreatePlayer(Engine::ObjectRef<Slot> slot);
     Engine::Task<std::shared_ptr<Unit>> CreateEnemy(const Configs::UnitConfig& config, Engine::ObjectRef<Slot> slot);
     Engine::Task<std::vector<UnitSlot>> CreateWave(const Configs::Wave& wave);

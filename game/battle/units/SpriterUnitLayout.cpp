@@ -33,7 +33,8 @@ Engine::Task<> SpriterUnitLayout::OnInitializeInternal() {
             throw Engine::Exception("The skeleton of the unit layout on '" + name + "' made no animator within " +
                                     std::to_string(AnimatorWaitFrameLimit) +
                                     " frames: is the picture placed in an active part of the scene, and does its "
-                                    "data file \"" + skeleton.Get().Data + "\" load?");
+                                    "data file \"" +
+                                    skeleton.Get().Data + "\" load?");
         co_await Engine::NextFrame();
         if (!self.Exists())
             throw Engine::Exception("The unit layout '" + name + "' was destroyed while waiting for its skeleton.");

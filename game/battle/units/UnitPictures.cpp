@@ -1,7 +1,7 @@
-#include "game/battle/UnitPictures.h"
+#include "game/battle/units/UnitPictures.h"
 
 #include "engine/core/Runtime.h"
-#include "game/battle/UnitViewLogic.h"
+#include "game/battle/units/UnitViewLogic.h"
 
 namespace Pellmar::GamePlay {
 

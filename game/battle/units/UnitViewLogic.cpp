@@ -11,7 +11,7 @@
 #include "engine/tasks/FireAndForget.h"
 #include "engine/tweens/Tweens.h"
 #include "framework/helpers/movement/MoveObjectUtils.h"
-#include "game/battle/UnitPictures.h"
+#include "game/battle/units/UnitPictures.h"
 
 namespace Pellmar::GamePlay {
 
@@ -33,12 +33,14 @@ Engine::Task<> UnitViewLogic::InitializeInternal() {
     if (Engine::DamageNumber* numbers = layout.DamageNumber()) numbers->Clear();
     if (!layout.IsMelee()) layout.FlashAnimator().Play(FlashState, 0, 1.0f);
 
-    _damageReceivedHandler = ViewModel->DamageReceived().Add([this](float damage) { ViewModelOnDamageReceived(damage); });
-    _damageDealtHandler = ViewModel->DamageDealt().Add(
-        [this](float damage, std::shared_ptr<IUnitViewModel> target) { ViewModelOnDamageDealt(damage, std::move(target)); });
+    _damageReceivedHandler =
+        ViewModel->DamageReceived().Add([this](float damage) { ViewModelOnDamageReceived(damage); });
+    _damageDealtHandler = ViewModel->DamageDealt().Add([this](float damage, std::shared_ptr<IUnitViewModel> target) {
+        ViewModelOnDamageDealt(damage, std::move(target));
+    });
     _dieHandler = ViewModel->Die().Add([this] { ViewModelOnDie(); });
-    _movingRequestedHandler =
-        ViewModel->MovingRequested().Add([this](Engine::Vector3 position, float time) { return MoveTo(position, time); });
+    _movingRequestedHandler = ViewModel->MovingRequested().Add(
+        [this](Engine::Vector3 position, float time) { return MoveTo(position, time); });
     _movingWithSpeedRequestedHandler = ViewModel->MovingWithSpeedRequested().Add(
         [this](Engine::Vector3 position, float speed) { return MoveWithSpeed(position, speed); });
     _centerRequestedHandler = ViewModel->CenterRequested().Add([this] { return Center(); });

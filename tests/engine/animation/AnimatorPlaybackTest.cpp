@@ -94,7 +94,8 @@ TEST(AnimatorPlayback, RejectsBrokenStateTables) {
     };
     for (const States& states : broken) EXPECT_THROW(Engine::AnimatorPlayback{states}, Engine::Exception);
     // A cycle of empty clips ends instead of spinning.
-    Engine::AnimatorPlayback cycle({{"A", {}, 4.0f, Engine::ClipMode::Once, "B"}, {"B", {}, 4.0f, Engine::ClipMode::Once, "A"}});
+    Engine::AnimatorPlayback cycle(
+        {{"A", {}, 4.0f, Engine::ClipMode::Once, "B"}, {"B", {}, 4.0f, Engine::ClipMode::Once, "A"}});
     cycle.Play("A");
     cycle.Advance(0.25f);
     EXPECT_EQ(cycle.CurrentFrame(), nullptr);

@@ -96,7 +96,8 @@ TEST_F(AnimatorTest, AReplacedRendererShowsTheCurrentFrame) {
 }
 
 TEST_F(AnimatorTest, BadTemplateDataFailsWithThePlace) {
-    const std::string badMode = R"({"components": [{"type": "Engine.Animator", "fields": {"States": [{"Name": "A", "Mode": "Sometimes"}]}}]})";
+    const std::string badMode =
+        R"({"components": [{"type": "Engine.Animator", "fields": {"States": [{"Name": "A", "Mode": "Sometimes"}]}}]})";
     try {
         Engine::ParseTemplate(badMode, "bad.json", nullptr);
         FAIL() << "expected a failure";
@@ -105,7 +106,8 @@ TEST_F(AnimatorTest, BadTemplateDataFailsWithThePlace) {
         EXPECT_NE(message.find("bad.json"), std::string::npos) << message;
         EXPECT_NE(message.find("Sometimes"), std::string::npos) << message;
     }
-    const std::string badMaterial = R"({"components": [{"type": "Engine.SpriteRenderer", "fields": {"Material": "glass"}}]})";
+    const std::string badMaterial =
+        R"({"components": [{"type": "Engine.SpriteRenderer", "fields": {"Material": "glass"}}]})";
     EXPECT_THROW(Engine::ParseTemplate(badMaterial, "bad.json", nullptr), Engine::Exception);
 }
 

@@ -118,12 +118,14 @@ TEST(SkeletonData, RefusesRepeatedKeysDeepNestingAndLoneSurrogates) {
     };
     const Case cases[] = {
         {R"({"bones": [{"name": "a", "x": 1, "x": 2}]})", R"(Skeleton "bad.json": bone 0 gives "x" twice.)"},
-        {R"({"bones": [{"name": "a"}], "bones": [{"name": "b"}]})", R"(Skeleton "bad.json": the skeleton gives "bones" twice.)"},
+        {R"({"bones": [{"name": "a"}], "bones": [{"name": "b"}]})",
+         R"(Skeleton "bad.json": the skeleton gives "bones" twice.)"},
         {R"({"bones": [{"name": "a"}], "animations": [{"name": "A", "bones": {"a": [{"time": 0}], "a": [{"time": 1}]}}]})",
          R"(Skeleton "bad.json": animation "A": "bones" gives "a" twice.)"},
         {R"({"bones": [{"name": "\udc00"}]})",
          R"(Skeleton "bad.json": not JSON (a lone surrogate escape in a string. at offset 28).)"},
-        {R"({"bones": )" + std::string(300, '['), R"(Skeleton "bad.json": not JSON (nesting deeper than 256 levels. at offset 265).)"},
+        {R"({"bones": )" + std::string(300, '['),
+         R"(Skeleton "bad.json": not JSON (nesting deeper than 256 levels. at offset 265).)"},
         {R"({"bones": [{"name": "a", "x": 1e39}]})", R"(Skeleton "bad.json": bone 0: "x" is out of range.)"},
     };
     for (const Case& c : cases) {

@@ -71,8 +71,7 @@ TEST(Decimal, RefusesWhatItCannotHoldExactly) {
             (void)Decimal::Parse(text);
             ADD_FAILURE() << "parsed";
         } catch (const Engine::Exception& error) {
-            EXPECT_NE(std::string(error.what()).find(std::string("'") + text + "'"), std::string::npos)
-                << error.what();
+            EXPECT_NE(std::string(error.what()).find(std::string("'") + text + "'"), std::string::npos) << error.what();
         }
     }
 }

@@ -18,7 +18,9 @@ TEST(ActionDisposable, RunsItsActionOnTheFirstDisposeOnly) {
 
 TEST(ActionDisposable, DestroyingWithoutDisposeRunsNothing) {
     int runs = 0;
-    { Engine::ActionDisposable disposable([&] { ++runs; }); }
+    {
+        Engine::ActionDisposable disposable([&] { ++runs; });
+    }
     EXPECT_EQ(runs, 0);
 }
 

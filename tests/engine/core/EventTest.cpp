@@ -65,14 +65,22 @@ TEST(Event, MemberHandlersAreRemovedByTargetAndMethod) {
         Log After;
     };
     const Case cases[] = {
-        {"same target and method", [](auto& e, Listener& a, Listener&) { return e.Remove(&a, &Listener::OnValue); },
-         true, {"second:1", "first other:1", "first const:1"}},
-        {"other target", [](auto& e, Listener&, Listener& b) { return e.Remove(&b, &Listener::OnOther); },
-         false, {"first:1", "second:1", "first other:1", "first const:1"}},
-        {"other method", [](auto& e, Listener&, Listener& b) { return e.Remove(&b, &Listener::OnConst); },
-         false, {"first:1", "second:1", "first other:1", "first const:1"}},
-        {"const method", [](auto& e, Listener& a, Listener&) { return e.Remove(&a, &Listener::OnConst); },
-         true, {"first:1", "second:1", "first other:1"}},
+        {"same target and method",
+         [](auto& e, Listener& a, Listener&) { return e.Remove(&a, &Listener::OnValue); },
+         true,
+         {"second:1", "first other:1", "first const:1"}},
+        {"other target",
+         [](auto& e, Listener&, Listener& b) { return e.Remove(&b, &Listener::OnOther); },
+         false,
+         {"first:1", "second:1", "first other:1", "first const:1"}},
+        {"other method",
+         [](auto& e, Listener&, Listener& b) { return e.Remove(&b, &Listener::OnConst); },
+         false,
+         {"first:1", "second:1", "first other:1", "first const:1"}},
+        {"const method",
+         [](auto& e, Listener& a, Listener&) { return e.Remove(&a, &Listener::OnConst); },
+         true,
+         {"first:1", "second:1", "first other:1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -47,8 +47,10 @@ TEST(FrameLoop, HandlerAddedForALaterPhaseRunsInTheSameFrame) {
     std::vector<std::string> calls;
     loop.AddHandler(Engine::FramePhase::Update, [&] {
         if (loop.FrameCount() != 1) return;
-        loop.AddHandler(Engine::FramePhase::Render, [&] { calls.push_back("render " + std::to_string(loop.FrameCount())); });
-        loop.AddHandler(Engine::FramePhase::Input, [&] { calls.push_back("input " + std::to_string(loop.FrameCount())); });
+        loop.AddHandler(Engine::FramePhase::Render,
+                        [&] { calls.push_back("render " + std::to_string(loop.FrameCount())); });
+        loop.AddHandler(Engine::FramePhase::Input,
+                        [&] { calls.push_back("input " + std::to_string(loop.FrameCount())); });
     });
     loop.Step(0.1f);
     loop.Step(0.1f);

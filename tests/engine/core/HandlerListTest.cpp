@@ -69,7 +69,8 @@ struct Case {
 };
 
 const Case Cases[] = {
-    {"a handler added during a raise first runs in the next", false,
+    {"a handler added during a raise first runs in the next",
+     false,
      [](Face& face, Log& log, Support::Tally&) {
          bool added = false;
          face.Add([&] {
@@ -81,7 +82,8 @@ const Case Cases[] = {
          face.Raise();
      },
      {"a", "a", "late"}},
-    {"a later handler removed during a raise is not called", false,
+    {"a later handler removed during a raise is not called",
+     false,
      [](Face& face, Log& log, Support::Tally&) {
          int victim = -1;
          face.Add([&] {
@@ -94,7 +96,8 @@ const Case Cases[] = {
          face.Raise();
      },
      {"a", "c", "a", "c"}},
-    {"removing a handler that already ran changes nothing after it", false,
+    {"removing a handler that already ran changes nothing after it",
+     false,
      [](Face& face, Log& log, Support::Tally&) {
          const int first = face.Add([&] { log.push_back("a"); });
          face.Add([&, first] {
@@ -106,7 +109,8 @@ const Case Cases[] = {
          face.Raise();
      },
      {"a", "b", "c", "b", "c"}},
-    {"a handler removing itself ends its call, keeping its captures until the raise ends", false,
+    {"a handler removing itself ends its call, keeping its captures until the raise ends",
+     false,
      [](Face& face, Log& log, Support::Tally& tally) {
          int self = -1;
          self = face.Add([&, captured = Support::Counted(tally, "capture")] {
@@ -119,7 +123,8 @@ const Case Cases[] = {
          face.Raise();
      },
      {"capture alive 1", "b alive 1", "after alive 0", "b alive 0"}},
-    {"a handler that throws leaves the raise and stays in the list", false,
+    {"a handler that throws leaves the raise and stays in the list",
+     false,
      [](Face& face, Log& log, Support::Tally&) {
          bool thrown = false;
          face.Add([&] { log.push_back("a"); });
@@ -135,7 +140,8 @@ const Case Cases[] = {
          face.Raise();
      },
      {"a", "b", "a", "b", "c"}},
-    {"a raise inside a raise runs over the list as it is then", true,
+    {"a raise inside a raise runs over the list as it is then",
+     true,
      [](Face& face, Log& log, Support::Tally&) {
          int depth = 0;
          face.Add([&] {

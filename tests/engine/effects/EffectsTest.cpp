@@ -78,7 +78,8 @@ TEST(DamageNumber, NumbersRiseFadeFollowAndGo) {
 
 TEST(DamageNumber, FormatsWholeAndFractionalNumbers) {
     const std::pair<float, std::string> cases[] = {
-        {20.0f, "20"}, {0.0f, "0"}, {-3.0f, "-3"}, {12.5f, "12.5"}, {7.24f, "7.2"}, {1e9f, "1000000000"}, {99.96f, "100"},
+        {20.0f, "20"},  {0.0f, "0"},          {-3.0f, "-3"},   {12.5f, "12.5"},
+        {7.24f, "7.2"}, {1e9f, "1000000000"}, {99.96f, "100"},
     };
     for (const auto& [number, text] : cases) EXPECT_EQ(Engine::DamageNumber::Format(number), text) << number;
 }

@@ -26,8 +26,9 @@ TEST(DataFolderLock, OneHolderAtATimeAndFreedWithTheHolder) {
 TEST(DataFolder, RemovesOnlyTheTemporaryFilesOfInterruptedSaves) {
     Support::TempFolder folder;
     Engine::Files::ReplaceAtomically(folder.File("player-data"), "{}");
-    for (const char* name : {"player-data.tmp-Ab3xZ9", "other.tmp-000000", "player-data.tmp-abc", "player-data.tmp-abcdefg",
-                             "player-data.tmp-ab_cd1", ".tmp-abcdef", "player-data.tmp-", "notes.txt"}) {
+    for (const char* name :
+         {"player-data.tmp-Ab3xZ9", "other.tmp-000000", "player-data.tmp-abc", "player-data.tmp-abcdefg",
+          "player-data.tmp-ab_cd1", ".tmp-abcdef", "player-data.tmp-", "notes.txt"}) {
         folder.Write(name, "x");
     }
     std::filesystem::create_directory(folder.File("dir.tmp-ABCDEF"));

@@ -26,7 +26,8 @@ std::optional<std::string> Read(const std::string& path) {
 
 std::vector<std::string> Entries(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -93,7 +94,8 @@ TEST(DurableWriter, GoingAwayWaitsForEverythingHandedOver) {
     {
         Runtime runtime;
         DurableWriter& writer = runtime.Service<DurableWriter>();
-        for (int i = 1; i <= 50; ++i) writer.Replace(save, std::string(64 * 1024, static_cast<char>('a' + i % 26)), "save");
+        for (int i = 1; i <= 50; ++i)
+            writer.Replace(save, std::string(64 * 1024, static_cast<char>('a' + i % 26)), "save");
         writer.Replace(save, "last", "save");
     }
     EXPECT_EQ(Read(save), "last");

@@ -15,14 +15,16 @@ namespace {
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 TEST(Files, PersistentFolderFollowsTheDataHomeRuleAndCanBeOverridden) {
     EXPECT_EQ(Files::DefaultPersistentDataPath("/data", "/home/u", "Orvelt", "Pellmar"), "/data/Orvelt/Pellmar/");
-    EXPECT_EQ(Files::DefaultPersistentDataPath("", "/home/u", "Orvelt", "Pellmar"), "/home/u/.local/share/Orvelt/Pellmar/");
+    EXPECT_EQ(Files::DefaultPersistentDataPath("", "/home/u", "Orvelt", "Pellmar"),
+              "/home/u/.local/share/Orvelt/Pellmar/");
     EXPECT_EQ(Files::DefaultPersistentDataPath(nullptr, "/home/u/", "Orvelt", "Pellmar"),
               "/home/u/.local/share/Orvelt/Pellmar/");
 

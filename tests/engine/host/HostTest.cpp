@@ -11,8 +11,8 @@
 #include "engine/host/Host.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Scene.h"
-#include "engine/tasks/FireAndForget.h"
 #include "engine/tasks/Awaitables.h"
+#include "engine/tasks/FireAndForget.h"
 #include "support/TempFolder.h"
 
 using namespace Engine;
@@ -29,19 +29,32 @@ TEST(HostOptions, ParsesEngineOptionsAndRefusesTheRest) {
     EXPECT_FALSE(ParseHostOptions(1, good).Seed.has_value());
     const char* scene[] = {"pellmar", "--scene", "Scenes/VideoBattle.json"};
     EXPECT_EQ(ParseHostOptions(3, scene).FirstScene, "Scenes/VideoBattle.json");
-    for (std::vector<const char*> bad :
-         {std::vector<const char*>{"pellmar", "--frames"}, {"pellmar", "--frames", "-1"}, {"pellmar", "--scene"},
-          {"pellmar", "--scene", ""}, {"pellmar", "--frames", "3x"}, {"pellmar", "--fast"}, {"pellmar", "--frames="},
-          {"pellmar", "--frames=-5"}, {"pellmar", "--headless=yes"}, {"pellmar", "--help=all"}, {"pellmar", "--seed", "-1"},
-          {"pellmar", "--seed=18446744073709551616"}, {"pellmar", "--frames=99999999999"}, {"pellmar", "--resources"},
-          {"pellmar", "-x"}}) {
+    for (std::vector<const char*> bad : {std::vector<const char*>{"pellmar", "--frames"},
+                                         {"pellmar", "--frames", "-1"},
+                                         {"pellmar", "--scene"},
+                                         {"pellmar", "--scene", ""},
+                                         {"pellmar", "--frames", "3x"},
+                                         {"pellmar", "--fast"},
+                                         {"pellmar", "--frames="},
+                                         {"pellmar", "--frames=-5"},
+                                         {"pellmar", "--headless=yes"},
+                                         {"pellmar", "--help=all"},
+                                         {"pellmar", "--seed", "-1"},
+                                         {"pellmar", "--seed=18446744073709551616"},
+                                         {"pellmar", "--frames=99999999999"},
+                                         {"pellmar", "--resources"},
+                                         {"pellmar", "-x"}}) {
         EXPECT_THROW(ParseHostOptions(static_cast<int>(bad.size()), bad.data()), Exception) << bad.back();
     }
 }
 
 TEST(HostOptions, TakesValuesAfterAnEqualsSignAsWellAsInTheNextArgument) {
-    const char* joined[] = {"pellmar",           "--frames=600",    "--screenshot=shot.png", "--scene=Scenes/VideoBattle",
-                            "--resources=/r/s", "--seed=18446744073709551615"};
+    const char* joined[] = {"pellmar",
+                            "--frames=600",
+                            "--screenshot=shot.png",
+                            "--scene=Scenes/VideoBattle",
+                            "--resources=/r/s",
+                            "--seed=18446744073709551615"};
     const HostOptions options = ParseHostOptions(6, joined);
     EXPECT_EQ(options.Frames, 600);
     EXPECT_EQ(options.Screenshot, "shot.png");

@@ -20,7 +20,9 @@ struct Engine::Json::EnumTraits<Shade> {
     static constexpr std::string_view FullName = "Test.Shade";
     static constexpr std::array<std::pair<std::string_view, Shade>, 3> Members{
         {{"Light", Shade::Light}, {"Dark", Shade::Dark}, {"VeryDark", Shade::VeryDark}}};
-    static std::string ToStringId(Shade shade) { return shade == Shade::Light ? "light" : shade == Shade::Dark ? "dark" : "very_dark"; }
+    static std::string ToStringId(Shade shade) {
+        return shade == Shade::Light ? "light" : shade == Shade::Dark ? "dark" : "very_dark";
+    }
     static Shade FromStringId(std::string_view id) {
         if (id == "light") return Shade::Light;
         if (id == "dark") return Shade::Dark;
@@ -107,7 +109,8 @@ TEST(Json, IncludeIgnoredWritesIgnoredAndComputedMembers) {
     Sample sample;
     sample.Count = 3;
     const std::string text = Json::Write(sample, {.IncludeIgnored = true});
-    EXPECT_NE(text.find(R"("extra":null,"secret":"hidden","Computed":"n3","id":"default-id"})"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("extra":null,"secret":"hidden","Computed":"n3","id":"default-id"})"), std::string::npos)
+        << text;
 }
 
 TEST(Json, NumberForms) {

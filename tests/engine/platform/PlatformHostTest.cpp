@@ -32,8 +32,9 @@ TEST(PlatformHost, HeadlessRunDrawsEveryFrameAndWritesTheLast) {
          "components": [{"type": "Engine.Camera", "fields": {"BackgroundColor": "#336699"}}]},
         {"name": "Dot", "transform": {"position": [2, 0, 0]},
          "components": [{"type": "Engine.SpriteRenderer", "fields": {"Sprite": "Sprites/dot.svg", "Size": [1, 1]}}]}]})");
-    folder.Write("Sprites/dot.svg",
-                 R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4" fill="#ff0000"/></svg>)");
+    folder.Write(
+        "Sprites/dot.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4" fill="#ff0000"/></svg>)");
     Engine::HostOptions options;
     options.Headless = true;
     options.Frames = 4;

@@ -8,15 +8,17 @@
 
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/platform/PlatformHost.h"
 #include "engine/platform/SdlSystem.h"
 #include "engine/platform/WindowFit.h"
 #include "engine/resources/Resources.h"
-#include "engine/core/Runtime.h"
 #include "support/TempFolder.h"
 
 namespace Engine {
-void PrintTo(const ScreenRect& r, std::ostream* out) { *out << r.Width << "x" << r.Height << " at " << r.X << "," << r.Y; }
+void PrintTo(const ScreenRect& r, std::ostream* out) {
+    *out << r.Width << "x" << r.Height << " at " << r.X << "," << r.Y;
+}
 }  // namespace Engine
 
 namespace {
@@ -177,10 +179,11 @@ TEST(PlatformStart, AHeadlessRunNamesItsRendererResourcesAndDataFolderAndFailsAt
     const std::string resources = folder.File("resources");
     {
         Engine::Log::Capture log;
-        const char* args[] = {"game", "--headless", "--frames=2", "--resources", resources.c_str(), "--scene=Scenes/Empty"};
+        const char* args[] = {"game",        "--headless",      "--frames=2",
+                              "--resources", resources.c_str(), "--scene=Scenes/Empty"};
         EXPECT_EQ(Engine::RunPlatformHostMain(6, args, game), 0);
-        EXPECT_TRUE(log.Contains("game 1.2.3: renderer software (off screen), resources " + resources + ", data folder " +
-                                 folder.File("data/Maker/Game/")))
+        EXPECT_TRUE(log.Contains("game 1.2.3: renderer software (off screen), resources " + resources +
+                                 ", data folder " + folder.File("data/Maker/Game/")))
             << (log.Entries().empty() ? "" : log.Entries().front().Message);
         EXPECT_TRUE(std::filesystem::is_directory(folder.File("data/Maker/Game")));
     }

@@ -17,12 +17,10 @@ struct Recorder {
     std::vector<std::unique_ptr<Engine::IDisposable>> Subscriptions;
 
     explicit Recorder(const Engine::IReadOnlyReactiveCollection<std::string>& c) {
-        Subscriptions.push_back(c.SubscribeAdd([this](const auto& e) {
-            Calls.push_back("add " + std::to_string(e.Index) + " " + e.Value);
-        }));
-        Subscriptions.push_back(c.SubscribeRemove([this](const auto& e) {
-            Calls.push_back("remove " + std::to_string(e.Index) + " " + e.Value);
-        }));
+        Subscriptions.push_back(c.SubscribeAdd(
+            [this](const auto& e) { Calls.push_back("add " + std::to_string(e.Index) + " " + e.Value); }));
+        Subscriptions.push_back(c.SubscribeRemove(
+            [this](const auto& e) { Calls.push_back("remove " + std::to_string(e.Index) + " " + e.Value); }));
         Subscriptions.push_back(c.SubscribeReplace([this](const auto& e) {
             Calls.push_back("replace " + std::to_string(e.Index) + " " + e.OldValue + "->" + e.NewValue);
         }));

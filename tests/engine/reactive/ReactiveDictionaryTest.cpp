@@ -22,12 +22,10 @@ struct Recorder {
     std::vector<std::unique_ptr<Engine::IDisposable>> Subscriptions;
 
     explicit Recorder(const Engine::IReadOnlyReactiveDictionary<std::string, int>& d) {
-        Subscriptions.push_back(d.SubscribeAdd([this](const auto& e) {
-            Calls.push_back("add " + e.Key + "=" + std::to_string(e.Value));
-        }));
-        Subscriptions.push_back(d.SubscribeRemove([this](const auto& e) {
-            Calls.push_back("remove " + e.Key + "=" + std::to_string(e.Value));
-        }));
+        Subscriptions.push_back(
+            d.SubscribeAdd([this](const auto& e) { Calls.push_back("add " + e.Key + "=" + std::to_string(e.Value)); }));
+        Subscriptions.push_back(d.SubscribeRemove(
+            [this](const auto& e) { Calls.push_back("remove " + e.Key + "=" + std::to_string(e.Value)); }));
         Subscriptions.push_back(d.SubscribeReplace([this](const auto& e) {
             Calls.push_back("replace " + e.Key + " " + std::to_string(e.OldValue) + "->" + std::to_string(e.NewValue));
         }));

@@ -54,9 +54,8 @@ TEST(ReactiveProperty, EqualValueIsNotStoredSoTheOldObjectStays) {
 }
 
 TEST(ReactiveProperty, CustomComparerDecidesWhatCountsAsAChange) {
-    ReactiveProperty<std::string> name("Hero", [](const std::string& a, const std::string& b) {
-        return a.size() == b.size();
-    });
+    ReactiveProperty<std::string> name("Hero",
+                                       [](const std::string& a, const std::string& b) { return a.size() == b.size(); });
     std::vector<std::string> delivered;
     auto subscription = name.Subscribe([&](const std::string& v) { delivered.push_back(v); });
     name.SetValue("Hera");

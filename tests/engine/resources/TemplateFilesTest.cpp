@@ -20,7 +20,9 @@ public:
     struct Entry {
         std::string Key;
         ObjectRef<GameObject> Prefab;
-        static void DescribeFields(FieldTable<Entry> fields) { fields.Add("Key", &Entry::Key).Add("Prefab", &Entry::Prefab); }
+        static void DescribeFields(FieldTable<Entry> fields) {
+            fields.Add("Key", &Entry::Key).Add("Prefab", &Entry::Prefab);
+        }
     };
     std::vector<Entry> Entries;
     static void DescribeFields(FieldTable<TestStorage> fields) { fields.Add("Entries", &TestStorage::Entries); }
@@ -133,41 +135,52 @@ INSTANTIATE_TEST_SUITE_P(
                     "Prefabs/Bad.json: object 'Hero': unknown component type 'Test.Nope'"},
         BadTemplate{"UnknownField", R"({"name": "Hero", "components": [{"type": "Test.Rich", "fields": {"Sped": 1}}]})",
                     "Prefabs/Bad.json: object 'Hero' > component Test.Rich: Test.Rich has no field 'Sped'"},
-        BadTemplate{"WrongKind", R"({"name": "Hero", "components": [{"type": "Test.Rich", "fields": {"Count": "3"}}]})",
-                    "Prefabs/Bad.json: object 'Hero' > component Test.Rich > field 'Count': expected an integer, found a string"},
-        BadTemplate{"OutOfRange",
-                    R"({"name": "Hero", "components": [{"type": "Test.Rich", "fields": {"Count": 3000000000}}]})",
-                    "Prefabs/Bad.json: object 'Hero' > component Test.Rich > field 'Count': the integer is out of range for int"},
-        BadTemplate{"NestedRecordField",
-                    R"({"name": "Hero", "children": [{"name": "Arm", "components": [{"type": "Test.Rich", "fields": {"Path": [{"Nmae": "a"}]}}]}]})",
-                    "Prefabs/Bad.json: object 'Hero' > object 'Arm' > component Test.Rich > field 'Path' > [0]: SceneTest::Waypoint has no field 'Nmae'"},
-        BadTemplate{"DanglingReference",
-                    R"({"name": "Hero", "components": [{"type": "Test.Rich", "fields": {"Target": {"ref": "nobody"}}}]})",
-                    "Prefabs/Bad.json: object 'Hero' > component Test.Rich > field 'Target': no object has the id 'nobody' in this file"},
-        BadTemplate{"ReferenceToMissingComponent",
-                    R"({"name": "Hero", "id": "me", "components": [{"type": "Test.Rich", "fields": {"ProbeRef": {"ref": "me"}}}]})",
-                    "Prefabs/Bad.json: object 'Hero' > component Test.Rich > field 'ProbeRef': the object 'Hero' has no component Test.Probe"},
-        BadTemplate{"MisspeltKey", R"({"name": "Hero", "chidlren": []})",
-                    "Prefabs/Bad.json: object 'Hero': unknown key 'chidlren' (expected name, id, active, transform, components or children)"},
+        BadTemplate{
+            "WrongKind", R"({"name": "Hero", "components": [{"type": "Test.Rich", "fields": {"Count": "3"}}]})",
+            "Prefabs/Bad.json: object 'Hero' > component Test.Rich > field 'Count': expected an integer, found a string"},
+        BadTemplate{
+            "OutOfRange", R"({"name": "Hero", "components": [{"type": "Test.Rich", "fields": {"Count": 3000000000}}]})",
+            "Prefabs/Bad.json: object 'Hero' > component Test.Rich > field 'Count': the integer is out of range for int"},
+        BadTemplate{
+            "NestedRecordField",
+            R"({"name": "Hero", "children": [{"name": "Arm", "components": [{"type": "Test.Rich", "fields": {"Path": [{"Nmae": "a"}]}}]}]})",
+            "Prefabs/Bad.json: object 'Hero' > object 'Arm' > component Test.Rich > field 'Path' > [0]: SceneTest::Waypoint has no field 'Nmae'"},
+        BadTemplate{
+            "DanglingReference",
+            R"({"name": "Hero", "components": [{"type": "Test.Rich", "fields": {"Target": {"ref": "nobody"}}}]})",
+            "Prefabs/Bad.json: object 'Hero' > component Test.Rich > field 'Target': no object has the id 'nobody' in this file"},
+        BadTemplate{
+            "ReferenceToMissingComponent",
+            R"({"name": "Hero", "id": "me", "components": [{"type": "Test.Rich", "fields": {"ProbeRef": {"ref": "me"}}}]})",
+            "Prefabs/Bad.json: object 'Hero' > component Test.Rich > field 'ProbeRef': the object 'Hero' has no component Test.Probe"},
+        BadTemplate{
+            "MisspeltKey", R"({"name": "Hero", "chidlren": []})",
+            "Prefabs/Bad.json: object 'Hero': unknown key 'chidlren' (expected name, id, active, transform, components or children)"},
         BadTemplate{"RepeatedId", R"({"name": "A", "id": "x", "children": [{"name": "B", "id": "x"}]})",
                     "Prefabs/Bad.json: object 'A' > object 'B': the id 'x' is used twice in this file"},
-        BadTemplate{"TransformAsComponent", R"({"name": "A", "components": [{"type": "Engine.Transform"}]})",
-                    "Prefabs/Bad.json: object 'A': component type 'Engine.Transform' cannot be added (the transform is the object's \"transform\" key)"},
+        BadTemplate{
+            "TransformAsComponent", R"({"name": "A", "components": [{"type": "Engine.Transform"}]})",
+            "Prefabs/Bad.json: object 'A': component type 'Engine.Transform' cannot be added (the transform is the object's \"transform\" key)"},
         BadTemplate{"NotJson", R"({"name": )", "Prefabs/Bad.json: not valid JSON at offset 9: Invalid value."},
         // A second read of a list would rebuild what the first read's references point into.
-        BadTemplate{"RepeatedListOfReferences",
-                    R"({"name": "Hero", "id": "me", "components": [{"type": "Test.Rich", "fields": {"Others": [{"ref": "me"}], "Others": [null, {"ref": "me"}]}}]})",
-                    "Prefabs/Bad.json: object 'Hero' > component Test.Rich: the field 'Others' is given twice"},
-        BadTemplate{"RepeatedFieldsKey",
-                    R"({"name": "Hero", "id": "me", "components": [{"type": "Test.Rich", "fields": {"Others": [{"ref": "me"}]}, "fields": {"Others": []}}]})",
-                    "Prefabs/Bad.json: object 'Hero' > component Test.Rich: the key 'fields' is given twice"},
-        BadTemplate{"RepeatedRecordField",
-                    R"({"name": "Hero", "id": "me", "components": [{"type": "Test.Rich", "fields": {"Path": [{"Marker": {"ref": "me"}, "Marker": null}]}}]})",
-                    "Prefabs/Bad.json: object 'Hero' > component Test.Rich > field 'Path' > [0]: the field 'Marker' is given twice"},
+        BadTemplate{
+            "RepeatedListOfReferences",
+            R"({"name": "Hero", "id": "me", "components": [{"type": "Test.Rich", "fields": {"Others": [{"ref": "me"}], "Others": [null, {"ref": "me"}]}}]})",
+            "Prefabs/Bad.json: object 'Hero' > component Test.Rich: the field 'Others' is given twice"},
+        BadTemplate{
+            "RepeatedFieldsKey",
+            R"({"name": "Hero", "id": "me", "components": [{"type": "Test.Rich", "fields": {"Others": [{"ref": "me"}]}, "fields": {"Others": []}}]})",
+            "Prefabs/Bad.json: object 'Hero' > component Test.Rich: the key 'fields' is given twice"},
+        BadTemplate{
+            "RepeatedRecordField",
+            R"({"name": "Hero", "id": "me", "components": [{"type": "Test.Rich", "fields": {"Path": [{"Marker": {"ref": "me"}, "Marker": null}]}}]})",
+            "Prefabs/Bad.json: object 'Hero' > component Test.Rich > field 'Path' > [0]: the field 'Marker' is given twice"},
         BadTemplate{"RepeatedObjectKey", R"({"name": "A", "children": [], "children": []})",
                     "Prefabs/Bad.json: object 'A': the key 'children' is given twice"},
-        BadTemplate{"RefersToItself", R"({"name": "A", "components": [{"type": "Test.Rich", "fields": {"Target": {"template": "Prefabs/Bad"}}}]})",
-                    "The file 'Prefabs/Bad.json' refers back to itself: Prefabs/Bad.json > Prefabs/Bad.json."}),
+        BadTemplate{
+            "RefersToItself",
+            R"({"name": "A", "components": [{"type": "Test.Rich", "fields": {"Target": {"template": "Prefabs/Bad"}}}]})",
+            "The file 'Prefabs/Bad.json' refers back to itself: Prefabs/Bad.json > Prefabs/Bad.json."}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 std::string Repeat(std::string_view text, int times) {
@@ -183,7 +196,8 @@ TEST_F(TemplateFiles, DeepNestingIsRefused) {
     EXPECT_EQ(LoadError("Prefabs/Bad"), tooDeep);
 
     folder.Write("Prefabs/Bad.json", Repeat(R"({"children": [)", 20'000) + "{}" + Repeat("]}", 20'000));
-    EXPECT_EQ(LoadError("Prefabs/Bad"), "Prefabs/Bad.json: not valid JSON at offset 1792: nesting deeper than 256 levels.");
+    EXPECT_EQ(LoadError("Prefabs/Bad"),
+              "Prefabs/Bad.json: not valid JSON at offset 1792: nesting deeper than 256 levels.");
 
     // 65 levels of children stay within the JSON limit; the children limit stops them.
     folder.Write("Prefabs/Bad.json", Repeat(R"({"children": [)", 65) + "{}" + Repeat("]}", 65));
@@ -215,7 +229,8 @@ TEST_F(TemplateFiles, AFailedLoadIsNotCachedAndMissingFilesAreNamed) {
 }
 
 TEST_F(TemplateFiles, PathsThatLeaveTheRootAreRefused) {
-    for (const char* path : {"../secret", "Prefabs/../../secret", "/etc/passwd", "\\share\\x", "C:\\x", "", "a/..\\.."}) {
+    for (const char* path :
+         {"../secret", "Prefabs/../../secret", "/etc/passwd", "\\share\\x", "C:\\x", "", "a/..\\.."}) {
         EXPECT_THROW(resources.LoadTemplate(path), Exception) << path;
         EXPECT_THROW((void)resources.ReadText(path), Exception) << path;
     }
@@ -224,10 +239,12 @@ TEST_F(TemplateFiles, PathsThatLeaveTheRootAreRefused) {
 
 TEST_F(TemplateFiles, AssetsAreSharedAndTheirTypeChecked) {
     folder.Write("Prefabs/Unit.json", R"({"name": "Unit"})");
-    folder.Write("Data/Storage.json",
-                 R"({"type": "Test.Storage", "fields": {"Entries": [{"Key": "unit", "Prefab": {"template": "Prefabs/Unit"}}, {"Key": "none", "Prefab": null}]}})");
-    folder.Write("Prefabs/WithStorage.json",
-                 R"({"name": "W", "components": [{"type": "Test.Holder", "fields": {"Storage": {"asset": "Data/Storage"}}}]})");
+    folder.Write(
+        "Data/Storage.json",
+        R"({"type": "Test.Storage", "fields": {"Entries": [{"Key": "unit", "Prefab": {"template": "Prefabs/Unit"}}, {"Key": "none", "Prefab": null}]}})");
+    folder.Write(
+        "Prefabs/WithStorage.json",
+        R"({"name": "W", "components": [{"type": "Test.Holder", "fields": {"Storage": {"asset": "Data/Storage"}}}]})");
     GameObject& holder = resources.LoadTemplate("Prefabs/WithStorage");
     std::shared_ptr<TestStorage> storage = holder.GetComponent<Holder>()->Storage;
     ASSERT_NE(storage, nullptr);
@@ -243,7 +260,8 @@ TEST_F(TemplateFiles, AssetsAreSharedAndTheirTypeChecked) {
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), "Data/Wrong.json: holds an asset of type 'Test.Other', not Test.Storage");
     }
-    folder.Write("Data/WithRef.json", R"({"type": "Test.Storage", "fields": {"Entries": [{"Key": "x", "Prefab": {"ref": "a"}}]}})");
+    folder.Write("Data/WithRef.json",
+                 R"({"type": "Test.Storage", "fields": {"Entries": [{"Key": "x", "Prefab": {"ref": "a"}}]}})");
     EXPECT_THROW(resources.LoadAsset<TestStorage>("Data/WithRef"), Exception);
 }
 

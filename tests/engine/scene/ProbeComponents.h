@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Vector3.h"
+#include "engine/render/Color.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectRef.h"
-#include "engine/math/Vector3.h"
-#include "engine/render/Color.h"
 
 namespace SceneTest {
 

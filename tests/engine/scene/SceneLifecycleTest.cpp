@@ -271,8 +271,8 @@ TEST_F(SceneLifecycle, ComponentsWithoutUpdateStillStartFirstAndLeaveTheOthersIn
     runtime.Step(FrameTime);
     Strings moved = TakeCalls();
     std::erase(moved, "crowd.OnDisable");
-    EXPECT_EQ(moved, (Strings{"Q.OnDisable", "B.OnDisable", "Q.OnEnable", "B.OnEnable", "A.Update", "C.Update",
-                              "B.Update"}));
+    EXPECT_EQ(moved,
+              (Strings{"Q.OnDisable", "B.OnDisable", "Q.OnEnable", "B.OnEnable", "A.Update", "C.Update", "B.Update"}));
     // A new component of a type already known to keep the default still starts.
     scene.CreateObject("R").AddComponent<StartOnly>();
     runtime.Step(FrameTime);

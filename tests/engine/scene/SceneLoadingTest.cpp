@@ -47,15 +47,16 @@ protected:
 TEST_F(SceneLoading, LoadWakesObjectsRunsEntryPointsOnceAndKeepsObjectsAcrossLoads) {
     scene.LoadScene("Scenes/One");
     EXPECT_EQ(scene.ScenePath(), "Scenes/One");
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"A.Awake", "A.OnEnable", "A1.Awake", "A1.OnEnable", "Kept.Awake", "Kept.OnEnable"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"A.Awake", "A.OnEnable", "A1.Awake", "A1.OnEnable", "Kept.Awake",
+                                                 "Kept.OnEnable"}));
     EXPECT_EQ(entryRuns, 1);
     EXPECT_EQ(scene.RootObjects().size(), 3u);
     Calls().clear();
 
     scene.LoadScene("Scenes/Two");
     EXPECT_EQ(entryRuns, 1);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"A.OnDisable", "A1.OnDisable", "A.OnDestroy", "A1.OnDestroy", "C.Awake",
-                                                 "C.OnEnable"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"A.OnDisable", "A1.OnDisable", "A.OnDestroy", "A1.OnDestroy",
+                                                 "C.Awake", "C.OnEnable"}));
     std::vector<std::string> roots;
     for (GameObject* root : scene.RootObjects()) roots.push_back(root->Name());
     EXPECT_EQ(roots, (std::vector<std::string>{"C", "Kept"}));

@@ -61,11 +61,12 @@ TEST_P(TransformReparent, KeepsWorldPlacementOrLocalValues) {
     ExpectNear(item.Position(), oldParent.TransformPoint(local));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TransformReparent,
-                         ::testing::Values(ReparentCase{"Translated", {{3, 4, 0}, 0, {1, 1, 1}}, {{-2, 7, 1}, 0, {1, 1, 1}}},
-                                           ReparentCase{"Rotated", {{0, 0, 0}, 90, {1, 1, 1}}, {{5, -1, 0}, -30, {1, 1, 1}}},
-                                           ReparentCase{"Scaled", {{1, 1, 0}, 0, {2, 2, 1}}, {{0, 3, 0}, 45, {0.5f, 4, 1}}}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransformReparent,
+    ::testing::Values(ReparentCase{"Translated", {{3, 4, 0}, 0, {1, 1, 1}}, {{-2, 7, 1}, 0, {1, 1, 1}}},
+                      ReparentCase{"Rotated", {{0, 0, 0}, 90, {1, 1, 1}}, {{5, -1, 0}, -30, {1, 1, 1}}},
+                      ReparentCase{"Scaled", {{1, 1, 0}, 0, {2, 2, 1}}, {{0, 3, 0}, 45, {0.5f, 4, 1}}}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Transform, WorldValuesComposeParents) {
     Runtime runtime;

@@ -114,10 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Delay, DelayFrames,
                                            DelayCase{SecondsToMilliseconds(0.0025f), 0.25f, 1},  // 2 ms
                                            DelayCase{SecondsToMilliseconds(0.0025f), 0.001f, 2},
                                            DelayCase{1000, 0.25f, 4},    // 0.25 0.5 0.75 1.0
-                                           DelayCase{1001, 0.25f, 5},
-                                           DelayCase{999, 0.25f, 4},
-                                           DelayCase{16, 1.0f / 60.0f, 1},
-                                           DelayCase{1000, 1.0f / 60.0f, 60}),
+                                           DelayCase{1001, 0.25f, 5}, DelayCase{999, 0.25f, 4},
+                                           DelayCase{16, 1.0f / 60.0f, 1}, DelayCase{1000, 1.0f / 60.0f, 60}),
                          [](const ::testing::TestParamInfo<DelayCase>& info) {
                              const DelayCase& c = info.param;
                              return std::to_string(c.Milliseconds) + "msAt" +

@@ -253,9 +253,7 @@ TEST_F(TaskFlow, DroppingAnAwaitingFlowLeavesItsChildSafe) {
     };
     Task<> childTask = child();
     auto parent = [&]() -> Task<> { co_await childTask; };
-    {
-        Task<> parentTask = parent();
-    }
+    { Task<> parentTask = parent(); }
     Step(2);
     EXPECT_TRUE(childTask.IsCompleted());
     EXPECT_EQ(tally.Alive(), 0);
@@ -304,7 +302,8 @@ TEST(TaskLifetime, FlowsLeftWaitingAtShutdownAreFreed) {
     auto awaitIt = [&]() -> Task<> { co_await outlives; };
     Task<> late = awaitIt();
     ASSERT_TRUE(late.IsFaulted());
-    EXPECT_EQ(DescribeException(late.Exception()), "Awaited a task that can never complete: its scheduler was destroyed.");
+    EXPECT_EQ(DescribeException(late.Exception()),
+              "Awaited a task that can never complete: its scheduler was destroyed.");
     outlives = Task<>();
     EXPECT_EQ(tally.Alive(), 0);
 }

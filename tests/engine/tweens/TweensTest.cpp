@@ -47,7 +47,8 @@ TEST_F(TweensTest, MoveToFollowsItsCurveFrameByFrameAndLandsExactly) {
     for (const Case& c : cases) {
         target.SetPosition({0.0f, 1.0f, 0.0f});
         std::vector<std::uint64_t> completedAt;
-        tweens.MoveTo(target, {4.0f, 1.0f, 0.0f}, 1.0f, c.Curve, [&] { completedAt.push_back(runtime.Loop().FrameCount()); });
+        tweens.MoveTo(target, {4.0f, 1.0f, 0.0f}, 1.0f, c.Curve,
+                      [&] { completedAt.push_back(runtime.Loop().FrameCount()); });
         const std::uint64_t start = runtime.Loop().FrameCount();
         EXPECT_EQ(StepX(5), c.Path);
         EXPECT_EQ(completedAt, std::vector<std::uint64_t>{start + 4});
@@ -84,8 +85,10 @@ TEST_F(TweensTest, TweensDieWithTheirTargetAndByHandle) {
     EXPECT_EQ(completions, 0);
 
     Engine::Transform& other = scene.CreateObject("Other").GetTransform();
-    const Engine::TweenHandle killed = tweens.MoveTo(other, {4.0f, 0.0f, 0.0f}, 1.0f, Engine::Ease::Linear, [&] { ++completions; });
-    const Engine::TweenHandle completed = tweens.MoveTo(other, {0.0f, 8.0f, 0.0f}, 1.0f, Engine::Ease::Linear, [&] { completions += 10; });
+    const Engine::TweenHandle killed =
+        tweens.MoveTo(other, {4.0f, 0.0f, 0.0f}, 1.0f, Engine::Ease::Linear, [&] { ++completions; });
+    const Engine::TweenHandle completed =
+        tweens.MoveTo(other, {0.0f, 8.0f, 0.0f}, 1.0f, Engine::Ease::Linear, [&] { completions += 10; });
     runtime.Step(0.25f);
     tweens.Kill(killed);
     EXPECT_FALSE(tweens.IsPlaying(killed));
@@ -108,8 +111,8 @@ TEST_F(TweensTest, OverlappingShakesAndMovesReturnExactlyToRest) {
     tweens.ShakePosition(target, {0.75f, 0.3f, 10, 45.0f, false}, [&] { ++done; });
     bool moved = false;
     std::vector<Vector3> seenByGameCode;
-    const auto watcher =
-        runtime.Loop().AddHandler(Engine::FramePhase::Update, [&] { seenByGameCode.push_back(target.LocalPosition()); });
+    const auto watcher = runtime.Loop().AddHandler(Engine::FramePhase::Update,
+                                                   [&] { seenByGameCode.push_back(target.LocalPosition()); });
     for (int frame = 0; frame < 90; ++frame) {
         if (frame == 5) tweens.ShakePosition(target, {0.2f, 1.0f, 20, 180.0f, true}, [&] { ++done; });
         runtime.Step(1.0f / 60.0f);

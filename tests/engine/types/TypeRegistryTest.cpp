@@ -87,8 +87,9 @@ protected:
 TEST_F(TypeRegistryTest, ListsTypesInRegistrationOrder) {
     EXPECT_EQ(Names(_registry.Types()),
               (NameList{"IRepository", "ILoadable", "RepositoryBase", "Unrelated", "CollectionRepository", "Player",
-                     "IReloadable", "Standalone", "Abilities", "NoParameterless", "PureAbstract"}));
-    EXPECT_EQ(Names(_registry.ConcreteTypes()), (NameList{"Unrelated", "Player", "Standalone", "Abilities", "NoParameterless"}));
+                        "IReloadable", "Standalone", "Abilities", "NoParameterless", "PureAbstract"}));
+    EXPECT_EQ(Names(_registry.ConcreteTypes()),
+              (NameList{"Unrelated", "Player", "Standalone", "Abilities", "NoParameterless"}));
     EXPECT_TRUE(_registry.Get<PureAbstract>().IsAbstract()) << "pure virtual members make a type abstract";
 }
 
@@ -106,14 +107,20 @@ TEST_F(TypeRegistryTest, SubclassAndImplementationQueriesKeepRegistrationOrder) 
          [](const auto& r) { return r.template ConcreteImplementationsOf<IRepository>(); },
          {"Player", "Standalone", "Abilities", "NoParameterless"}},
         {"implementations of an interface inherited by an interface",
-         [](const auto& r) { return r.template ConcreteImplementationsOf<ILoadable>(); }, {"Player", "Standalone"}},
-        {"subclasses of an interface: none", [](const auto& r) { return r.template ConcreteSubclassesOf<IRepository>(); },
+         [](const auto& r) { return r.template ConcreteImplementationsOf<ILoadable>(); },
+         {"Player", "Standalone"}},
+        {"subclasses of an interface: none",
+         [](const auto& r) { return r.template ConcreteSubclassesOf<IRepository>(); },
          {}},
-        {"subclasses of a concrete class exclude it", [](const auto& r) { return r.template ConcreteSubclassesOf<Abilities>(); },
+        {"subclasses of a concrete class exclude it",
+         [](const auto& r) { return r.template ConcreteSubclassesOf<Abilities>(); },
          {}},
         {"implementations of a concrete class include it",
-         [](const auto& r) { return r.template ConcreteImplementationsOf<Abilities>(); }, {"Abilities"}},
-        {"unrelated class", [](const auto& r) { return r.template ConcreteImplementationsOf<Unrelated>(); }, {"Unrelated"}},
+         [](const auto& r) { return r.template ConcreteImplementationsOf<Abilities>(); },
+         {"Abilities"}},
+        {"unrelated class",
+         [](const auto& r) { return r.template ConcreteImplementationsOf<Unrelated>(); },
+         {"Unrelated"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -182,7 +189,8 @@ TEST_F(TypeRegistryTest, CreateRefusesWhatItCannotMake) {
         std::string Message;
     };
     const Case cases[] = {
-        {"abstract class", [](const auto& r) { (void)r.template Create<IRepository>(r.template Get<CollectionRepository>()); },
+        {"abstract class",
+         [](const auto& r) { (void)r.template Create<IRepository>(r.template Get<CollectionRepository>()); },
          "Can't create an instance of abstract type Pellmar.Data.CollectionRepository."},
         {"interface", [](const auto& r) { (void)r.template Create<IRepository>(r.template Get<IRepository>()); },
          "Can't create an instance of abstract type Pellmar.Data.IRepository."},
@@ -191,7 +199,8 @@ TEST_F(TypeRegistryTest, CreateRefusesWhatItCannotMake) {
          "Type Pellmar.Data.NoParameterless has no parameterless constructor."},
         {"wrong base", [](const auto& r) { (void)r.template Create<IRepository>(r.template Get<Unrelated>()); },
          "Type Pellmar.Unrelated is not assignable to Pellmar.Data.IRepository."},
-        {"unrelated registered base", [](const auto& r) { (void)r.template Create<PureAbstract>(r.template Get<Player>()); },
+        {"unrelated registered base",
+         [](const auto& r) { (void)r.template Create<PureAbstract>(r.template Get<Player>()); },
          "Type Pellmar.Data.Player is not assignable to Pellmar.PureAbstract."},
         {"base that is not registered",
          [](const auto& r) { (void)r.template Create<NotRegistered>(r.template Get<Player>()); },
@@ -229,7 +238,8 @@ TEST(TypeRegistry, RegistrationErrorsAreClear) {
         {"same name twice", [](auto& r) { r.template Register<Other>("Game.Base"); },
          "A type named Game.Base is already registered."},
         {"empty name", [](auto& r) { r.template Register<Other>(""); }, "needs a full name"},
-        {"base not registered yet", [](auto& r) { r.template Register<Derived>("Game.Derived").template Base<Other>(); },
+        {"base not registered yet",
+         [](auto& r) { r.template Register<Derived>("Game.Derived").template Base<Other>(); },
          "must be registered before Game.Derived"},
         {"interface as base class",
          [](auto& r) { r.template Register<Derived>("Game.Derived").template Base<IFace>(); },

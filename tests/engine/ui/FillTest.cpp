@@ -17,8 +17,8 @@ TEST(Fill, AmountIsClampedToZeroOne) {
     };
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {0.0f, 0.0f},  {0.25f, 0.25f}, {1.0f, 1.0f},       {1.0001f, 1.0f},
-        {-0.5f, 0.0f}, {7.0f, 1.0f},   {std::nanf(""), 0.0f}, {inf, 0.0f}, {-inf, 0.0f},
+        {0.0f, 0.0f}, {0.25f, 0.25f},        {1.0f, 1.0f}, {1.0001f, 1.0f}, {-0.5f, 0.0f},
+        {7.0f, 1.0f}, {std::nanf(""), 0.0f}, {inf, 0.0f},  {-inf, 0.0f},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Engine::UI::ClampFillAmount(c.Amount), c.Expected) << c.Amount;

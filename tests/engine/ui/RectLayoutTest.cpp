@@ -4,9 +4,9 @@
 
 namespace {
 
+using Engine::Vector2;
 using Engine::UI::Rect;
 using Engine::UI::RectSpec;
-using Engine::Vector2;
 
 struct RectCase {
     const char* Name;
@@ -20,16 +20,10 @@ const Rect Parent{10.0f, 20.0f, 720.0f, 1280.0f};
 TEST(RectLayout, ResolvesAnchorsPivotAndOffsets) {
     const RectCase cases[] = {
         {"centred fixed size", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}}, {320, 635, 100, 50}},
-        {"top-left corner, pivot top-left",
-         {{0, 1}, {0, 1}, {0, 1}, {16, -16}, {200, 80}},
-         {26, 1204, 200, 80}},
-        {"bottom-right corner, pivot bottom-right",
-         {{1, 0}, {1, 0}, {1, 0}, {-8, 8}, {64, 64}},
-         {658, 28, 64, 64}},
+        {"top-left corner, pivot top-left", {{0, 1}, {0, 1}, {0, 1}, {16, -16}, {200, 80}}, {26, 1204, 200, 80}},
+        {"bottom-right corner, pivot bottom-right", {{1, 0}, {1, 0}, {1, 0}, {-8, 8}, {64, 64}}, {658, 28, 64, 64}},
         {"stretch both axes with an inset", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -60}}, {30, 50, 680, 1220}},
-        {"top bar: stretch width, fixed height",
-         {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 120}},
-         {10, 1180, 720, 120}},
+        {"top bar: stretch width, fixed height", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 120}}, {10, 1180, 720, 120}},
         {"stretch with the pivot off centre moves by the offset",
          {{0, 0}, {1, 0}, {0, 0}, {5, 7}, {-10, 30}},
          {15, 27, 710, 30}},

@@ -46,8 +46,7 @@ TEST(RichText, ParsesMarkupIntoStyledSpans) {
         {"enhance\n<sprite=0>5", {Text("enhance"), Break(), Sprite(0), Text("5")}},
         {"a<color=#FF0000>b</color>c", {Text("a"), Text("b", 20, Red), Text("c")}},
         {"<color=#FF000080>x", {Text("x", 20, {1, 0, 0, 128.0f / 255.0f})}},
-        {"<size=40>big<size=10>s</size>B</size>n",
-         {Text("big", 40), Text("s", 10), Text("B", 40), Text("n")}},
+        {"<size=40>big<size=10>s</size>B</size>n", {Text("big", 40), Text("s", 10), Text("B", 40), Text("n")}},
         {"<size=30><color=#FF0000><sprite=2></color></size>", {Sprite(2, 30, Red)}},
         // Not markup: kept as the text the author wrote.
         {"a<b>c", {Text("a<b>c")}},

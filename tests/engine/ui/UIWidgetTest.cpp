@@ -26,8 +26,11 @@ TEST_F(UIWidget, ImageAndSliderClampWhatTheyAreGiven) {
         float Given;
         float Expected;
     };
-    const Case cases[] = {{0.5f, 0.5f},  {1.02f, 1.0f}, {-0.1f, 0.0f},
-                          {std::nanf(""), 0.0f}, {std::numeric_limits<float>::infinity(), 0.0f}};
+    const Case cases[] = {{0.5f, 0.5f},
+                          {1.02f, 1.0f},
+                          {-0.1f, 0.0f},
+                          {std::nanf(""), 0.0f},
+                          {std::numeric_limits<float>::infinity(), 0.0f}};
     for (const Case& c : cases) {
         image.SetFillAmount(c.Given);
         slider.SetValue(c.Given);

@@ -61,9 +61,9 @@ protected:
     if (close(actual.R, expected.R) && close(actual.G, expected.G) && close(actual.B, expected.B)) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "pixel (" << int(actual.R) << ", " << int(actual.G) << ", "
-                                         << int(actual.B) << ") is not near (" << int(expected.R) << ", "
-                                         << int(expected.G) << ", " << int(expected.B) << ")";
+    return ::testing::AssertionFailure() << "pixel (" << int(actual.R) << ", " << int(actual.G) << ", " << int(actual.B)
+                                         << ") is not near (" << int(expected.R) << ", " << int(expected.G) << ", "
+                                         << int(expected.B) << ")";
 }
 
 int Brightness(Engine::Pixel p) { return p.R + p.G + p.B; }

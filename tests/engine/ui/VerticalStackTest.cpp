@@ -6,8 +6,8 @@
 
 namespace {
 
-using Engine::UI::Rect;
 using Engine::Vector2;
+using Engine::UI::Rect;
 
 TEST(VerticalStack, StacksSixRowsFromTheTopWithPaddingAndSpacing) {
     Engine::UI::VerticalStackSettings settings;

@@ -98,7 +98,8 @@ TEST_F(MachineFixture, ChangeExitsBeforeEnteringAndSetsCurrentLast) {
     b->EnterFrames = 2;
     b->Machine = &machine;
     machine.Configure({machine.StartState(), a, b});
-    machine.Configure({std::make_shared<OpenTransition>(machine.StartState(), a), std::make_shared<OpenTransition>(a, b)});
+    machine.Configure(
+        {std::make_shared<OpenTransition>(machine.StartState(), a), std::make_shared<OpenTransition>(a, b)});
     machine.Run();
     Frame();  // tick: a -> b starts, b's entry takes two frames
     EXPECT_EQ(b->CurrentSeenOnEnter, a);
@@ -116,7 +117,8 @@ TEST_F(MachineFixture, ConfigureRejectsMissingAndUnknownStates) {
     };
     const std::vector<Case> cases = {
         {std::make_shared<OpenTransition>(nullptr, a), "Source and destination states of transition can't be null."},
-        {std::make_shared<OpenTransition>(machine.StartState(), a), "Source or destination not presented in state machine."},
+        {std::make_shared<OpenTransition>(machine.StartState(), a),
+         "Source or destination not presented in state machine."},
     };
     machine.Configure({a, b});
     for (const auto& c : cases) {

@@ -28,7 +28,8 @@ TEST(Subscription, EventHandlerRunsOnlyBetweenCreateAndDispose) {
 TEST(Subscription, EventWithArgumentsPassesThem) {
     Engine::Event<int, std::string> changed;
     std::vector<std::string> seen;
-    auto subscription = Subscription::Create(changed, [&](int n, std::string s) { seen.push_back(std::to_string(n) + s); });
+    auto subscription =
+        Subscription::Create(changed, [&](int n, std::string s) { seen.push_back(std::to_string(n) + s); });
     changed.Raise(3, "x");
     subscription->Dispose();
     changed.Raise(4, "y");

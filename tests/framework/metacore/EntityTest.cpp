@@ -204,14 +204,16 @@ TEST(Entity, RefusesRecordsAndContextsOfAnotherType) {
         entity.Construct(Probe::OtherContext());
         ADD_FAILURE();
     } catch (const Engine::Exception& error) {
-        EXPECT_STREQ(error.what(),
-                     "Incorrect creation context type provided. Provided: Probe.OtherContext, expected: Probe.CounterContext");
+        EXPECT_STREQ(
+            error.what(),
+            "Incorrect creation context type provided. Provided: Probe.OtherContext, expected: Probe.CounterContext");
     }
     try {
         entity.ApplyUpdate(Probe::OtherModel());
         ADD_FAILURE();
     } catch (const Engine::Exception& error) {
-        EXPECT_STREQ(error.what(),
-                     "Incorrect transfer model type provided. Provided: Probe.OtherModel, expected: Probe.CounterModel");
+        EXPECT_STREQ(
+            error.what(),
+            "Incorrect transfer model type provided. Provided: Probe.OtherModel, expected: Probe.CounterModel");
     }
 }

@@ -39,8 +39,7 @@ TEST(ResourcesStaticDataLoader, BuildsPathsInsideTheResourcesOnly) {
         if (c.path) {
             EXPECT_EQ(ResourcesStaticDataLoader::ResourcePath(c.key, "rewards-config"), c.path);
         } else {
-            EXPECT_EQ(RefusalOf(c.key),
-                      std::string("Invalid configs key: ") + c.key);
+            EXPECT_EQ(RefusalOf(c.key), std::string("Invalid configs key: ") + c.key);
         }
     }
 }

@@ -98,7 +98,8 @@ TEST(StaticDataCollectionRepository, BadTextLeavesTheTableInForce) {
         {"", "Not valid JSON"},
         {R"({"id":"x"})", "items: JSON does not fit at $: expected an array of records, found an object"},
         {"null", "expected an array of records, found null"},
-        {R"([{"id":"x"},{"id":"x"}])", "An item with the same key has already been added. Key: x (repository with id: items)"},
+        {R"([{"id":"x"},{"id":"x"}])",
+         "An item with the same key has already been added. Key: x (repository with id: items)"},
         {R"([{"id":"x"},{"value":1}])", "Record 1 has no id in repository with id: items"},
         {R"([{"id":null}])", "Record 0 has no id"},
         {R"([{"id":"x","value":"one"}])", "JSON does not fit at $[0].value: expected an integer"},
@@ -168,7 +169,8 @@ TEST(StaticDataLocator, RegistersByRunTimeClassAndFindsExactClassesOnly) {
     // The sequence form stops at the first failure and keeps the ones before it.
     StaticDataLocator second;
     auto single = std::make_shared<SingleItemRepository>();
-    const std::vector<std::shared_ptr<IStaticDataRepository>> batch{items, single, std::make_shared<ItemRepository>(), others};
+    const std::vector<std::shared_ptr<IStaticDataRepository>> batch{items, single, std::make_shared<ItemRepository>(),
+                                                                    others};
     EXPECT_THROW(second.Register(batch), Engine::Exception);
     const auto registered = second.Repositories();
     ASSERT_EQ(registered.size(), 2u);

@@ -70,8 +70,8 @@ TEST_F(PoolWarmingTest, EveryOtherAccessFailsWhileWarmingAndWorksAfter) {
 }
 
 TEST_F(PoolWarmingTest, ThrowingProgressReceiverStillEndsTheWarming) {
-    auto warming = pool.PreWarmPool(
-        {{"a", 1}}, std::make_shared<Engine::Progress<float>>([](float) { throw std::runtime_error("receiver failed"); }));
+    auto warming = pool.PreWarmPool({{"a", 1}}, std::make_shared<Engine::Progress<float>>(
+                                                    [](float) { throw std::runtime_error("receiver failed"); }));
     Frame();
     ASSERT_TRUE(warming.IsFaulted());
     EXPECT_EQ(MessageOf(warming.Exception()), "receiver failed");
@@ -166,8 +166,12 @@ TEST_F(PoolWarmingTest, ReleaseOfAKeyWithoutStackFailsAfterReleasingTheOnesBefor
         std::function<Engine::Task<Orvelt::Pooling::PoolInfo>()> release;
     };
     const std::vector<Case> cases = {
-        {[&] { return pool.ReleasePool(PoolWarmingParameters{{"a", 1}, {"never", 1}}, Record()); }},
-        {[&] { return pool.ReleasePool(std::vector<std::string>{"a", "never"}, Record()); }},
+        {[&] {
+            return pool.ReleasePool(PoolWarmingParameters{{"a", 1}, {"never", 1}}, Record());
+        }},
+        {[&] {
+            return pool.ReleasePool(std::vector<std::string>{"a", "never"}, Record());
+        }},
     };
     for (const auto& c : cases) {
         Park("a", 1);

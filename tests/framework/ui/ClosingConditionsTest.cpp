@@ -133,12 +133,14 @@ TEST_F(ClosingConditionsTest, KindsPrepareTheirConditionsFromTheirOptions) {
     auto tooltip = [] { return std::make_shared<ProbeTooltip>(); };
     auto closing = [](int flags) {
         return [flags](UIBehaviourOptions& options) {
-            dynamic_cast<TooltipBehaviourOptions&>(options).ClosingOptions = static_cast<ITooltip::ClosingOptions>(flags);
+            dynamic_cast<TooltipBehaviourOptions&>(options).ClosingOptions =
+                static_cast<ITooltip::ClosingOptions>(flags);
         };
     };
     const std::vector<Case> cases = {
         {"default dialogue", dialogue, nullptr, {}},
-        {"dialogue closing on mis-clicks", dialogue,
+        {"dialogue closing on mis-clicks",
+         dialogue,
          [](UIBehaviourOptions& options) { dynamic_cast<DialogueBehaviourOptions&>(options).CloseIfMisClick = true; },
          {"mis-click"}},
         {"default tooltip", tooltip, nullptr, {"click", "mis-click"}},
@@ -181,8 +183,8 @@ TEST_F(ClosingConditionsTest, KindsPrepareTheirConditionsFromTheirOptions) {
 TEST_F(ClosingConditionsTest, AFiredConditionReachesItsWidgetUntilTheWidgetIsDeInitialised) {
     auto& layout = MakeLayout("tip");
     auto options = std::make_shared<TooltipBehaviourOptions>();
-    options->ClosingOptions = ITooltip::ClosingOptions::Timer | ITooltip::ClosingOptions::TooltipClick |
-                              ITooltip::ClosingOptions::MisClick;
+    options->ClosingOptions =
+        ITooltip::ClosingOptions::Timer | ITooltip::ClosingOptions::TooltipClick | ITooltip::ClosingOptions::MisClick;
     options->Time = 0.5f;
     auto tip = Build<ProbeTooltip>("tip", layout, options);
     IUIWidget& contract = *tip;

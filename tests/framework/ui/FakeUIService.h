@@ -55,8 +55,8 @@ public:
         UIReference reference(widget);
         widget->AddStateChangedHandler(handler);
         if (!options) options = widget->DefaultOptions();
-        widget->Construct(WidgetCreationContext(reference, this, this, options, std::move(facade),
-                                                std::move(viewModel), std::move(mountPoint), parent));
+        widget->Construct(WidgetCreationContext(reference, this, this, options, std::move(facade), std::move(viewModel),
+                                                std::move(mountPoint), parent));
         if (parent) parent->RegisterChildren(widget);
         widget->AssembleChildWidgets();
         widget->SetCurrentState(UIWidgetState::Created);
@@ -119,10 +119,9 @@ protected:
         Log("OpenAsync " + facadeKey.value_or("<none>"), parent);
         co_return UIReference{};
     }
-    std::shared_ptr<IUIWidget> CreateEmbedded(const WidgetClass&, const WidgetClass& widgetType,
-                                              ViewModelPtr viewModel, std::optional<std::string> facadeKey,
-                                              Engine::ObjectRef<UILayout> facade, UIReference parent,
-                                              MountPoint parenTransform, OptionsPtr options,
+    std::shared_ptr<IUIWidget> CreateEmbedded(const WidgetClass&, const WidgetClass& widgetType, ViewModelPtr viewModel,
+                                              std::optional<std::string> facadeKey, Engine::ObjectRef<UILayout> facade,
+                                              UIReference parent, MountPoint parenTransform, OptionsPtr options,
                                               StateChangedHandler handler) override {
         Log("CreateEmbedded " + facadeKey.value_or("<facade>"), parent);
         return Build(widgetType, std::move(viewModel), std::move(facade), parent.Widget(), std::move(parenTransform),

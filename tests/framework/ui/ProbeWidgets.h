@@ -103,7 +103,8 @@ public:
             _opened.TrySetResult();
             _shown->TrySetResult();
         }
-        if (state == UIWidgetState::Hiding && _shown->IsCompleted()) _shown = std::make_shared<Engine::CompletionSource<>>();
+        if (state == UIWidgetState::Hiding && _shown->IsCompleted())
+            _shown = std::make_shared<Engine::CompletionSource<>>();
         const Orvelt::UISystem::StateChangedArgs args(_reference, _state, state);
         _state = state;
         const auto handlers = _handlers;
@@ -128,7 +129,8 @@ public:
         if (action) action(*this);
     }
     void AddStateChangedHandler(const Orvelt::UISystem::StateChangedHandler& handler) override {
-        if (handler && std::find(_handlers.begin(), _handlers.end(), handler) == _handlers.end()) _handlers.push_back(handler);
+        if (handler && std::find(_handlers.begin(), _handlers.end(), handler) == _handlers.end())
+            _handlers.push_back(handler);
     }
     void RemoveStateChangedHandler(const Orvelt::UISystem::StateChangedHandler& handler) override {
         std::erase(_handlers, handler);
@@ -156,7 +158,8 @@ public:
     }
     void RegisterChildren(const std::shared_ptr<IUIWidget>& widget) override {
         for (const auto& child : _children) {
-            if (child->ViewModel() == widget->ViewModel()) throw Orvelt::UISystem::DuplicateKeyException("same view model");
+            if (child->ViewModel() == widget->ViewModel())
+                throw Orvelt::UISystem::DuplicateKeyException("same view model");
         }
         _children.push_back(widget);
     }
@@ -257,7 +260,8 @@ namespace UIServiceTesting {
 // A closing condition that fires when the test says so.
 class ManualCondition final : public Orvelt::UISystem::ClosingCondition {
 public:
-    ManualCondition(Orvelt::UISystem::UIReference reference, bool animated) : ClosingCondition(std::move(reference), animated) {}
+    ManualCondition(Orvelt::UISystem::UIReference reference, bool animated)
+        : ClosingCondition(std::move(reference), animated) {}
     Engine::Event<ClosingCondition&>& OnConditionFired() override { return _fired; }
     void Fire() { _fired.Raise(*this); }
 

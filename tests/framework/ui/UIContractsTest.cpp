@@ -76,13 +76,14 @@ TEST(IUIService, TypedOperationsReachTheVirtualForms) {
     service.ShowActiveWidgets();
     EXPECT_THROW((void)service.CreateEmbeddedWidget<IEmbeddedWidget>(nullptr, "StatItemLayout", parent, {}),
                  Engine::Exception);
-    EXPECT_THROW((void)service.CreateEmbeddedWidget<IEmbeddedWidget>(nullptr, Engine::ObjectRef<UILayout>(), parent, {}),
-                 Engine::Exception);
+    EXPECT_THROW(
+        (void)service.CreateEmbeddedWidget<IEmbeddedWidget>(nullptr, Engine::ObjectRef<UILayout>(), parent, {}),
+        Engine::Exception);
     EXPECT_THROW((void)service.CreateEmbeddedWidget<IEmbeddedWidget>(dialogue, nullptr, "key", parent, {}),
                  Engine::Exception);
-    EXPECT_THROW(
-        (void)service.CreateEmbeddedWidget<IEmbeddedWidget>(dialogue, nullptr, Engine::ObjectRef<UILayout>(), parent, {}),
-        Engine::Exception);
+    EXPECT_THROW((void)service.CreateEmbeddedWidget<IEmbeddedWidget>(dialogue, nullptr, Engine::ObjectRef<UILayout>(),
+                                                                     parent, {}),
+                 Engine::Exception);
     (void)service.OpenEmbeddedWidget<IEmbeddedWidget>(nullptr, "key", parent, {});
     (void)service.OpenEmbeddedWidgetAsync<IEmbeddedWidget>(nullptr, "key", parent, {});
     (void)service.OpenEmbeddedWidget<IEmbeddedWidget>(nullptr, Engine::ObjectRef<UILayout>(), parent);
@@ -92,15 +93,32 @@ TEST(IUIService, TypedOperationsReachTheVirtualForms) {
     (void)service.OpenEmbeddedWidget<IEmbeddedWidget>(dialogue, nullptr, Engine::ObjectRef<UILayout>(), parent);
     (void)service.OpenEmbeddedWidgetAsync<IEmbeddedWidget>(dialogue, nullptr, Engine::ObjectRef<UILayout>(), parent);
 
-    const std::vector<std::string> expected = {
-        "Open BattleScreenLayout <none>", "OpenAsync BattleScreenLayout <none>", "Show <none> animated",
-        "Hide <none> at once", "ShowAsync <none> animated", "HideAsync <none> animated", "CloseAll", "CloseAllAsync",
-        "Close <none> animated", "CloseAsync <none> at once", "AddEventHandler <none>", "RemoveEventHandler <none>",
-        "HideActiveWidgets", "ShowActiveWidgets", "CreateEmbedded StatItemLayout <none>", "CreateEmbedded <facade> <none>",
-        "CreateEmbedded key <none>", "CreateEmbedded <facade> <none>", "OpenEmbedded key <none>",
-        "OpenEmbeddedAsync key <none>", "OpenEmbedded <facade> <none>", "OpenEmbeddedAsync <facade> <none>",
-        "OpenEmbedded key <none>", "OpenEmbeddedAsync key <none>", "OpenEmbedded <facade> <none>",
-        "OpenEmbeddedAsync <facade> <none>"};
+    const std::vector<std::string> expected = {"Open BattleScreenLayout <none>",
+                                               "OpenAsync BattleScreenLayout <none>",
+                                               "Show <none> animated",
+                                               "Hide <none> at once",
+                                               "ShowAsync <none> animated",
+                                               "HideAsync <none> animated",
+                                               "CloseAll",
+                                               "CloseAllAsync",
+                                               "Close <none> animated",
+                                               "CloseAsync <none> at once",
+                                               "AddEventHandler <none>",
+                                               "RemoveEventHandler <none>",
+                                               "HideActiveWidgets",
+                                               "ShowActiveWidgets",
+                                               "CreateEmbedded StatItemLayout <none>",
+                                               "CreateEmbedded <facade> <none>",
+                                               "CreateEmbedded key <none>",
+                                               "CreateEmbedded <facade> <none>",
+                                               "OpenEmbedded key <none>",
+                                               "OpenEmbeddedAsync key <none>",
+                                               "OpenEmbedded <facade> <none>",
+                                               "OpenEmbeddedAsync <facade> <none>",
+                                               "OpenEmbedded key <none>",
+                                               "OpenEmbeddedAsync key <none>",
+                                               "OpenEmbedded <facade> <none>",
+                                               "OpenEmbeddedAsync <facade> <none>"};
     EXPECT_EQ(fake.Calls, expected);
 }
 

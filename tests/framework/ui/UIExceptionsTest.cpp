@@ -32,8 +32,8 @@ std::exception_ptr Cause() { return std::make_exception_ptr(Engine::Exception("t
 TEST(UIExceptions, EveryMessageWithItsPlaceholdersAndInnerException) {
     const std::type_info& screen = typeid(Pellmar::UI::BattleScreen);
     const std::vector<MessageCase> cases = {
-        {"InvalidFacadeArguments", [] { throw InvalidFacadeArguments(); },
-         "Facade key and facade can't bouth be null.", false, true},
+        {"InvalidFacadeArguments", [] { throw InvalidFacadeArguments(); }, "Facade key and facade can't bouth be null.",
+         false, true},
         {"UIWidgetCreationException", [&] { throw UIWidgetCreationException(screen, Cause()); },
          "Can't create IUIWidget of type: Pellmar.UI.BattleScreen.", true, true},
         {"EmbeddedWidgetCreationException", [] { throw EmbeddedWidgetCreationException(); },

@@ -94,8 +94,8 @@ TEST_F(UILayoutTest, TablesGroupByFirstAppearanceAndKeepOnlyNonEmptyIds) {
     AddProvider({pop, pulse, drop});
 
     Layout.HandleInitialized();
-    const std::vector<std::string> expected = {"3: fadeIn pop", "6: slide drop", "0: pulse", "drop=drop", "fade=fadeIn",
-                                               "pulse=pulse"};
+    const std::vector<std::string> expected = {"3: fadeIn pop", "6: slide drop", "0: pulse",
+                                               "drop=drop",     "fade=fadeIn",   "pulse=pulse"};
     EXPECT_EQ(Tables(), expected);
     EXPECT_TRUE(Layout.GetAnimations(AnimationCategory::Open).empty());
 
@@ -120,7 +120,8 @@ TEST_F(UILayoutTest, ClicksReachTheHandlersAndNobodyWithout) {
     data.Button = 2;
     Layout.OnPointerClick(data);  // no handler yet: nothing happens
     std::vector<int> buttons;
-    Layout.OnPointerClickDetected.Add([&](const Engine::UI::PointerEventData& click) { buttons.push_back(click.Button); });
+    Layout.OnPointerClickDetected.Add(
+        [&](const Engine::UI::PointerEventData& click) { buttons.push_back(click.Button); });
     Layout.OnPointerClick(data);
     EXPECT_EQ(buttons, (std::vector<int>{2}));
 }
@@ -189,7 +190,8 @@ TEST_F(TweenTasks, WrappersPlayTheirTweenAndFailWithoutOne) {
     EXPECT_EQ(Engine::DescribeException(missing.Exception()), "The animation '' has no tween animation to play.");
     Engine::Task<> missingBackwards = animations[1]->PlayBackwards();
     ASSERT_TRUE(missingBackwards.IsFaulted());
-    EXPECT_EQ(Engine::DescribeException(missingBackwards.Exception()), "The animation '' has no tween animation to play.");
+    EXPECT_EQ(Engine::DescribeException(missingBackwards.Exception()),
+              "The animation '' has no tween animation to play.");
 }
 
 TEST_F(TweenTasks, ProviderLogsEachWrapperWhenItWakes) {

@@ -21,11 +21,14 @@ protected:
                                   std::shared_ptr<ProbeViewModel> rowModel = nullptr) {
         if (!rowModel) rowModel = Model("row");
         screen->Assemble = [&row, rowModel](ProbeWidget& widget) {
-            row = widget.Service().CreateEmbeddedWidget<ProbeEmbedded>(rowModel, std::string("item"), widget.Reference(), {});
+            row = widget.Service().CreateEmbeddedWidget<ProbeEmbedded>(rowModel, std::string("item"),
+                                                                       widget.Reference(), {});
         };
         return Service->Open<ProbeScreen>(screen, std::string("screen"));
     }
-    int Count(const std::string& line) const { return static_cast<int>(std::count(Journal->begin(), Journal->end(), line)); }
+    int Count(const std::string& line) const {
+        return static_cast<int>(std::count(Journal->begin(), Journal->end(), line));
+    }
 };
 
 TEST_F(UIServiceClose, AWidgetClosesOnceAndItsLayoutIsGivenBackOnce) {
@@ -80,7 +83,8 @@ TEST_F(UIServiceClose, ACloseDuringTheOpeningStopsTheLaterOpenSteps) {
     const UIReference next = Service->Open<ProbeDialogue>(Model("next"), std::string("dialogue"));
     ASSERT_EQ(WidgetOf<ProbeDialogue>(next)->Layout(), widget->Layout());
     int clicks = 0;
-    Service->OnClickDetected().Add([&](const UIReference& reference, const auto&) { clicks += reference == dialogue ? 100 : 1; });
+    Service->OnClickDetected().Add(
+        [&](const UIReference& reference, const auto&) { clicks += reference == dialogue ? 100 : 1; });
     opening.SetResult();
     EXPECT_EQ(widget->State(), State::Closed);
     EXPECT_EQ(states, (std::vector<std::string>{"Closing", "Closed"}));
@@ -175,8 +179,9 @@ TEST_F(UIServiceClose, AFailureWhileClosingStillTakesTheWholeTreeDown) {
         const UIReference screen = OpenScreenWithRow(Model("screen"), row, rowModel);
         if (c.DeInitialize) {
             Service->AddEventHandler(row->Reference(), Orvelt::UISystem::MakeStateChangedHandler([](const auto& args) {
-                if (args.CurrentState() == State::Closed) throw Engine::Exception("a handler failed");
-            }));
+                                         if (args.CurrentState() == State::Closed)
+                                             throw Engine::Exception("a handler failed");
+                                     }));
         }
         auto closing = Service->CloseAsync(screen, true);
         ASSERT_TRUE(closing.IsFaulted());
@@ -206,8 +211,8 @@ TEST_F(UIServiceClose, TheOperationsOverAllRootsActOnTheRootsOfTheMoment) {
     }
     Journal->clear();
     Service->CloseAll();
-    EXPECT_EQ(*Journal, (std::vector<std::string>{"first Close unanimated", "first DeInitialize", "second Close unanimated",
-                                                  "second DeInitialize"}));
+    EXPECT_EQ(*Journal, (std::vector<std::string>{"first Close unanimated", "first DeInitialize",
+                                                  "second Close unanimated", "second DeInitialize"}));
     EXPECT_EQ(Service->RootCount(), 0u);
 
     // The awaited form closes one root after another and stops at the first that fails.
@@ -217,7 +222,8 @@ TEST_F(UIServiceClose, TheOperationsOverAllRootsActOnTheRootsOfTheMoment) {
     const UIReference last = Service->Open<ProbeScreen>(Model("last"), std::string("other"));
     auto all = Service->CloseAllAsync();
     ASSERT_TRUE(all.IsFaulted());
-    EXPECT_EQ(Engine::DescribeException(all.Exception()), "Can't close IUIWidget of type: UIServiceTesting.ProbeScreen.");
+    EXPECT_EQ(Engine::DescribeException(all.Exception()),
+              "Can't close IUIWidget of type: UIServiceTesting.ProbeScreen.");
     EXPECT_EQ(last.WidgetState(), State::Open);
     EXPECT_EQ(Service->RootCount(), 1u);
 }

@@ -54,11 +54,18 @@ TEST_F(UIServiceStage, TheFaderFollowsTheTopFadingDialogue) {
     const std::vector<Step> steps = {
         {"a fading dialogue opens", [&] { a = OpenDialogue("a", Fading(0.6f)); }, {"fader", "a"}, 0.6f, true},
         {"a second one opens over it", [&] { b = OpenDialogue("b", Fading(0.8f)); }, {"a", "fader", "b"}, 0.8f, true},
-        {"one that does not fade leaves the fader", [&] { c = OpenDialogue("c", nullptr); }, {"a", "fader", "b", "c"}, 0.8f, true},
+        {"one that does not fade leaves the fader",
+         [&] { c = OpenDialogue("c", nullptr); },
+         {"a", "fader", "b", "c"},
+         0.8f,
+         true},
         {"hiding the top fading one", [&] { Service->Hide(b, false); }, {"fader", "a", "b", "c"}, 0.6f, true},
         {"showing it again", [&] { Service->Show(b, false); }, {"a", "fader", "b", "c"}, 0.8f, true},
-        {"a fading one opens above the rest", [&] { d = OpenDialogue("d", Fading(0.5f)); },
-         {"a", "b", "c", "fader", "d"}, 0.5f, true},
+        {"a fading one opens above the rest",
+         [&] { d = OpenDialogue("d", Fading(0.5f)); },
+         {"a", "b", "c", "fader", "d"},
+         0.5f,
+         true},
         // While it closes its layout is still on the layer, above the fader's new place.
         {"it closes", [&] { Service->Close(d, false); }, {"a", "fader", "b", "c"}, 0.8f, true},
         {"the second one closes", [&] { Service->Close(b, false); }, {"fader", "a", "c"}, 0.6f, true},
@@ -95,7 +102,10 @@ TEST_F(UIServiceStage, ClicksReachTheWidgetTheyHitOrTheBackground) {
 
     std::vector<std::string> heard;
     Service->OnClickDetected().Add([&](const UIReference& reference, const Engine::UI::PointerEventData&) {
-        heard.push_back(reference == screen ? "screen" : reference == dialogue ? "dialogue" : reference == part->Reference() ? "part" : "?");
+        heard.push_back(reference == screen              ? "screen"
+                        : reference == dialogue          ? "dialogue"
+                        : reference == part->Reference() ? "part"
+                                                         : "?");
     });
     Service->OnRootClickDetected().Add([&](const Engine::UI::PointerEventData&) { heard.push_back("background"); });
 

@@ -30,7 +30,8 @@ public:
 protected:
     void AssembleChildWidgets() override {
         auto* layout = Layout().GetTransform().GetChild(0).GetGameObject().GetComponent<ProbeLayout>();
-        Inner = CreateEmbeddedWidget<Part>(std::make_shared<Content>(), Engine::ObjectRef<Orvelt::UISystem::UILayout>(layout));
+        Inner = CreateEmbeddedWidget<Part>(std::make_shared<Content>(),
+                                           Engine::ObjectRef<Orvelt::UISystem::UILayout>(layout));
     }
 };
 
@@ -74,7 +75,8 @@ TEST_F(UIServiceWidgets, ClicksRoutedThroughTheLayersReachTheRightClosingConditi
     const UIReference backdrop = Service->Open<Backdrop>(std::make_shared<Content>(), std::string("screen"));
 
     // A click on the dialogue or on its own content keeps it; a click on another widget closes it.
-    UIReference panel = Service->Open<Panel>(std::make_shared<Content>(), std::string("panel"), {}, ClosingOnMisClick(false));
+    UIReference panel =
+        Service->Open<Panel>(std::make_shared<Content>(), std::string("panel"), {}, ClosingOnMisClick(false));
     ASSERT_EQ(panel.WidgetState(), State::Open);
     ClickAt(OnPanel);
     ClickAt(OnContent);
@@ -104,7 +106,8 @@ TEST_F(UIServiceWidgets, ClicksRoutedThroughTheLayersReachTheRightClosingConditi
 
 TEST_F(UIServiceWidgets, AWidgetClosedWhileItsOpeningPlaysLeavesItsLayoutAlone) {
     UITesting::Journal journal;
-    auto opening = std::make_shared<UITesting::ManualAnimation>(journal, "open", Orvelt::UISystem::AnimationCategory::Open);
+    auto opening =
+        std::make_shared<UITesting::ManualAnimation>(journal, "open", Orvelt::UISystem::AnimationCategory::Open);
     // Animations set in code are not copied with a template: give them to the idle instance
     // that the next opening will take.
     Handle instance = Pool->Get("panel").Result();
@@ -114,13 +117,15 @@ TEST_F(UIServiceWidgets, AWidgetClosedWhileItsOpeningPlaysLeavesItsLayoutAlone) 
         Engine::ObjectRef<Orvelt::UISystem::AnimationProvider>(&animations)};
     Pool->ReturnToPool(instance);
 
-    const UIReference first = Service->Open<Panel>(std::make_shared<Content>(), std::string("panel"), {}, ClosingOnMisClick(false));
+    const UIReference first =
+        Service->Open<Panel>(std::make_shared<Content>(), std::string("panel"), {}, ClosingOnMisClick(false));
     const std::shared_ptr<Orvelt::UISystem::IUIWidget> closed = first.Widget();
     Service->Close(first, false);
     ASSERT_EQ(closed->State(), State::Closed);
 
     // The layout serves the next dialogue while the first one's opening animation still plays.
-    const UIReference second = Service->Open<Panel>(std::make_shared<Content>(), std::string("panel"), {}, ClosingOnMisClick(false));
+    const UIReference second =
+        Service->Open<Panel>(std::make_shared<Content>(), std::string("panel"), {}, ClosingOnMisClick(false));
     ASSERT_EQ(second.Widget()->Layout(), closed->Layout());
     int relayedToClosed = 0;
     closed->OnPointerClickDetected().Add([&](Orvelt::UISystem::IUIWidget&, const auto&) { ++relayedToClosed; });

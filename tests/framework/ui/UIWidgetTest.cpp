@@ -197,13 +197,17 @@ TEST_F(UIWidgetTest, EachTransitionPlaysItsCategoriesInTheirDirections) {
         std::vector<std::string> Played;
     };
     const std::vector<Case> cases = {
-        {"open", [&](bool animated) { return contract.Open(animated); },
+        {"open",
+         [&](bool animated) { return contract.Open(animated); },
          {"open forwards", "openClose forwards", "hook open"}},
-        {"close", [&](bool animated) { return contract.Close(animated); },
+        {"close",
+         [&](bool animated) { return contract.Close(animated); },
          {"close forwards", "openClose backwards", "hook close"}},
-        {"show", [&](bool animated) { return contract.Show(animated); },
+        {"show",
+         [&](bool animated) { return contract.Show(animated); },
          {"show forwards", "showHide forwards", "hook show"}},
-        {"hide", [&](bool animated) { return contract.Hide(animated); },
+        {"hide",
+         [&](bool animated) { return contract.Hide(animated); },
          {"hide forwards", "showHide backwards", "hook hide"}},
     };
     for (const auto& c : cases) {

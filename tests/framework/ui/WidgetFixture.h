@@ -171,7 +171,8 @@ protected:
     }
 
     // A view model for a widget called `name` that logs to the journal.
-    std::shared_ptr<NamedViewModel> Describe(const std::string& name, std::function<void(IUIWidget&)> assemble = nullptr) {
+    std::shared_ptr<NamedViewModel> Describe(const std::string& name,
+                                             std::function<void(IUIWidget&)> assemble = nullptr) {
         return std::make_shared<NamedViewModel>(name, &Log, std::move(assemble));
     }
 
@@ -194,8 +195,7 @@ protected:
         widget->AddStateChangedHandler(StateLogger());
         if (!options) options = widget->DefaultOptions();
         widget->Construct(WidgetCreationContext(reference, &Service, &Service, std::move(options),
-                                                Engine::ObjectRef<UILayout>(layout), std::move(viewModel), {},
-                                                parent));
+                                                Engine::ObjectRef<UILayout>(layout), std::move(viewModel), {}, parent));
         if (parent) parent->RegisterChildren(widget);
         widget->AssembleChildWidgets();
         widget->SetCurrentState(UIWidgetState::Created);

@@ -228,9 +228,9 @@ TEST_F(WidgetTree, TheWidgetsRequestsReachTheServiceWithTheRightReferences) {
     root->HideChild(*child, true);
     (void)root->OpenChild<ProbeDialogue>(Describe("dialogue"), "DialogueLayout");
     (void)root->OpenEmbeddedWidget<ProbeEmbedded>(Describe("embedded"), "RowLayout", {});
-    EXPECT_EQ(Service.Calls, (std::vector<std::string>{"Close child animated", "Show child at once",
-                                                       "Hide child animated", "Open DialogueLayout root",
-                                                       "OpenEmbedded RowLayout root"}));
+    EXPECT_EQ(Service.Calls,
+              (std::vector<std::string>{"Close child animated", "Show child at once", "Hide child animated",
+                                        "Open DialogueLayout root", "OpenEmbedded RowLayout root"}));
 
     std::vector<bool> requests;
     static_cast<IUIWidget&>(*child).OnClosingRequested().Add([&](IUIWidget& widget, bool animated) {

@@ -70,7 +70,8 @@ protected:
     void SetUp() override {
         _root = _folder.Path();
         std::filesystem::create_directories(_root / "Configs");
-        std::filesystem::copy(std::filesystem::path(PELLMAR_RESOURCES_DIR) / "Configs" / "main", _root / "Configs" / "main");
+        std::filesystem::copy(std::filesystem::path(PELLMAR_RESOURCES_DIR) / "Configs" / "main",
+                              _root / "Configs" / "main");
         _services.Runtime.Service<Engine::Resources>().SetRoot(_root.string());
     }
 
@@ -176,7 +177,8 @@ TEST(ShippedConfigs, LoadAndCoverWhatTheGameReads) {
             EXPECT_GE(item.Count, 0);
         }
     }
-    for (const char* id : {"default-reward", "enemy-melee", "enemy-ranged", "boss"}) EXPECT_NO_THROW((void)rewards->Get(id));
+    for (const char* id : {"default-reward", "enemy-melee", "enemy-ranged", "boss"})
+        EXPECT_NO_THROW((void)rewards->Get(id));
 
     // Every enemy a level places exists.
     const auto enemyTable = services.Locator->Get<EnemiesRepository>();
@@ -213,10 +215,12 @@ TEST_F(ScratchConfigs, BadContentFailsAndKeepsTheTableInForce) {
     const Case cases[] = {
         {"rewards-config", "{not json", "Can't read data of repository with id: rewards-config: Not valid JSON"},
         {"rewards-config", R"({"id":"boss"})", "expected an array of records, found an object"},
-        {"rewards-config", R"([{"id":"boss"},{"id":"boss"}])", "An item with the same key has already been added. Key: boss"},
+        {"rewards-config", R"([{"id":"boss"},{"id":"boss"}])",
+         "An item with the same key has already been added. Key: boss"},
         {"rewards-config", R"([{"items":[]}])", "Record 0 has no id in repository with id: rewards-config"},
         {"rewards-config", R"([{"id":"boss","items":[{"type":"soft","count":"ten"}]}])", "$[0].items[0].count"},
-        {"player-config", "null", "Can't read data of repository with id: player-config: JSON does not fit at $: expected an object, found null"},
+        {"player-config", "null",
+         "Can't read data of repository with id: player-config: JSON does not fit at $: expected an object, found null"},
         {"player-config", R"({"stats_constants":{"constants":[]}})", "$.stats_constants.constants: expected an object"},
     };
     ASSERT_TRUE(_services.Reload("main").IsCompletedSuccessfully());
@@ -225,7 +229,8 @@ TEST_F(ScratchConfigs, BadContentFailsAndKeepsTheTableInForce) {
         SCOPED_TRACE(c.text);
         const auto player = _services.Locator->Get<PlayerConfigRepository>()->Data();
         std::filesystem::copy_file(std::filesystem::path(PELLMAR_RESOURCES_DIR) / "Configs" / "main" / c.id,
-                                   _root / "Configs" / "main" / c.id, std::filesystem::copy_options::overwrite_existing);
+                                   _root / "Configs" / "main" / c.id,
+                                   std::filesystem::copy_options::overwrite_existing);
         Write(c.id, c.text);
         Engine::Task<> reload = _services.Reload("main");
         ASSERT_TRUE(reload.IsFaulted());
@@ -236,7 +241,8 @@ TEST_F(ScratchConfigs, BadContentFailsAndKeepsTheTableInForce) {
             EXPECT_EQ(_services.Locator->Get<PlayerConfigRepository>()->Data(), player);
         }
         std::filesystem::copy_file(std::filesystem::path(PELLMAR_RESOURCES_DIR) / "Configs" / "main" / c.id,
-                                   _root / "Configs" / "main" / c.id, std::filesystem::copy_options::overwrite_existing);
+                                   _root / "Configs" / "main" / c.id,
+                                   std::filesystem::copy_options::overwrite_existing);
     }
 }
 

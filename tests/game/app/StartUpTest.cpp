@@ -56,27 +56,27 @@ protected:
     Engine::Task<> OnResolveConfigs() override {
         DiContainer& container = DiContainer::Project();
         journal.push_back(Name + ": resolve configs");
-        const bool infrastructure = container.HasBinding<Pellmar::Services::IReflectionService>() &&
-                                    container.HasBinding<IStaticDataLocator>() &&
-                                    container.HasBinding<Orvelt::MetaCore::IStaticDataLoader>() &&
-                                    container.HasBinding<Pellmar::Services::IConfigInitializer>() &&
-                                    container.HasBinding<Pellmar::Pooling::GameObjectProvider>("ui-pool") &&
-                                    container.HasBinding<Orvelt::UISystem::IUIService>() &&
-                                    container.HasBinding<Pellmar::Pooling::GameObjectProvider>("gameplay-pool") &&
-                                    container.HasBinding<Orvelt::MVVM::ILayoutFactory>() &&
-                                    container.HasBinding<Orvelt::MVVM::IViewLogicFactory>() &&
-                                    container.HasBinding<IPersistentDataProvider>();
+        const bool infrastructure =
+            container.HasBinding<Pellmar::Services::IReflectionService>() &&
+            container.HasBinding<IStaticDataLocator>() && container.HasBinding<Orvelt::MetaCore::IStaticDataLoader>() &&
+            container.HasBinding<Pellmar::Services::IConfigInitializer>() &&
+            container.HasBinding<Pellmar::Pooling::GameObjectProvider>("ui-pool") &&
+            container.HasBinding<Orvelt::UISystem::IUIService>() &&
+            container.HasBinding<Pellmar::Pooling::GameObjectProvider>("gameplay-pool") &&
+            container.HasBinding<Orvelt::MVVM::ILayoutFactory>() &&
+            container.HasBinding<Orvelt::MVVM::IViewLogicFactory>() && container.HasBinding<IPersistentDataProvider>();
         if (infrastructure) journal.push_back("infrastructure bound");
         // The UI service exists already: it listens to the stage and its pool holds the stash.
         const auto* entry = Engine::CurrentScene().FindFirstObjectOfType<Pellmar::ApplicationEntry>();
         const Orvelt::UISystem::UICanvasHolder& holder = entry->CanvasHolder.Get();
-        const auto input =
-            std::dynamic_pointer_cast<Orvelt::UISystem::IInputProvider>(container.Resolve<Orvelt::UISystem::IUIService>());
+        const auto input = std::dynamic_pointer_cast<Orvelt::UISystem::IInputProvider>(
+            container.Resolve<Orvelt::UISystem::IUIService>());
         bool backgroundHeard = false;
         const auto listening = input->OnRootClickDetected().Add([&](const auto&) { backgroundHeard = true; });
         holder.ClickPanel().OnPointerClickDetected.Raise(Engine::UI::PointerEventData{});
         input->OnRootClickDetected().Remove(listening);
-        if (backgroundHeard && !holder.Stash().GetGameObject().ActiveSelf()) journal.push_back("ui service over the stage");
+        if (backgroundHeard && !holder.Stash().GetGameObject().ActiveSelf())
+            journal.push_back("ui service over the stage");
         if (!container.Resolve<Pellmar::Services::IReflectionService>()->Types().empty()) {
             journal.push_back("registry built");
         }
@@ -100,7 +100,9 @@ protected:
         const auto runner = std::dynamic_pointer_cast<Pellmar::GamePlay::AbilityRunner>(
             container.Resolve<Pellmar::GamePlay::IAbilityRunner>());
         if (runner && runner->FindScenario("explosive_shell")) journal.push_back("ability scenarios found");
-        if (player) journal.push_back("player restored, soft " + player->Money().Currencies().At("soft")->CurrentAmount().ToString());
+        if (player)
+            journal.push_back("player restored, soft " +
+                              player->Money().Currencies().At("soft")->CurrentAmount().ToString());
         container.Resolve<IRewardService>()->ApplyReward("default-reward");
         journal.push_back("after a kill, soft " + player->Money().Currencies().At("soft")->CurrentAmount().ToString());
         co_await Engine::NextFrame();
@@ -169,10 +171,10 @@ struct StartUp : ::testing::Test {
 TEST_F(StartUp, RunsEveryStepInOrderOverTheSceneEntry) {
     Run([&] { scene.CreateObject("Battle").AddComponent<TestSceneEntry>(); });
     EXPECT_EQ(journal, (std::vector<std::string>{
-                           "entry: resolve configs", "infrastructure bound", "ui service over the stage", "registry built",
-                           "5 repositories registered, empty", "model not bound yet", "configs loaded", "tables filled",
-                           "entry: initialize", "ability scenarios found", "player restored, soft 0", "after a kill, soft 1",
-                           "entry: battle over"}));
+                           "entry: resolve configs", "infrastructure bound", "ui service over the stage",
+                           "registry built", "5 repositories registered, empty", "model not bound yet",
+                           "configs loaded", "tables filled", "entry: initialize", "ability scenarios found",
+                           "player restored, soft 0", "after a kill, soft 1", "entry: battle over"}));
     EXPECT_TRUE(scheduler.UnobservedFailures().empty());
     EXPECT_NE(Read(SaveFile()).find(R"("money":{"soft":1.0,"hard":0.0})"), std::string::npos);
     // The entry object is kept across scene loads and the sequence is not repeated.

@@ -28,7 +28,9 @@ TEST(PlayerConfig, StatsConstantsAreMergedIntoTheConstructorsTable) {
     EXPECT_EQ(attack.StepValue, 0.0f);
     EXPECT_EQ(repository.Data()->SkinId, "default-unit");
 
-    Apply(repository, R"({"stats_constants":{"constants":{"hit_points":{"stat_name":"hp","base_value":100,"step_value":10.5}}},"skin-id":"hero"})");
+    Apply(
+        repository,
+        R"({"stats_constants":{"constants":{"hit_points":{"stat_name":"hp","base_value":100,"step_value":10.5}}},"skin-id":"hero"})");
     const auto& constants = repository.Data()->StatsConstants.Constants;
     ASSERT_EQ(constants.size(), 2u);
     EXPECT_EQ(constants.begin()->first, "attack");  // kept although the text has none
@@ -81,7 +83,9 @@ TEST(ConfigRecords, DefaultsOfMembersTheTextLeavesOut) {
     EXPECT_FALSE(level->BackGroundSkinId.has_value());
 
     AbilitiesConfigRepository abilities;
-    Apply(abilities, R"([{"id":"a","quality":"Epic","custom_params":{"radius":2.50,"tags":["x"]}},{"id":"b","quality":2},{"id":"c"}])");
+    Apply(
+        abilities,
+        R"([{"id":"a","quality":"Epic","custom_params":{"radius":2.50,"tags":["x"]}},{"id":"b","quality":2},{"id":"c"}])");
     EXPECT_EQ(abilities.Get("a")->Quality, AbilityQuality::Epic);
     EXPECT_EQ(abilities.Get("a")->CustomParams->At("radius").Text(), "2.50");
     EXPECT_EQ(abilities.Get("b")->Quality, AbilityQuality::Rare);
@@ -93,9 +97,10 @@ TEST(ConfigRecords, DefaultsOfMembersTheTextLeavesOut) {
 TEST(ConfigRecords, TemplatesForAuthorsKeepDeclarationOrder) {
     EXPECT_EQ(AbilitiesConfigRepository().GetDefaultRawData(),
               R"([{"id":null,"cooldown":5.0,"quality":0,"custom_params":null}])");
-    EXPECT_EQ(EnemiesRepository().GetDefaultRawData(),
-              R"([{"id":null,"Header":"","attack":0,"hit_points":0,"attack_speed":0,"critical_hit_chance":0,)"
-              R"("critical_hit_damage":0,"hit_points_recovery":0,"reward_for_kill":"default-reward","skin_id":"default-unit"}])");
+    EXPECT_EQ(
+        EnemiesRepository().GetDefaultRawData(),
+        R"([{"id":null,"Header":"","attack":0,"hit_points":0,"attack_speed":0,"critical_hit_chance":0,)"
+        R"("critical_hit_damage":0,"hit_points_recovery":0,"reward_for_kill":"default-reward","skin_id":"default-unit"}])");
     EXPECT_EQ(LevelsConfigRepository().GetDefaultRawData(),
               R"([{"id":"default_id","serial_number":0,"waves":null,"boss_fight":null,"background_skin_id":null}])");
     EXPECT_EQ(PlayerConfigRepository().GetDefaultRawData(),

@@ -121,8 +121,9 @@ inline std::shared_ptr<Orvelt::MetaCore::StaticDataLocator> MakeLocator() {
 struct MetaGame {
     std::shared_ptr<Orvelt::MetaCore::StaticDataLocator> Locator = MakeLocator();
     std::shared_ptr<RecordingProvider> Provider = std::make_shared<RecordingProvider>();
-    std::shared_ptr<Pellmar::MetaGame::PlayerRepository> Repository = std::make_shared<Pellmar::MetaGame::PlayerRepository>(
-        std::make_shared<Pellmar::MetaGame::PlayerFactory>(Locator), Provider);
+    std::shared_ptr<Pellmar::MetaGame::PlayerRepository> Repository =
+        std::make_shared<Pellmar::MetaGame::PlayerRepository>(
+            std::make_shared<Pellmar::MetaGame::PlayerFactory>(Locator), Provider);
     std::shared_ptr<Pellmar::MetaGame::RewardService> Rewards;
 
     // Restores the player and registers it for rewards.

@@ -120,8 +120,8 @@ TEST(Money, AddNotifiesTheAmountThenRaisesChangedOncePerCurrency) {
     std::vector<std::string> effects;
     auto softSubscription = wallet.Currencies().At("soft")->Amount().Subscribe(
         [&](const Decimal& amount) { effects.push_back("soft=" + amount.ToString()); });
-    auto addSubscription = wallet.Currencies().SubscribeAdd(
-        [&](const auto& added) { effects.push_back("added " + added.Key); });
+    auto addSubscription =
+        wallet.Currencies().SubscribeAdd([&](const auto& added) { effects.push_back("added " + added.Key); });
     effects.clear();
     const Money reward({Make("soft", "2"), Make("hard", "3")});
     wallet.Changed().Add([&](const MoneyChangedEventArgs& args) {

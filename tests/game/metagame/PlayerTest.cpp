@@ -37,9 +37,9 @@ std::vector<std::string> StatIds(const Player& player) {
 
 TEST_F(PlayerRestore, FirstRunStartsFromTheDefaultRecordAndWritesNothing) {
     const Player& player = game.Start();
-    EXPECT_EQ(StatIds(player), (std::vector<std::string>{"attack@1", "hit_points@1", "attack_speed@1",
-                                                         "critical_hit_damage@1", "critical_hit_chance@1",
-                                                         "hit_points_recovery@1"}));
+    EXPECT_EQ(StatIds(player),
+              (std::vector<std::string>{"attack@1", "hit_points@1", "attack_speed@1", "critical_hit_damage@1",
+                                        "critical_hit_chance@1", "hit_points_recovery@1"}));
     EXPECT_EQ(player.Attack(), 10.0f);
     EXPECT_EQ(player.HitPoints(), 100.0f);
     EXPECT_EQ(player.AttackSpeed(), 1.0f);
@@ -47,8 +47,7 @@ TEST_F(PlayerRestore, FirstRunStartsFromTheDefaultRecordAndWritesNothing) {
     EXPECT_EQ(player.CriticalHitDamage(), 50.0f);
     EXPECT_EQ(player.HitPointsRecovery(), 1.0f);
     EXPECT_EQ(player.Header(), "");
-    EXPECT_EQ(player.Money().ToString(),
-              " Currency. Id: soft,amount: 0. soft Currency. Id: hard,amount: 0. hard");
+    EXPECT_EQ(player.Money().ToString(), " Currency. Id: soft,amount: 0. soft Currency. Id: hard,amount: 0. hard");
     EXPECT_EQ(player.Id(), "default-id");
     EXPECT_FALSE(std::filesystem::exists(folder.SaveFile()));
     EXPECT_EQ(game.Provider->Saves, 0);
@@ -58,19 +57,20 @@ TEST_F(PlayerRestore, FirstRunStartsFromTheDefaultRecordAndWritesNothing) {
 }
 
 TEST_F(PlayerRestore, RestoresTheFileAndWritesItBackInItsOrder) {
-    WriteFile(folder.SaveFile(),
-              R"({"id":"custom","money":{"soft":5.0,"gems":1.25},"stats_levels":[{"id":"hit_points","value":3},)"
-              R"({"id":"attack","value":2},{"id":"HitPoints","value":4},{"id":"hit_points_recovery","value":1},)"
-              R"({"id":"critical_hit_chance","value":1},{"id":"critical_hit_damage","value":1},{"id":"attack_speed","value":3}],)"
-              R"("acquired_properties":[{"id":"kamikaze_bots","value":2},)"
-              R"({"id":"kamikaze_bots","value":3}],"equipped_abilities":{"0":null},"ability_upgrade_tokens":[{"id":"explosive_shell","value":1},)"
-              R"({"id":"explosive_shell","value":7}],"unknown":[1,2]})");
+    WriteFile(
+        folder.SaveFile(),
+        R"({"id":"custom","money":{"soft":5.0,"gems":1.25},"stats_levels":[{"id":"hit_points","value":3},)"
+        R"({"id":"attack","value":2},{"id":"HitPoints","value":4},{"id":"hit_points_recovery","value":1},)"
+        R"({"id":"critical_hit_chance","value":1},{"id":"critical_hit_damage","value":1},{"id":"attack_speed","value":3}],)"
+        R"("acquired_properties":[{"id":"kamikaze_bots","value":2},)"
+        R"({"id":"kamikaze_bots","value":3}],"equipped_abilities":{"0":null},"ability_upgrade_tokens":[{"id":"explosive_shell","value":1},)"
+        R"({"id":"explosive_shell","value":7}],"unknown":[1,2]})");
     Player& player = game.Start();
     EXPECT_EQ(player.Id(), "custom");
     // The second "hit_points" entry sets the level of the stat the first one made.
-    EXPECT_EQ(StatIds(player), (std::vector<std::string>{"hit_points@4", "attack@2", "hit_points_recovery@1",
-                                                         "critical_hit_chance@1", "critical_hit_damage@1",
-                                                         "attack_speed@3"}));
+    EXPECT_EQ(StatIds(player),
+              (std::vector<std::string>{"hit_points@4", "attack@2", "hit_points_recovery@1", "critical_hit_chance@1",
+                                        "critical_hit_damage@1", "attack_speed@3"}));
     EXPECT_EQ(player.HitPoints(), 130.0f);
     EXPECT_EQ(player.Attack(), 12.0f);
     EXPECT_EQ(Soft(player), "5.0");
@@ -79,13 +79,15 @@ TEST_F(PlayerRestore, RestoresTheFileAndWritesItBackInItsOrder) {
     EXPECT_EQ(game.Provider->Saves, 0);
 
     game.Rewards->ApplyReward("one");
-    EXPECT_EQ(ReadFile(folder.SaveFile()),
-              std::string(R"({"stats_levels":[{"id":"hit_points","value":4},{"id":"attack","value":2},)"
-                          R"({"id":"hit_points_recovery","value":1},{"id":"critical_hit_chance","value":1},)"
-                          R"({"id":"critical_hit_damage","value":1},{"id":"attack_speed","value":3}],)"
-                          R"("money":{"soft":6.0,"gems":1.25},"acquired_properties":[{"id":"kamikaze_bots","value":3}],)"
-                          R"("equipped_abilities":{"0":"explosive_shell","1":"molotov_cocktail","2":"kamikaze_bots","3":"lightning_strike","4":null,"5":null},)"
-                          R"("ability_upgrade_tokens":[{"id":"explosive_shell","value":7}],"id":"default-id"})"));
+    EXPECT_EQ(
+        ReadFile(folder.SaveFile()),
+        std::string(
+            R"({"stats_levels":[{"id":"hit_points","value":4},{"id":"attack","value":2},)"
+            R"({"id":"hit_points_recovery","value":1},{"id":"critical_hit_chance","value":1},)"
+            R"({"id":"critical_hit_damage","value":1},{"id":"attack_speed","value":3}],)"
+            R"("money":{"soft":6.0,"gems":1.25},"acquired_properties":[{"id":"kamikaze_bots","value":3}],)"
+            R"("equipped_abilities":{"0":"explosive_shell","1":"molotov_cocktail","2":"kamikaze_bots","3":"lightning_strike","4":null,"5":null},)"
+            R"("ability_upgrade_tokens":[{"id":"explosive_shell","value":7}],"id":"default-id"})"));
 }
 
 TEST_F(PlayerRestore, MissingOptionalMembersGiveEmptyParts) {
@@ -119,8 +121,7 @@ TEST(PlayerRestoreFailures, BadSaveFilesStopStartUpAndStayUntouched) {
         {"level not an integer", R"({"stats_levels":[{"id":"attack","value":1.5}]})", "$.stats_levels[0].value"},
         {"negative amount", R"({"stats_levels":[],"money":{"soft":-1.0}})",
          "Can't create currency with amount below zero."},
-        {"amount too large", R"({"stats_levels":[],"money":{"soft":79228162514264337593543950336.0}})",
-         "$.money.soft"},
+        {"amount too large", R"({"stats_levels":[],"money":{"soft":79228162514264337593543950336.0}})", "$.money.soft"},
         {"amount with an exponent too large", R"({"stats_levels":[],"money":{"soft":1e30}})", "$.money.soft"},
         {"amount as a string", R"({"stats_levels":[],"money":{"soft":"5"}})", "$.money.soft"},
         {"unknown acquired ability", R"({"stats_levels":[],"acquired_properties":[{"id":"fireball","value":1}]})",
@@ -129,21 +130,25 @@ TEST(PlayerRestoreFailures, BadSaveFilesStopStartUpAndStayUntouched) {
          R"({"stats_levels":[],"acquired_properties":[{"id":"not_an_ability","value":1}]})",
          "Can't parse stringId: not_an_ability to enum of type Pellmar.MetaGame.AbilityType"},
         // Taken, each of these would start and fail later, or be written back unreadable.
-        {"a stat missing", R"({"stats_levels":[{"id":"attack","value":1},{"id":"hit_points","value":1},)"
-                           R"({"id":"attack_speed","value":1},{"id":"critical_hit_damage","value":1},)"
-                           R"({"id":"critical_hit_chance","value":1}],"money":{"soft":1.0}})",
+        {"a stat missing",
+         R"({"stats_levels":[{"id":"attack","value":1},{"id":"hit_points","value":1},)"
+         R"({"id":"attack_speed","value":1},{"id":"critical_hit_damage","value":1},)"
+         R"({"id":"critical_hit_chance","value":1}],"money":{"soft":1.0}})",
          "The player data has no level for the stat 'hit_points_recovery'."},
-        {"token naming no ability", std::string("{") + SixStats + R"(,"ability_upgrade_tokens":[{"id":"fireball","value":1}]})",
+        {"token naming no ability",
+         std::string("{") + SixStats + R"(,"ability_upgrade_tokens":[{"id":"fireball","value":1}]})",
          "Can't find instance with id: fireball"},
         {"lone surrogate in a currency id", std::string("{") + SixStats + R"(,"money":{"\udc00":1.0}})",
          "a lone surrogate escape in a string"},
-        {"lone surrogate in a token id", std::string("{") + SixStats + R"(,"ability_upgrade_tokens":[{"id":"\udc00","value":1}]})",
+        {"lone surrogate in a token id",
+         std::string("{") + SixStats + R"(,"ability_upgrade_tokens":[{"id":"\udc00","value":1}]})",
          "a lone surrogate escape in a string"},
         {"lowest level", R"({"stats_levels":[{"id":"attack","value":-2147483648}]})",
          "The stat 'attack' can't have level -2147483648: levels start at 1."},
         {"level 0", R"({"stats_levels":[{"id":"hit_points","value":0}]})",
          "The stat 'hit_points' can't have level 0: levels start at 1."},
-        {"lowest level of a repeated stat", R"({"stats_levels":[{"id":"attack","value":1},{"id":"attack","value":-2147483648}]})",
+        {"lowest level of a repeated stat",
+         R"({"stats_levels":[{"id":"attack","value":1},{"id":"attack","value":-2147483648}]})",
          "The stat 'attack' can't have level -2147483648: levels start at 1."},
     };
     for (const Case& c : cases) {
@@ -191,7 +196,8 @@ TEST_F(PlayerUpdates, AStatUpgradeSpendsExactlyItsPriceInOrder) {
         [&](const Decimal& value) { effects.push_back("soft=" + value.ToString()); });
     player.Money().Changed().Add([&](const MoneyChangedEventArgs&) { effects.push_back("changed"); });
     const auto& attack = *player.Stats().front();
-    auto level = attack.StatLevel().Subscribe([&](const int& value) { effects.push_back("level=" + std::to_string(value)); });
+    auto level =
+        attack.StatLevel().Subscribe([&](const int& value) { effects.push_back("level=" + std::to_string(value)); });
     auto value = attack.StatValue().Subscribe([&](const float& v) { effects.push_back("value=" + std::to_string(v)); });
     player.StatUpgraded().Add([&] { effects.push_back("upgraded"); });
     effects.clear();
@@ -205,9 +211,10 @@ TEST_F(PlayerUpdates, AStatUpgradeSpendsExactlyItsPriceInOrder) {
     EXPECT_EQ(Soft(player), "5.00");
     effects.clear();
     player.UpgradeStat(StatType::Attack);
-    EXPECT_EQ(effects, (std::vector<std::string>{"soft=0.00", "changed", "level=2", "value=12.000000", "upgraded",
-                                                 "saved"}));
-    EXPECT_NE(ReadFile(folder.SaveFile())->find(R"({"stats_levels":[{"id":"attack","value":2},{"id":"hit_points","value":1},)"),
+    EXPECT_EQ(effects,
+              (std::vector<std::string>{"soft=0.00", "changed", "level=2", "value=12.000000", "upgraded", "saved"}));
+    EXPECT_NE(ReadFile(folder.SaveFile())
+                  ->find(R"({"stats_levels":[{"id":"attack","value":2},{"id":"hit_points","value":1},)"),
               std::string::npos);
     EXPECT_NE(ReadFile(folder.SaveFile())->find(R"("money":{"soft":0.00})"), std::string::npos);
 }
@@ -316,8 +323,9 @@ TEST_F(PlayerUpdates, TheFixedSlotsAreSavedWhateverTheFileHeld) {
 
 TEST_F(PlayerUpdates, DormantOperations) {
     WriteFile(folder.SaveFile(),
-              std::string("{") + SixStats + R"(,"money":{"soft":10},"acquired_properties":[{"id":"kamikaze_bots","value":2}],)"
-              R"("ability_upgrade_tokens":[{"id":"kamikaze_bots","value":3},{"id":"explosive_shell","value":1}]})");
+              std::string("{") + SixStats +
+                  R"(,"money":{"soft":10},"acquired_properties":[{"id":"kamikaze_bots","value":2}],)"
+                  R"("ability_upgrade_tokens":[{"id":"kamikaze_bots","value":3},{"id":"explosive_shell","value":1}]})");
     Player& player = game.Start();
     player.ApplyAbilityUpgradeTokens();
     EXPECT_EQ(player.AcquiredAbilities().At("kamikaze_bots")->Level().Value(), 5);

@@ -50,8 +50,8 @@ TEST(CastToEnum, ReadsStringIdsByTheRule) {
             (void)CastToEnum<StatType>(c.stringId);
             ADD_FAILURE() << "parsed";
         } catch (const Engine::Exception& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "Can't parse stringId: " + std::string(c.stringId) + " to enum of type Pellmar.MetaGame.StatType");
+            EXPECT_EQ(std::string(error.what()), "Can't parse stringId: " + std::string(c.stringId) +
+                                                     " to enum of type Pellmar.MetaGame.StatType");
         }
     }
 }
@@ -64,10 +64,14 @@ TEST(CastToEnum, CurrencyHasNoMemberZero) {
 }
 
 TEST(ToStringId, EveryMemberRoundTripsAndUndefinedValuesFail) {
-    const StatType stats[] = {StatType::Attack, StatType::HitPoints, StatType::AttackSpeed,
-                              StatType::CriticalHitChance, StatType::CriticalHitDamage, StatType::HitPointsRecovery};
-    const char* statIds[] = {"attack", "hit_points", "attack_speed", "critical_hit_chance", "critical_hit_damage",
-                             "hit_points_recovery"};
+    const StatType stats[] = {StatType::Attack,
+                              StatType::HitPoints,
+                              StatType::AttackSpeed,
+                              StatType::CriticalHitChance,
+                              StatType::CriticalHitDamage,
+                              StatType::HitPointsRecovery};
+    const char* statIds[] = {
+        "attack", "hit_points", "attack_speed", "critical_hit_chance", "critical_hit_damage", "hit_points_recovery"};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(ToStringId(stats[i]), statIds[i]);
         EXPECT_EQ(CastToEnum<StatType>(ToStringId(stats[i])), stats[i]);
@@ -84,8 +88,9 @@ TEST(ToStringId, EveryMemberRoundTripsAndUndefinedValuesFail) {
         (void)ToStringId(static_cast<StatType>(7));
         FAIL() << "no failure";
     } catch (const Engine::Exception& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Specified argument was out of the range of valid values. (Parameter 'statType') Actual value was 7.");
+        EXPECT_EQ(
+            std::string(error.what()),
+            "Specified argument was out of the range of valid values. (Parameter 'statType') Actual value was 7.");
     }
     EXPECT_THROW((void)ToStringId(static_cast<CurrencyType>(0)), Engine::Exception);
     EXPECT_THROW((void)ToStringId(static_cast<AbilityType>(4)), Engine::Exception);

@@ -36,9 +36,12 @@ TEST_F(AbilitySlotViewModelTest, TheDefaultPlayersSlots) {
         std::optional<AbilityType> Type;
     };
     const Expected expected[] = {
-        {"0", SlotState::Filled, AbilityType::ExplosiveShell}, {"1", SlotState::Filled, AbilityType::MolotovCocktail},
-        {"2", SlotState::Filled, AbilityType::KamikazeBots},   {"3", SlotState::Filled, AbilityType::LightningStrike},
-        {"4", SlotState::Locked, std::nullopt},                {"5", SlotState::Locked, std::nullopt},
+        {"0", SlotState::Filled, AbilityType::ExplosiveShell},
+        {"1", SlotState::Filled, AbilityType::MolotovCocktail},
+        {"2", SlotState::Filled, AbilityType::KamikazeBots},
+        {"3", SlotState::Filled, AbilityType::LightningStrike},
+        {"4", SlotState::Locked, std::nullopt},
+        {"5", SlotState::Locked, std::nullopt},
     };
     ASSERT_EQ(slots.size(), std::size(expected));
     for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -103,7 +106,8 @@ TEST_F(AbilitySlotViewModelTest, FollowsTheSlotsContentAndState) {
 
     first->Activate();
     std::vector<float> elapsed;
-    const auto listening = viewModel->ElapsedCooldown().Subscribe([&](const float& value) { elapsed.push_back(value); });
+    const auto listening =
+        viewModel->ElapsedCooldown().Subscribe([&](const float& value) { elapsed.push_back(value); });
     slot->Attach(second);
     EXPECT_EQ(viewModel->AbilityType().Value(), AbilityType::KamikazeBots);
     EXPECT_EQ(elapsed.back(), 4.0f) << "the ready replacement's time, heard through the same subscription";

@@ -33,7 +33,8 @@ TEST(BattleScreenPicture, MidFightWithASlotCoolingDown) {
     options.Frames = 570;
     options.FirstScene = "Scenes/Battle";
     options.Game = Pellmar::Identity();
-    options.Screenshot = keep != nullptr ? std::string(keep) : (std::filesystem::path(saves.Path()) / "shot.png").string();
+    options.Screenshot =
+        keep != nullptr ? std::string(keep) : (std::filesystem::path(saves.Path()) / "shot.png").string();
     Engine::Host host(options);
     host.GetRuntime().Service<Engine::Files>().SetPersistentDataPath(saves.Path());
     Engine::PlatformHost platform(host);
@@ -41,7 +42,8 @@ TEST(BattleScreenPicture, MidFightWithASlotCoolingDown) {
     Pellmar::UI::AbilitySlotLayout* slot = nullptr;
     host.AddBeforeFrame([&] {
         if (++frame != 420) return;
-        auto* panel = host.GetRuntime().Service<Engine::Scene>().FindFirstObjectOfType<Pellmar::UI::AbilityPanelLayout>();
+        auto* panel =
+            host.GetRuntime().Service<Engine::Scene>().FindFirstObjectOfType<Pellmar::UI::AbilityPanelLayout>();
         ASSERT_NE(panel, nullptr);
         slot = &panel->Slots.front().Get();
         const Engine::UI::Rect button = slot->ActivateButton->GetComponent<Engine::UI::RectTransform>()->WorldRect();

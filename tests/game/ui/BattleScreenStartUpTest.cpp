@@ -51,7 +51,8 @@ TEST(BattleScreenStartUp, AClickOnTheAttackRowsButtonUpgradesAttackInTheSaveFile
     Engine::DiContainer::ResetProject();
     EXPECT_EQ(code, 0);
     ASSERT_TRUE(clicked);
-    const std::string written = MetaGameTesting::ReadFile(std::filesystem::path(saves.Path()) / "player-data").value_or("");
+    const std::string written =
+        MetaGameTesting::ReadFile(std::filesystem::path(saves.Path()) / "player-data").value_or("");
     EXPECT_NE(written.find(R"({"id":"attack","value":2})"), std::string::npos) << written;
     EXPECT_NE(written.find(R"({"id":"hit_points","value":1})"), std::string::npos) << written;
     // No enemy reaches the hero within 110 frames, so the only change is the price.

@@ -106,8 +106,11 @@ TEST_F(BattleScreenTest, TheCounterKeepsTheAmountsScale) {
         const char* Literal;
         const char* Shown;
     };
-    const Case cases[] = {{"5", "5"},     {"15.0", "15.0"}, {"0.05", "0.05"},
-                          {"0.0", "0.0"}, {"79228162514264337593543950335", "79228162514264337593543950335"}};
+    const Case cases[] = {{"5", "5"},
+                          {"15.0", "15.0"},
+                          {"0.05", "0.05"},
+                          {"0.0", "0.0"},
+                          {"79228162514264337593543950335", "79228162514264337593543950335"}};
     for (const Case& c : cases) {
         currency->Value.SetValue(Engine::Decimal::Parse(c.Literal));
         EXPECT_EQ(counter.AmountText->Text(), c.Shown) << c.Literal;
@@ -166,8 +169,12 @@ TEST_F(BattleScreenTest, StatRowsShowTheirStatAndFlipTogether) {
 TEST_F(BattleScreenTest, SlotsShowTheirStateAndTheCooldownFillingUp) {
     Open();
     const auto& slots = Layout->AbilityPanelLayout->Slots;
-    const char* icons[] = {"AbilityExplosiveShell", "AbilityMolotovCocktail", "AbilityKamikazeBots",
-                           "AbilityLightningStrike", "SlotLocked", "SlotLocked"};
+    const char* icons[] = {"AbilityExplosiveShell",
+                           "AbilityMolotovCocktail",
+                           "AbilityKamikazeBots",
+                           "AbilityLightningStrike",
+                           "SlotLocked",
+                           "SlotLocked"};
     for (std::size_t i = 0; i < slots.size(); ++i) {
         EXPECT_NE(slots[i]->Icon->Sprite().find(icons[i]), std::string::npos) << slots[i]->Icon->Sprite();
         EXPECT_EQ(slots[i]->ActivateButton->Interactable(), i < 4) << i;
@@ -204,10 +211,12 @@ TEST_F(BattleScreenTest, TabsSwitchTheTwoPanelsOnly) {
         const char* Clicks;  // S: stats, K: skills
         bool StatsShown;
     };
-    const Case cases[] = {{"", true}, {"S", true}, {"SS", true}, {"K", false}, {"KS", true}, {"SK", false}, {"KK", false}};
+    const Case cases[] = {{"", true},   {"S", true},   {"SS", true}, {"K", false},
+                          {"KS", true}, {"SK", false}, {"KK", false}};
     for (const Case& c : cases) {
         Open();
-        for (const char* at = c.Clicks; *at != '\0'; ++at) Click(*at == 'S' ? *Layout->StatsButton : *Layout->AbilityButton);
+        for (const char* at = c.Clicks; *at != '\0'; ++at)
+            Click(*at == 'S' ? *Layout->StatsButton : *Layout->AbilityButton);
         EXPECT_EQ(Layout->StatsLayout->GetGameObject().ActiveSelf(), c.StatsShown) << c.Clicks;
         EXPECT_EQ(Layout->AbilitiesLayout->GetGameObject().ActiveSelf(), !c.StatsShown) << c.Clicks;
         EXPECT_TRUE(Layout->CurrencyLayout->GetGameObject().ActiveSelf()) << c.Clicks;
@@ -243,8 +252,9 @@ TEST_F(BattleScreenTest, MissingPartsFailWithAMessage) {
     const auto slotModel = ViewModel->AbilityPanelViewModel()->AbilitySlotViewModels()[0];
     EXPECT_THROW(Service->OpenOn<Pellmar::UI::AbilitySlotWidget>(slotModel, slot), Engine::Exception);
     Engine::GameObject& counter = Scene.Instantiate(Layout->CurrencyLayout->GetGameObject());
-    EXPECT_THROW(Service->OpenOn<Pellmar::UI::CurrencyWidget>(nullptr, *counter.GetComponent<Pellmar::UI::CurrencyLayout>()),
-                 Engine::Exception);
+    EXPECT_THROW(
+        Service->OpenOn<Pellmar::UI::CurrencyWidget>(nullptr, *counter.GetComponent<Pellmar::UI::CurrencyLayout>()),
+        Engine::Exception);
 }
 
 }  // namespace

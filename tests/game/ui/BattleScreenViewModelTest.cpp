@@ -88,7 +88,8 @@ TEST(BattleScreenViewModel, AWalletWithoutSoftFailsClearly) {
     model.Start();
     auto& battle = runtime.Service<Engine::Scene>().CreateObject("Battle").AddComponent<Pellmar::GamePlay::Battle>();
     try {
-        BattleScreenViewModel screen(model.Repository->Entity(), battle, std::make_shared<ScreenTesting::RecordingRunner>());
+        BattleScreenViewModel screen(model.Repository->Entity(), battle,
+                                     std::make_shared<ScreenTesting::RecordingRunner>());
         FAIL() << "built without soft";
     } catch (const Engine::Exception& error) {
         EXPECT_NE(std::string(error.what()).find("soft"), std::string::npos) << error.what();

@@ -51,8 +51,8 @@ TEST(NumberText, DecimalsKeepTheirScale) {
         const char* Expected;
     };
     const Case cases[] = {
-        {"0", "0"},     {"0.0", "0.0"}, {"5", "5"}, {"15.0", "15.0"}, {"0.05", "0.05"},
-        {"79228162514264337593543950335", "79228162514264337593543950335"},
+        {"0", "0"},       {"0.0", "0.0"},   {"5", "5"},
+        {"15.0", "15.0"}, {"0.05", "0.05"}, {"79228162514264337593543950335", "79228162514264337593543950335"},
     };
     const GlobalLocale german(std::locale(std::locale::classic(), new CommaPoint));
     for (const Case& c : cases) EXPECT_EQ(ToText(Engine::Decimal::Parse(c.Literal)), c.Expected) << c.Literal;

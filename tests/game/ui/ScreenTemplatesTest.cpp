@@ -60,7 +60,8 @@ TEST_F(ScreenTemplates, TheScreenHasEveryPartTheWidgetsRead) {
         EXPECT_TRUE(slots[i]->ActivateButton.Exists()) << i;
         EXPECT_TRUE(slots[i]->Icon.Exists()) << i;
         ASSERT_TRUE(slots[i]->CooldownImage.Exists()) << i;
-        EXPECT_EQ(slots[i]->CooldownImage->GetFillMethod(), Engine::UI::FillMethod::Vertical) << "fills from the bottom";
+        EXPECT_EQ(slots[i]->CooldownImage->GetFillMethod(), Engine::UI::FillMethod::Vertical)
+            << "fills from the bottom";
     }
 }
 

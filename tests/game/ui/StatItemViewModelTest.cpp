@@ -27,9 +27,12 @@ protected:
 
 TEST_F(StatItemViewModelTest, RowsFollowThePlayersStatsAndTheirPrice) {
     const auto rows = Rows();
-    const std::vector<StatType> expected{StatType::Attack,           StatType::HitPoints,
-                                         StatType::AttackSpeed,      StatType::CriticalHitDamage,
-                                         StatType::CriticalHitChance, StatType::HitPointsRecovery};
+    const std::vector<StatType> expected{StatType::Attack,
+                                         StatType::HitPoints,
+                                         StatType::AttackSpeed,
+                                         StatType::CriticalHitDamage,
+                                         StatType::CriticalHitChance,
+                                         StatType::HitPointsRecovery};
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i]->StatType(), expected[i]) << i;

@@ -23,7 +23,8 @@ TEST_F(PoolingLayoutFactoryTest, ReleasedLayoutIsTheNextHandedOutWithoutANewClon
     EXPECT_EQ(layout->GetTransform().Parent(), &stash.GetTransform());
     layouts->Release(layout);
     layouts->Release(layout);  // the second does nothing
-    EXPECT_EQ(layouts->PoolInfo().AvailableObjectsStatistic, (std::vector<Orvelt::Pooling::KeyCapacityPair>{{"unit", 1}}));
+    EXPECT_EQ(layouts->PoolInfo().AvailableObjectsStatistic,
+              (std::vector<Orvelt::Pooling::KeyCapacityPair>{{"unit", 1}}));
     EXPECT_EQ(layouts->Get("unit").Result(), layout);
     layouts->Release(ObjectRef<Layout>());  // nothing to give back
 }
@@ -35,7 +36,8 @@ TEST_F(PoolingLayoutFactoryTest, TemplateWithoutLayoutIsAClearErrorAndItsInstanc
     EXPECT_EQ(MessageOf(CauseOf(task.Exception())),
               "The root object 'bare' of the template for key 'bare' has no Layout component.");
     EXPECT_EQ(Tracked(), 0);
-    EXPECT_EQ(layouts->PoolInfo().AvailableObjectsStatistic, (std::vector<Orvelt::Pooling::KeyCapacityPair>{{"bare", 1}}));
+    EXPECT_EQ(layouts->PoolInfo().AvailableObjectsStatistic,
+              (std::vector<Orvelt::Pooling::KeyCapacityPair>{{"bare", 1}}));
 }
 
 TEST_F(PoolingLayoutFactoryTest, LayoutOfAnotherKindFailsTheCastAndStaysHandedOut) {
@@ -73,7 +75,8 @@ TEST_F(PoolingLayoutFactoryTest, PoolFailuresPassThroughUnwrapped) {
     ASSERT_TRUE(unknown.IsFaulted());
     EXPECT_EQ(MessageOf(unknown.Exception()), "Can't resolve object of type: Engine.GameObject with key: nope.");
     // The provider's own failure is the cause, for the same key.
-    EXPECT_EQ(MessageOf(CauseOf(unknown.Exception())), "Can't resolve object of type: Engine.GameObject with key: nope.");
+    EXPECT_EQ(MessageOf(CauseOf(unknown.Exception())),
+              "Can't resolve object of type: Engine.GameObject with key: nope.");
 
     auto warming = layouts->PreWarmPool({{"unit", 1}}, {});
     EXPECT_THROW(layouts->Get("unit").Result(), Orvelt::Pooling::InvalidPoolAccess);
@@ -85,8 +88,11 @@ TEST(LayoutStorage, RepeatedKeyFailsAtItsSecondEntryKeepingTheOnesBefore) {
     Engine::Runtime runtime;
     Pellmar::MVVM::LayoutStorage storage;
     auto& a = Engine::CurrentScene().CreateObject("a");
-    storage._prefabs = {{"x", ObjectRef<Engine::GameObject>(a)}, {"", {}}, {"X", ObjectRef<Engine::GameObject>(a)},
-                        {"x", {}}, {"y", ObjectRef<Engine::GameObject>(a)}};
+    storage._prefabs = {{"x", ObjectRef<Engine::GameObject>(a)},
+                        {"", {}},
+                        {"X", ObjectRef<Engine::GameObject>(a)},
+                        {"x", {}},
+                        {"y", ObjectRef<Engine::GameObject>(a)}};
     EXPECT_THROW(storage.Initialize(), std::invalid_argument);
     ASSERT_TRUE(storage.Prefabs);
     EXPECT_EQ(storage.Prefabs->size(), 3u);  // "x", "" and "X": keys are case-sensitive, "" is a key
@@ -104,7 +110,8 @@ TEST_F(PoolingLayoutFactoryTest, ProviderSharesItsStoragesTableAndAnswersEmptyEn
     ASSERT_TRUE(empty.IsCompleted());
     EXPECT_TRUE(empty.Result().IsEmpty());
     auto viaPool = pool->Get("empty");
-    EXPECT_EQ(MessageOf(CauseOf(viaPool.Exception())), "Prototype provider was called with key: empty and return null.");
+    EXPECT_EQ(MessageOf(CauseOf(viaPool.Exception())),
+              "Prototype provider was called with key: empty and return null.");
 
     provider->Release("late");
     EXPECT_TRUE(provider->Get("late").IsCompletedSuccessfully());

@@ -35,7 +35,8 @@ template <const char* TheId>
 class RecordingScenario : public AbilityScenario {
 public:
     const std::string& Id() const override { return _id; }
-    Engine::Task<> RunScenario(std::shared_ptr<IGameField> gameField, const Pellmar::MetaGame::IReadOnlyAbility& ability) override {
+    Engine::Task<> RunScenario(std::shared_ptr<IGameField> gameField,
+                               const Pellmar::MetaGame::IReadOnlyAbility& ability) override {
         journal.push_back(_id + " runs for " + ability.Id() + (gameField ? " on a field" : " on no field") +
                           " dealing " + std::to_string(static_cast<int>(ConstantDamage())) + " with " +
                           std::to_string(Resources().size()) + " resources");
@@ -55,12 +56,13 @@ using LightningScenario = RecordingScenario<Lightning>;
 class OtherShellScenario : public RecordingScenario<Shell> {};
 
 std::shared_ptr<Pellmar::Services::ReflectionService> Registry(bool withDuplicate) {
-    auto service = std::make_shared<Pellmar::Services::ReflectionService>([withDuplicate](Engine::TypeRegistry& registry) {
-        registry.Register<AbilityScenario>("Pellmar.GamePlay.AbilityScenario");
-        registry.Register<ShellScenario>("Test.ShellScenario").Base<AbilityScenario>();
-        registry.Register<LightningScenario>("Test.LightningScenario").Base<AbilityScenario>();
-        if (withDuplicate) registry.Register<OtherShellScenario>("Test.OtherShellScenario").Base<ShellScenario>();
-    });
+    auto service =
+        std::make_shared<Pellmar::Services::ReflectionService>([withDuplicate](Engine::TypeRegistry& registry) {
+            registry.Register<AbilityScenario>("Pellmar.GamePlay.AbilityScenario");
+            registry.Register<ShellScenario>("Test.ShellScenario").Base<AbilityScenario>();
+            registry.Register<LightningScenario>("Test.LightningScenario").Base<AbilityScenario>();
+            if (withDuplicate) registry.Register<OtherShellScenario>("Test.OtherShellScenario").Base<ShellScenario>();
+        });
     service->Initialize();
     return service;
 }
@@ -88,7 +90,8 @@ struct AbilityRunnerTest : ::testing::Test {
         AbilitiesResources::AbilityResourcesPair pair;
         pair.AbilityId = std::move(abilityId);
         for (std::string& id : resourceIds) {
-            pair.Pairs.push_back({std::move(id), Engine::ObjectRef<Engine::GameObject>(scene.CreateObject("template"))});
+            pair.Pairs.push_back(
+                {std::move(id), Engine::ObjectRef<Engine::GameObject>(scene.CreateObject("template"))});
         }
         return pair;
     }
@@ -146,7 +149,8 @@ TEST_F(AbilityRunnerTest, RepeatedIdsInTheResourcesFailAndChangeNoScenario) {
         const char* Message;
     };
     const std::vector<Case> cases = {
-        {"ability twice", {Pair("lightning_strike", {"explosion"}), Pair("lightning_strike", {"fire"})},
+        {"ability twice",
+         {Pair("lightning_strike", {"explosion"}), Pair("lightning_strike", {"fire"})},
          "the ability id 'lightning_strike' twice"},
         {"resource twice", {Pair("explosive_shell", {"explosion", "explosion"})}, "the resource id 'explosion' twice"},
     };
@@ -195,7 +199,8 @@ TEST_F(AbilityRunnerTest, AnIdWithoutAScenarioFailsInsideTheRunWithItsMessage) {
     runtime.Step(0.1f);
     EXPECT_TRUE(journal.empty());
     ASSERT_EQ(scheduler.UnobservedFailures().size(), 1u);
-    EXPECT_NE(scheduler.UnobservedFailures()[0].find("Scenario with id; kamikaze_bots not registered."), std::string::npos)
+    EXPECT_NE(scheduler.UnobservedFailures()[0].find("Scenario with id; kamikaze_bots not registered."),
+              std::string::npos)
         << scheduler.UnobservedFailures()[0];
     EXPECT_TRUE(log.Contains("Scenario with id; kamikaze_bots not registered.", Engine::LogLevel::Error));
 }

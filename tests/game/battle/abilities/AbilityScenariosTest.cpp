@@ -40,7 +40,10 @@ TEST_F(ScenarioTest, EachScenarioDamagesCompletesAndRemovesItsObjectsOnItsFrame)
         {"explosive_shell", 5, 5, {{"Shell", 0}, {"Explosion", 5}}, {{"Shell", 5}, {"Explosion", 29}}},
         {"lightning_strike", 0, 0, {{"LightningStrike", 0}}, {{"LightningStrike", 24}}},
         {"kamikaze_bots", 12, 24, {{"Bots", 0}}, {{"Bots", 24}}},
-        {"molotov_cocktail", 8, 8, {{"Bottle", 0}, {"Explosion", 8}, {"Fire", 8}},
+        {"molotov_cocktail",
+         8,
+         8,
+         {{"Bottle", 0}, {"Explosion", 8}, {"Fire", 8}},
          {{"Bottle", 8}, {"Explosion", 32}, {"Fire", 48}}},
     };
     PlaceHero();
@@ -180,7 +183,10 @@ TEST_F(ScenarioTest, ARunWithoutWhatItNeedsFailsBeforeCreatingOrDamagingAnything
         {"no emitter", "explosive_shell", [&] { PlaceHero("hero-without-emitter"); }, "the hero has no emitter"},
         {"no emitter", "molotov_cocktail", [&] { PlaceHero("hero-without-emitter"); }, "the hero has no emitter"},
         {"hero without a unit view", "explosive_shell",
-         [&] { field->Player().SetValue(Support::MakeFieldUnit(std::make_shared<Pellmar::GamePlay::UnitViewModel>(heroStats, *field, true))); },
+         [&] {
+             field->Player().SetValue(
+                 Support::MakeFieldUnit(std::make_shared<Pellmar::GamePlay::UnitViewModel>(heroStats, *field, true)));
+         },
          "the hero has no unit view"},
         {"no template", "molotov_cocktail",
          [&] {

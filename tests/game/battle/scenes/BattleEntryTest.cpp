@@ -101,8 +101,9 @@ TEST_F(BattleEntryPhases, ConfigPhaseHandsEachProviderItsStoragesOwnTableAndLoad
     (*entry.Bundle->GameplayLayoutsStorage->Prefabs)["bullet"] = screenTemplate.Root();
     EXPECT_EQ(Resolved(*gameplayPool, "bullet"), &screenTemplate.Root());
 
-    const auto enemies =
-        DiContainer::Project().Resolve<Orvelt::MetaCore::IStaticDataLocator>()->Get<Pellmar::Configs::EnemiesRepository>();
+    const auto enemies = DiContainer::Project()
+                             .Resolve<Orvelt::MetaCore::IStaticDataLocator>()
+                             ->Get<Pellmar::Configs::EnemiesRepository>();
     EXPECT_EQ(enemies->Get("boss")->SkinId, "boss");
     EXPECT_TRUE(journal.empty());
 }

@@ -58,9 +58,8 @@ struct SmallLevelBattle : ::testing::Test {
         world.Start();
         auto* field = world.Battle().Field();
         ASSERT_NE(field, nullptr);
-        removals = field->Enemies().SubscribeRemove([this](const auto& removed) {
-            journal.Write("Removed " + removed.Value->ViewModel->Header());
-        });
+        removals = field->Enemies().SubscribeRemove(
+            [this](const auto& removed) { journal.Write("Removed " + removed.Value->ViewModel->Header()); });
         heroes = field->Player().Subscribe([this](const std::shared_ptr<GameFieldUnit>& hero) {
             journal.Write(hero ? "Hero on the field" : "No hero");
         });
@@ -106,8 +105,8 @@ TEST_F(SmallLevelBattle, TwoLapsPlayTheSameLevelAndPayEveryKill) {
         const char* reward;
         const char* layout;
     };
-    for (const auto& [header, reward, layout] : {WaveEnemy{"Brawler", "enemy-melee", "MeleeEnemy"},
-                                                  WaveEnemy{"Slinger", "enemy-ranged", "RangedEnemy"}}) {
+    for (const auto& [header, reward, layout] :
+         {WaveEnemy{"Brawler", "enemy-melee", "MeleeEnemy"}, WaveEnemy{"Slinger", "enemy-ranged", "RangedEnemy"}}) {
         const std::size_t died = IndexOf(lap, std::string("EnemyDied ") + header);
         ASSERT_LT(died, lap.size()) << header;
         EXPECT_EQ(lap[died], std::string("EnemyDied ") + header + " on the field");
@@ -321,7 +320,9 @@ TEST(BattleLevelData, AMissingConfigOrSlotFailsTheFightNamingIt) {
         c.change(*configs);
         world.Battle().Bundle = world.BundleWith(configs);
         if (c.removeBossSlot) {
-            for (auto* slot : world.Battle().EnemiesPartyLayout->GetGameObject().GetComponentsInChildren<Pellmar::GamePlay::Slot>()) {
+            for (auto* slot : world.Battle()
+                                  .EnemiesPartyLayout->GetGameObject()
+                                  .GetComponentsInChildren<Pellmar::GamePlay::Slot>()) {
                 if (slot->Id() == "0") world.Scene().Destroy(slot->GetGameObject());
             }
             world.Step();

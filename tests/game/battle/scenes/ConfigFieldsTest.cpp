@@ -28,7 +28,8 @@ std::shared_ptr<ConfigBundle> ReadBundle(const std::string& fields) {
 
 // A config held in an asset reads through the config records, as the config files do.
 TEST(ConfigFields, AConfigInAnAssetReadsAsInTheConfigFiles) {
-    const auto bundle = ReadBundle(R"({"PlayerConfig": {"id": "hero", "attack": 7, "ATTACK_SPEED": 2, "unknown": true}})");
+    const auto bundle =
+        ReadBundle(R"({"PlayerConfig": {"id": "hero", "attack": 7, "ATTACK_SPEED": 2, "unknown": true}})");
     EXPECT_EQ(bundle->PlayerConfig.Id, "hero");
     EXPECT_EQ(bundle->PlayerConfig.Attack, 7);
     EXPECT_EQ(bundle->PlayerConfig.AttackSpeed, 2);

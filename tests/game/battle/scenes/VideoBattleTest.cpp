@@ -58,8 +58,8 @@ public:
     void Release(Engine::ObjectRef<Orvelt::MVVM::Layout> layout) override { _inner->Release(std::move(layout)); }
 
 private:
-    static Engine::Task<Engine::ObjectRef<Orvelt::MVVM::Layout>> Late(std::shared_ptr<Orvelt::MVVM::ILayoutFactory> inner,
-                                                                       std::string key) {
+    static Engine::Task<Engine::ObjectRef<Orvelt::MVVM::Layout>> Late(
+        std::shared_ptr<Orvelt::MVVM::ILayoutFactory> inner, std::string key) {
         co_await Engine::NextFrame();
         co_return co_await inner->Get(std::move(key));
     }
@@ -230,8 +230,7 @@ TEST(VideoBattle, AnApproachSpeedOfZeroPutsTheEnemiesOnTheirSlots) {
     const auto enemy = world.Video().GameField()->Enemies().At(0);
     const Engine::Vector3 slot = world.Video().EnemiesPartyLayout->Slots()[0]->Position().Position();
     // The scene move takes 1 s (16 frames); the approach then ends at once.
-    ASSERT_TRUE(world.RunUntil(
-        [&] { return enemy->ViewLogic->UnitLayout().GetTransform().Position() == slot; }, 40));
+    ASSERT_TRUE(world.RunUntil([&] { return enemy->ViewLogic->UnitLayout().GetTransform().Position() == slot; }, 40));
     EXPECT_TRUE(world.Scheduler().UnobservedFailures().empty());
 }
 

@@ -65,7 +65,8 @@ TEST_F(ShippedUnitTemplates, EveryUnitShowsAFightWithoutAWarning) {
         // The sprite is the unit's centre: above the feet, inside the picture.
         EXPECT_GT(layout.SpriteRenderer().GetTransform().LocalPosition().Y, 0.3f);
         EXPECT_GT(layout.SpriteRenderer().WorldBounds().Size().X, 0.5f);
-        EXPECT_GT(layout.HealthSlider().GetTransform().Position().Y, layout.SpriteRenderer().GetTransform().Position().Y);
+        EXPECT_GT(layout.HealthSlider().GetTransform().Position().Y,
+                  layout.SpriteRenderer().GetTransform().Position().Y);
         (void)layout.Emitter();
         (void)layout.FlashAnimator();
         EXPECT_EQ(layout.Header().Text(), "Header");
@@ -198,8 +199,10 @@ TEST_F(ShippedUnitTemplates, EveryUnitStandsOutFromTheBackground) {
         const Engine::Bounds bounds = view->UnitLayout().SpriteRenderer().WorldBounds();
         // Count the changed pixels in the sprite's box on the screen.
         const float perUnit = 128.0f;
-        const int x0 = static_cast<int>(360 + bounds.Min().X * perUnit), x1 = static_cast<int>(360 + bounds.Max().X * perUnit);
-        const int y0 = static_cast<int>(640 - bounds.Max().Y * perUnit), y1 = static_cast<int>(640 - bounds.Min().Y * perUnit);
+        const int x0 = static_cast<int>(360 + bounds.Min().X * perUnit),
+                  x1 = static_cast<int>(360 + bounds.Max().X * perUnit);
+        const int y0 = static_cast<int>(640 - bounds.Max().Y * perUnit),
+                  y1 = static_cast<int>(640 - bounds.Min().Y * perUnit);
         int changed = 0, total = 0;
         for (int y = std::max(y0, 0); y < std::min(y1, 1280); ++y)
             for (int x = std::max(x0, 0); x < std::min(x1, 720); ++x, ++total)

@@ -98,12 +98,16 @@ inline std::string UnitTemplateJson(const UnitSpec& spec) {
     auto flag = [](bool value) { return value ? std::string("true") : std::string("false"); };
     std::string json = R"({"name": "Unit", "components": [{"type": "Pellmar.GamePlay.SimpleUnitLayout", "fields": {
         "Material": "normal", "HighlightMaterial": "highlight", "SpriteRenderer": {"ref": "sprite"},
-        "IsMelee": )" + flag(spec.IsMelee) + R"(, "HealthSlider": {"ref": "bar"}, "Emitter": {"ref": "emitter"},
-        "DamageNumber": )" + (spec.WithDamageNumber ? R"({"ref": "numbers"})" : "null") + R"(,
+        "IsMelee": )" + flag(spec.IsMelee) +
+                       R"(, "HealthSlider": {"ref": "bar"}, "Emitter": {"ref": "emitter"},
+        "DamageNumber": )" +
+                       (spec.WithDamageNumber ? R"({"ref": "numbers"})" : "null") + R"(,
         "DamageNumberPosition": {"ref": "numberAt"}, "FlashAnimator": {"ref": "flash"},
-        "DeathVFX": )" + (spec.WithDeathVFX ? R"({"ref": "puff"})" : "null") + R"(, "HighlightDuration": 0.5,
-        "ShowDamageNumbers": )" + flag(spec.ShowDamageNumbers) + R"(, "ShowDamageImpact": )" +
-                       flag(spec.ShowDamageImpact) + R"(, "ShowHeader": )" + flag(spec.ShowHeader) + R"(,
+        "DeathVFX": )" +
+                       (spec.WithDeathVFX ? R"({"ref": "puff"})" : "null") + R"(, "HighlightDuration": 0.5,
+        "ShowDamageNumbers": )" +
+                       flag(spec.ShowDamageNumbers) + R"(, "ShowDamageImpact": )" + flag(spec.ShowDamageImpact) +
+                       R"(, "ShowHeader": )" + flag(spec.ShowHeader) + R"(,
         "Header": {"ref": "header"}, "EngineAnimator": {"ref": "sprite"}}}],
       "children": [
         {"name": "Sprite", "id": "sprite", "transform": {"position": [0, 0.5]}, "components": [
@@ -147,9 +151,7 @@ public:
         runtime.Service<Engine::Tweens>().SetSeed(7);
     }
 
-    ~UnitViewTest() override {
-        EXPECT_TRUE(runtime.Service<Engine::Scheduler>().UnobservedFailures().empty());
-    }
+    ~UnitViewTest() override { EXPECT_TRUE(runtime.Service<Engine::Scheduler>().UnobservedFailures().empty()); }
 
     // Takes a layout for `key`, places it on the field at `at` and makes a view for `model`.
     std::shared_ptr<UnitViewLogic> MakeView(const std::string& key, std::shared_ptr<IUnitViewModel> model,

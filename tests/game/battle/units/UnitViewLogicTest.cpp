@@ -10,9 +10,7 @@ namespace {
 Engine::Animator& SpriteAnimator(UnitViewLogic& view) {
     return *view.UnitLayout().SpriteRenderer().GetGameObject().GetComponent<Engine::Animator>();
 }
-const std::string& MaterialName(UnitViewLogic& view) {
-    return view.UnitLayout().SpriteRenderer().GetMaterial().Name();
-}
+const std::string& MaterialName(UnitViewLogic& view) { return view.UnitLayout().SpriteRenderer().GetMaterial().Name(); }
 
 class UnitView : public UnitViewTest {
 public:

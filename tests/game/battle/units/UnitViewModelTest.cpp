@@ -53,8 +53,14 @@ TEST(UnitViewModelAttackInterval, IsThousandOverSpeedRoundedHalfToEven) {
         std::optional<int> Milliseconds;
     };
     const Case cases[] = {
-        {1.0f, 1000}, {3.0f, 333}, {6.0f, 167}, {1.6f, 625}, {80.0f, 12},  // 12.5 goes to the even 12
-        {2000.0f, 0}, {0.0f, std::nullopt}, {-1.0f, std::nullopt},
+        {1.0f, 1000},
+        {3.0f, 333},
+        {6.0f, 167},
+        {1.6f, 625},
+        {80.0f, 12},  // 12.5 goes to the even 12
+        {2000.0f, 0},
+        {0.0f, std::nullopt},
+        {-1.0f, std::nullopt},
         {std::numeric_limits<float>::quiet_NaN(), std::nullopt},
         {1e-30f, std::numeric_limits<int>::max()},
     };
@@ -196,11 +202,16 @@ TEST(UnitViewModelDamage, OrdersNoticesAndClampsAtZero) {
         Strings Events;
     };
     const Case cases[] = {
-        {"reaching exactly 0 kills", 30.0f, {10.0f, 20.0f},
+        {"reaching exactly 0 kills",
+         30.0f,
+         {10.0f, 20.0f},
          {"DamageReceived 10", "HitPoints 20", "DamageReceived 20", "Die", "HitPoints 0"}},
         {"overkill stops at 0", 30.0f, {50.0f}, {"DamageReceived 50", "Die", "HitPoints 0"}},
         // Already at 0: the hit points do not change, so only the notices come.
-        {"the dead die again", 10.0f, {10.0f, 5.0f}, {"DamageReceived 10", "Die", "HitPoints 0", "DamageReceived 5", "Die"}},
+        {"the dead die again",
+         10.0f,
+         {10.0f, 5.0f},
+         {"DamageReceived 10", "Die", "HitPoints 0", "DamageReceived 5", "Die"}},
         {"a scratch", 30.0f, {0.5f}, {"DamageReceived 0.5", "HitPoints 29.5"}},
     };
     for (const Case& c : cases) {
@@ -286,7 +297,8 @@ TEST(UnitViewModelTargeting, HeroTakesTheFirstEnemyInsideInFieldOrderAliveOrNot)
     Support::FakeUnitView outsideView(outside, {9.0f, 0.0f, 0.0f});
     Support::FakeUnitView firstView(firstInside, {1.0f, 0.0f, 0.0f});
     Support::FakeUnitView secondView(secondInside, {0.0f, 0.0f, 0.0f});
-    for (const auto& model : {outside, firstInside, secondInside}) duel.field.EnemyUnits.Add(Support::MakeFieldUnit(model));
+    for (const auto& model : {outside, firstInside, secondInside})
+        duel.field.EnemyUnits.Add(Support::MakeFieldUnit(model));
     firstInside->ReceiveDamage(1000.0f);
     UnitRecorder hero(duel.hero, duel.harness);
     duel.hero->AllowAttack(true);
@@ -434,7 +446,8 @@ TEST(UnitViewModelPictures, AFailingHandlerIsLoggedAndTheModelGoesOn) {
     EXPECT_EQ(recorder.Events(),
               (Strings{"DamageReceived 60", "HitPoints 40", "DamageReceived 40", "Die", "HitPoints 0"}));
     EXPECT_FALSE(duel.enemy->IsAlive());
-    EXPECT_TRUE(duel.harness.Log().Contains("DamageReceived handler failed: no such state: Hit", Engine::LogLevel::Error));
+    EXPECT_TRUE(
+        duel.harness.Log().Contains("DamageReceived handler failed: no such state: Hit", Engine::LogLevel::Error));
     EXPECT_TRUE(duel.harness.Log().Contains("Die handler failed: no such state: Die", Engine::LogLevel::Error));
 }
 
