@@ -70,25 +70,17 @@ void RunWave(benchmark::State& state, bool striking) {
     state.counters["enemies"] = static_cast<double>(world.Battle().Field()->Enemies().Count());
 }
 
+// Both wave benchmarks run the same sizes, one whole run each, timed by the frames themselves.
+void WaveSizes(benchmark::internal::Benchmark* benchmark) {
+    for (int enemies : {10, 100, 1000, 10000}) benchmark->Arg(enemies);
+    benchmark->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 void BM_BattleFrameWithStrikingEnemies(benchmark::State& state) { RunWave(state, true); }
-BENCHMARK(BM_BattleFrameWithStrikingEnemies)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFrameWithStrikingEnemies)->Apply(WaveSizes);
 
 void BM_BattleFrameWithStandingEnemies(benchmark::State& state) { RunWave(state, false); }
-BENCHMARK(BM_BattleFrameWithStandingEnemies)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFrameWithStandingEnemies)->Apply(WaveSizes);
 
 }  // namespace
 
