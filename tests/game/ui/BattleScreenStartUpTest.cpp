@@ -2,17 +2,10 @@
 
 #include <string>
 
-#include "engine/di/DiContainer.h"
-#include "engine/files/Files.h"
-#include "engine/host/Host.h"
-#include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
-#include "game/app/ApplicationEntry.h"
-#include "game/app/GameRegistration.h"
-#include "game/app/Identity.h"
 #include "game/ui/ScreenLayouts.h"
+#include "support/HeadlessGame.h"
 #include "tests/game/metagame/MetaGameFixture.h"
 
 namespace {
@@ -20,35 +13,23 @@ namespace {
 // The whole game as the host runs it, headless: the real start-up opens the battle screen over
 // a save holding 20 soft, and a click lands on the attack row's "enhance" button.
 TEST(BattleScreenStartUp, AClickOnTheAttackRowsButtonUpgradesAttackInTheSaveFile) {
-    Engine::DiContainer::ResetProject();
     Support::TempFolder saves;
     std::string save = MetaGameTesting::FirstRewardFile;
     save.replace(save.find(R"("soft":1.0)"), 10, R"("soft":20.0)");
     MetaGameTesting::WriteFile(std::filesystem::path(saves.Path()) / "player-data", save);
-    Pellmar::RegisterGame();
-    Engine::HostOptions options;
-    options.Headless = true;
-    options.Frames = 110;
-    options.FirstScene = "Scenes/Battle";
-    options.Game = Pellmar::Identity();
-    Engine::Host host(options);
-    host.GetRuntime().Service<Engine::Files>().SetPersistentDataPath(saves.Path());
+    Support::HeadlessGame game(saves.Path(), 110);
     int frame = 0;
     bool clicked = false;
-    host.AddBeforeFrame([&] {
+    game.Host().AddBeforeFrame([&] {
         if (++frame != 100) return;
-        auto* row = host.GetRuntime().Service<Engine::Scene>().FindFirstObjectOfType<Pellmar::UI::StatItemLayout>();
+        auto* row = game.Runtime().Service<Engine::Scene>().FindFirstObjectOfType<Pellmar::UI::StatItemLayout>();
         ASSERT_NE(row, nullptr) << "the screen has no stat row by frame 100";
         // Nothing is drawn headless, so lay the rows out before reading where the button is.
-        host.GetRuntime().Service<Engine::UI::UISystem>().UpdateLayout();
-        const Engine::UI::Rect button = row->UpgradeButton->GetComponent<Engine::UI::RectTransform>()->WorldRect();
-        host.GetRuntime().Service<Engine::Input>().QueueClick(
-            {button.X + button.Width * 0.5f, button.Y + button.Height * 0.5f, 0});
+        game.Runtime().Service<Engine::UI::UISystem>().UpdateLayout();
+        game.ClickMiddleOf(row->UpgradeButton.Get());
         clicked = true;
     });
-    const int code = host.Run();
-    Engine::UnregisterEntryPoint(&Pellmar::ApplicationEntry::Main);
-    Engine::DiContainer::ResetProject();
+    const int code = game.Host().Run();
     EXPECT_EQ(code, 0);
     ASSERT_TRUE(clicked);
     const std::string written =
