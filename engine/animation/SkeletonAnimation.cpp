@@ -18,27 +18,6 @@ namespace {
 
 const std::string noAnimation;
 
-// A 2D affine map: (x, y) -> (A x + C y + Tx, B x + D y + Ty).
-struct Affine {
-    float A = 1.0f, B = 0.0f, C = 0.0f, D = 1.0f, Tx = 0.0f, Ty = 0.0f;
-
-    static Affine From(float x, float y, float degrees, float scaleX, float scaleY) {
-        const float radians = degrees * std::numbers::pi_v<float> / 180.0f;
-        const float cos = std::cos(radians);
-        const float sin = std::sin(radians);
-        return {cos * scaleX, sin * scaleX, -sin * scaleY, cos * scaleY, x, y};
-    }
-    Affine operator*(const Affine& o) const {
-        return {A * o.A + C * o.B, B * o.A + D * o.B,        A * o.C + C * o.D,
-                B * o.C + D * o.D, A * o.Tx + C * o.Ty + Tx, B * o.Tx + D * o.Ty + Ty};
-    }
-    float Rotation() const { return std::atan2(B, A) * 180.0f / std::numbers::pi_v<float>; }
-    Vector2 Scale() const {
-        const float x = std::sqrt(A * A + B * B);
-        return {x, x > 0.0f ? (A * D - B * C) / x : 0.0f};
-    }
-};
-
 }  // namespace
 
 SkeletonAnimator::SkeletonAnimator(std::shared_ptr<const SkeletonData> data) : _data(std::move(data)) {
@@ -108,31 +87,40 @@ void SkeletonAnimation::Tick(float deltaTime) {
 
 std::vector<SkeletonAnimation::PartPlacement> SkeletonAnimation::PlaceParts() const {
     std::vector<PartPlacement> placed;
-    if (!_animator) return placed;
+    std::vector<BonePose> pose;
+    std::vector<Affine2D> world;
+    PlaceParts(placed, pose, world);
+    return placed;
+}
+
+void SkeletonAnimation::PlaceParts(std::vector<PartPlacement>& placed, std::vector<BonePose>& pose,
+                                   std::vector<Affine2D>& world) const {
+    placed.clear();
+    if (!_animator) return;
     const SkeletonData& data = _animator->Data();
-    const std::vector<BonePose> pose = _animator->Pose();
+    _animator->Pose(pose);
     const Transform& transform = GetTransform();
     const Vector3 origin = transform.Position();
     const Vector3 scale = transform.LossyScale();
-    const Affine root = Affine::From(origin.X, origin.Y, transform.Rotation(), scale.X, scale.Y);
-    std::vector<Affine> world(data.Bones.size());
+    const Affine2D root = Affine2D::From(origin.X, origin.Y, transform.Rotation(), scale.X, scale.Y);
+    world.assign(data.Bones.size(), Affine2D{});
     for (std::size_t i = 0; i < data.Bones.size(); ++i) {
         const BonePose& p = pose[i];
-        const Affine local = Affine::From(p.X, p.Y, p.Rotation, p.ScaleX, p.ScaleY);
+        const Affine2D local = Affine2D::From(p.X, p.Y, p.Rotation, p.ScaleX, p.ScaleY);
         const int parent = data.Bones[i].Parent;
         world[i] = (parent < 0 ? root : world[static_cast<std::size_t>(parent)]) * local;
     }
     placed.reserve(data.Parts.size());
     for (const SkeletonPart& part : data.Parts) {
-        const Affine at =
-            world[static_cast<std::size_t>(part.Bone)] * Affine::From(part.X, part.Y, part.Rotation, 1.0f, 1.0f);
+        const Affine2D at =
+            world[static_cast<std::size_t>(part.Bone)] * Affine2D::From(part.X, part.Y, part.Rotation, 1.0f, 1.0f);
         placed.push_back({&part, {at.Tx, at.Ty, origin.Z}, at.Rotation(), at.Scale()});
     }
-    return placed;
 }
 
 void SkeletonAnimation::Draw(RenderContext& context) {
-    for (const PartPlacement& placed : PlaceParts()) {
+    PlaceParts(_placed, _pose, _world);
+    for (const PartPlacement& placed : _placed) {
         const TextureHandle texture = context.Texture(placed.Part->Sprite);
         if (!texture.Valid()) continue;
         SpritePlacement sprite;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/Affine2D.h"
 #include "engine/animation/SkeletonData.h"
 #include "engine/render/Color.h"
 #include "engine/render/Drawable.h"
@@ -31,6 +32,7 @@ public:
     float Time() const { return _time; }
     // Each bone's local pose now.
     std::vector<BonePose> Pose() const;
+    void Pose(std::vector<BonePose>& poses) const { _data->Sample(_clip, _time, poses); }
     const SkeletonData& Data() const { return *_data; }
 
 private:
@@ -76,7 +78,14 @@ protected:
     void Start() override;
 
 private:
+    void PlaceParts(std::vector<PartPlacement>& placed, std::vector<BonePose>& pose,
+                    std::vector<Affine2D>& world) const;
+
     std::unique_ptr<SkeletonAnimator> _animator;
+    // The drawing's working lists, kept for their room: a skeleton is placed on every drawn frame.
+    std::vector<PartPlacement> _placed;
+    std::vector<BonePose> _pose;
+    std::vector<Affine2D> _world;
 };
 
 }  // namespace Engine

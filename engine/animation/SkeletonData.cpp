@@ -184,9 +184,15 @@ SkeletonData SkeletonData::Parse(std::string_view json, const std::string& sourc
 
 std::vector<BonePose> SkeletonData::Sample(int clip, float time) const {
     std::vector<BonePose> poses;
+    Sample(clip, time, poses);
+    return poses;
+}
+
+void SkeletonData::Sample(int clip, float time, std::vector<BonePose>& poses) const {
+    poses.clear();
     poses.reserve(Bones.size());
     for (const SkeletonBone& bone : Bones) poses.push_back(bone.Setup);
-    if (clip < 0 || static_cast<std::size_t>(clip) >= Clips.size()) return poses;
+    if (clip < 0 || static_cast<std::size_t>(clip) >= Clips.size()) return;
     for (const BoneTrack& track : Clips[static_cast<std::size_t>(clip)].Tracks) {
         const auto& keys = track.Keys;
         auto next = std::find_if(keys.begin(), keys.end(), [&](const BoneKey& key) { return key.Time > time; });
@@ -202,7 +208,6 @@ std::vector<BonePose> SkeletonData::Sample(int clip, float time) const {
         if (a.HasScaleX || b.HasScaleX) pose.ScaleX = Lerp(a.Pose.ScaleX, b.Pose.ScaleX, t);
         if (a.HasScaleY || b.HasScaleY) pose.ScaleY = Lerp(a.Pose.ScaleY, b.Pose.ScaleY, t);
     }
-    return poses;
 }
 
 }  // namespace Engine

@@ -77,6 +77,8 @@ struct SkeletonData {
 
     // Each bone's local pose in `clip` (-1: the setup pose) at `time` seconds.
     std::vector<BonePose> Sample(int clip, float time) const;
+    // The same, written into `poses` (its room reused).
+    void Sample(int clip, float time, std::vector<BonePose>& poses) const;
 };
 
 }  // namespace Engine
