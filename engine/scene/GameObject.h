@@ -71,6 +71,14 @@ public:
         }
         return nullptr;
     }
+    // Calls `visit(T&)` for each component of type T (or derived from it) on this object, in
+    // order, without making a list. A component added meanwhile may or may not be visited.
+    template <class T, class F>
+    void ForEachComponent(F&& visit) const {
+        for (std::size_t i = 0; i < _components.size(); ++i) {
+            if (auto* c = dynamic_cast<T*>(_components[i].get())) visit(*c);
+        }
+    }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;

@@ -11,9 +11,9 @@ namespace {
 template <class F>
 void ForEachGroupUp(const GameObject& object, F&& visit) {
     for (const Transform* at = &object.GetTransform(); at != nullptr; at = at->Parent()) {
-        for (CanvasGroup* group : at->GetGameObject().GetComponents<CanvasGroup>()) {
-            if (group->Enabled()) visit(*group);
-        }
+        at->GetGameObject().ForEachComponent<CanvasGroup>([&](CanvasGroup& group) {
+            if (group.Enabled()) visit(group);
+        });
     }
 }
 

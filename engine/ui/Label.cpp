@@ -1,6 +1,7 @@
 #include "engine/ui/Label.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/render/IRenderer.h"
 #include "engine/scene/FieldCodecs.h"
@@ -44,6 +45,45 @@ TextLayout Label::Layout(const IGlyphMetrics& metrics) const {
     return LayoutRichText(ParseRichText(_text, _fontSize, _color), metrics, options);
 }
 
+const TextLayout& Label::DrawnLayout(IRenderer& renderer, float scale, float boxWidth, float boxHeight) {
+    _wanted.Text.assign(_text);
+    _wanted.FontSize = _fontSize;
+    _wanted.Tint = _color;
+    _wanted.Scale = scale;
+    _wanted.SpriteAspects.clear();
+    for (const TextureHandle texture : _spriteTextures) {
+        const TextureSize size = renderer.GetTextureSize(texture);
+        _wanted.SpriteAspects.push_back(
+            size.Height > 0 ? static_cast<float>(size.Width) / static_cast<float>(size.Height) : 1.0f);
+    }
+    _wanted.Renderer = &renderer;
+    if (!_hasMeasured || !(_wanted == _measuredKey)) {
+        // Laid out in renderer pixels, so glyphs are measured at the size they are drawn.
+        std::vector<RichTextSpan> spans = ParseRichText(_text, _fontSize, _color);
+        for (RichTextSpan& span : spans) span.FontSize *= scale;
+        const std::vector<float>& aspects = _wanted.SpriteAspects;
+        _measured = MeasureRichText(std::move(spans), RendererGlyphMetrics(renderer), [&aspects](int index) {
+            if (index < 0 || static_cast<std::size_t>(index) >= aspects.size()) return 1.0f;
+            return aspects[static_cast<std::size_t>(index)];
+        });
+        std::swap(_measuredKey, _wanted);
+        _hasMeasured = true;
+        _hasPlaced = false;
+    }
+    const PlaceKey place{boxWidth, boxHeight, _horizontal, _vertical};
+    if (!_hasPlaced || !(place == _placedKey)) {
+        TextLayoutOptions options;
+        options.BoxWidth = boxWidth;
+        options.BoxHeight = boxHeight;
+        options.Horizontal = _horizontal;
+        options.Vertical = _vertical;
+        PlaceRichText(_measured, options, _drawnLayout);
+        _placedKey = place;
+        _hasPlaced = true;
+    }
+    return _drawnLayout;
+}
+
 void Label::DrawGraphic(const UIDrawContext& context) {
     RectTransform* rect = GetRectTransform();
     if (rect == nullptr || _text.empty()) return;
@@ -52,23 +92,10 @@ void Label::DrawGraphic(const UIDrawContext& context) {
     const float scale = std::abs(GetTransform().LossyScale().Y) * context.PixelsPerUnit();
     if (!(scale > 0.0f)) return;
 
-    // Laid out in renderer pixels, so glyphs are measured at the size they are drawn.
-    std::vector<RichTextSpan> spans = ParseRichText(_text, _fontSize, _color);
-    for (RichTextSpan& span : spans) span.FontSize *= scale;
-    TextLayoutOptions options;
-    options.BoxWidth = box.Width;
-    options.BoxHeight = box.Height;
-    options.Horizontal = _horizontal;
-    options.Vertical = _vertical;
-    std::vector<TextureHandle> textures;
-    textures.reserve(_sprites.size());
-    for (const std::string& path : _sprites) textures.push_back(context.Render.Texture(path));
-    options.SpriteAspect = [&](int index) {
-        if (index < 0 || static_cast<std::size_t>(index) >= textures.size()) return 1.0f;
-        const TextureSize size = renderer.GetTextureSize(textures[static_cast<std::size_t>(index)]);
-        return size.Height > 0 ? static_cast<float>(size.Width) / static_cast<float>(size.Height) : 1.0f;
-    };
-    const TextLayout layout = LayoutRichText(spans, RendererGlyphMetrics(renderer), options);
+    _spriteTextures.clear();
+    for (const std::string& path : _sprites) _spriteTextures.push_back(context.Render.Texture(path));
+    const std::vector<TextureHandle>& textures = _spriteTextures;
+    const TextLayout& layout = DrawnLayout(renderer, scale, box.Width, box.Height);
 
     for (const PlacedTextRun& run : layout.Runs) {
         TextCommand text;

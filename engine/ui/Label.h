@@ -39,11 +39,41 @@ public:
     void DrawGraphic(const UIDrawContext& context) override;
 
 private:
+    // What the drawn text was measured from: a label whose text, style and scale stay put is
+    // not parsed or measured again, and placing it in a moved or resized box allocates nothing.
+    struct MeasureKey {
+        std::string Text;
+        float FontSize = 0.0f;
+        Color Tint;
+        float Scale = 0.0f;
+        std::vector<float> SpriteAspects;
+        const IRenderer* Renderer = nullptr;
+        bool operator==(const MeasureKey&) const = default;
+    };
+    struct PlaceKey {
+        float BoxWidth = 0.0f;
+        float BoxHeight = 0.0f;
+        HorizontalAlign Horizontal = HorizontalAlign::Left;
+        VerticalAlign Vertical = VerticalAlign::Top;
+        bool operator==(const PlaceKey&) const = default;
+    };
+    const TextLayout& DrawnLayout(IRenderer& renderer, float scale, float boxWidth, float boxHeight);
+
     std::string _text;
     float _fontSize = 32.0f;
     HorizontalAlign _horizontal = HorizontalAlign::Left;
     VerticalAlign _vertical = VerticalAlign::Top;
     std::vector<std::string> _sprites;
+
+    // Refilled on every draw; kept for their room.
+    std::vector<TextureHandle> _spriteTextures;
+    MeasureKey _wanted;
+    MeasureKey _measuredKey;
+    MeasuredText _measured;
+    PlaceKey _placedKey;
+    TextLayout _drawnLayout;
+    bool _hasMeasured = false;
+    bool _hasPlaced = false;
 };
 
 // Glyph sizes from the renderer's font. The ascent is taken as a fixed share of the line

@@ -147,28 +147,21 @@ std::vector<RichTextSpan> ParseRichText(std::string_view text, float fontSize, C
     return builder.Take();
 }
 
-TextLayout LayoutRichText(const std::vector<RichTextSpan>& spans, const IGlyphMetrics& metrics,
-                          const TextLayoutOptions& options) {
-    struct Item {
-        const RichTextSpan* Span;
-        float Width;
-    };
-    struct Line {
-        std::vector<Item> Items;
-        float Width = 0.0f;
-        float Height = 0.0f;
-        float Ascent = 0.0f;
-    };
-
+MeasuredText MeasureRichText(std::vector<RichTextSpan> spans, const IGlyphMetrics& metrics,
+                             const std::function<float(int index)>& spriteAspect) {
     auto spriteWidth = [&](const RichTextSpan& span) {
-        float aspect = options.SpriteAspect ? options.SpriteAspect(span.SpriteIndex) : 1.0f;
+        float aspect = spriteAspect ? spriteAspect(span.SpriteIndex) : 1.0f;
         if (!(aspect > 0.0f) || !std::isfinite(aspect)) aspect = 1.0f;
         return span.FontSize * aspect;
     };
 
-    std::vector<Line> lines(1);
-    for (const RichTextSpan& span : spans) {
-        Line& line = lines.back();
+    MeasuredText text;
+    text.Spans = std::move(spans);
+    std::vector<MeasuredText::Line>& lines = text.Lines;
+    lines.resize(1);
+    for (std::size_t index = 0; index < text.Spans.size(); ++index) {
+        const RichTextSpan& span = text.Spans[index];
+        MeasuredText::Line& line = lines.back();
         // A line break still gives its (possibly empty) line the height of the size in force.
         line.Height = std::max(line.Height, metrics.LineHeight(span.FontSize));
         line.Ascent = std::max(line.Ascent, metrics.Ascent(span.FontSize));
@@ -178,44 +171,70 @@ TextLayout LayoutRichText(const std::vector<RichTextSpan>& spans, const IGlyphMe
         }
         const float width = span.Type == RichTextSpan::Kind::Sprite ? spriteWidth(span)
                                                                     : metrics.MeasureWidth(span.Text, span.FontSize);
-        line.Items.push_back({&span, width});
+        line.Items.push_back({index, width, metrics.Ascent(span.FontSize)});
         line.Width += width;
     }
     // A trailing empty line (text ending in "\n") is as tall as the last size in force.
-    if (lines.back().Height == 0.0f && !spans.empty()) {
-        lines.back().Height = metrics.LineHeight(spans.back().FontSize);
-        lines.back().Ascent = metrics.Ascent(spans.back().FontSize);
+    if (lines.back().Height == 0.0f && !text.Spans.empty()) {
+        lines.back().Height = metrics.LineHeight(text.Spans.back().FontSize);
+        lines.back().Ascent = metrics.Ascent(text.Spans.back().FontSize);
     }
-
-    TextLayout layout;
-    if (spans.empty()) return layout;
-    layout.LineCount = static_cast<int>(lines.size());
-    for (const Line& line : lines) {
-        layout.Width = std::max(layout.Width, line.Width);
-        layout.Height += line.Height;
+    if (text.Spans.empty()) return text;
+    for (const MeasuredText::Line& line : lines) {
+        text.Width = std::max(text.Width, line.Width);
+        text.Height += line.Height;
     }
+    return text;
+}
 
-    float top = 0.0f;
-    if (options.Vertical == VerticalAlign::Middle) top = (options.BoxHeight - layout.Height) * 0.5f;
-    if (options.Vertical == VerticalAlign::Bottom) top = options.BoxHeight - layout.Height;
+void PlaceRichText(const MeasuredText& text, const TextLayoutOptions& options, TextLayout& layout) {
+    std::size_t runs = 0;
+    std::size_t sprites = 0;
+    layout.LineCount = 0;
+    layout.Width = 0.0f;
+    layout.Height = 0.0f;
+    if (!text.Spans.empty()) {
+        layout.LineCount = static_cast<int>(text.Lines.size());
+        layout.Width = text.Width;
+        layout.Height = text.Height;
+        float top = 0.0f;
+        if (options.Vertical == VerticalAlign::Middle) top = (options.BoxHeight - layout.Height) * 0.5f;
+        if (options.Vertical == VerticalAlign::Bottom) top = options.BoxHeight - layout.Height;
 
-    for (const Line& line : lines) {
-        float x = 0.0f;
-        if (options.Horizontal == HorizontalAlign::Center) x = (options.BoxWidth - line.Width) * 0.5f;
-        if (options.Horizontal == HorizontalAlign::Right) x = options.BoxWidth - line.Width;
-        const float baseline = top + line.Ascent;
-        for (const Item& item : line.Items) {
-            const RichTextSpan& span = *item.Span;
-            const float itemTop = baseline - metrics.Ascent(span.FontSize);
-            if (span.Type == RichTextSpan::Kind::Sprite) {
-                layout.Sprites.push_back({span.SpriteIndex, x, itemTop, item.Width, span.FontSize});
-            } else {
-                layout.Runs.push_back({span.Text, x, itemTop, item.Width, span.FontSize, span.Tint});
+        for (const MeasuredText::Line& line : text.Lines) {
+            float x = 0.0f;
+            if (options.Horizontal == HorizontalAlign::Center) x = (options.BoxWidth - line.Width) * 0.5f;
+            if (options.Horizontal == HorizontalAlign::Right) x = options.BoxWidth - line.Width;
+            const float baseline = top + line.Ascent;
+            for (const MeasuredText::Item& item : line.Items) {
+                const RichTextSpan& span = text.Spans[item.Span];
+                const float itemTop = baseline - item.Ascent;
+                if (span.Type == RichTextSpan::Kind::Sprite) {
+                    if (sprites == layout.Sprites.size()) layout.Sprites.emplace_back();
+                    layout.Sprites[sprites++] = {span.SpriteIndex, x, itemTop, item.Width, span.FontSize};
+                } else {
+                    if (runs == layout.Runs.size()) layout.Runs.emplace_back();
+                    PlacedTextRun& run = layout.Runs[runs++];
+                    run.Text.assign(span.Text);
+                    run.X = x;
+                    run.Top = itemTop;
+                    run.Width = item.Width;
+                    run.FontSize = span.FontSize;
+                    run.Tint = span.Tint;
+                }
+                x += item.Width;
             }
-            x += item.Width;
+            top += line.Height;
         }
-        top += line.Height;
     }
+    layout.Runs.resize(runs);
+    layout.Sprites.resize(sprites);
+}
+
+TextLayout LayoutRichText(const std::vector<RichTextSpan>& spans, const IGlyphMetrics& metrics,
+                          const TextLayoutOptions& options) {
+    TextLayout layout;
+    PlaceRichText(MeasureRichText(spans, metrics, options.SpriteAspect), options, layout);
     return layout;
 }
 

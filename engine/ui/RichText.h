@@ -80,6 +80,31 @@ struct TextLayoutOptions {
     std::function<float(int index)> SpriteAspect;
 };
 
+// Rich text measured once (the costly part: every run's glyphs), to be placed in boxes of any
+// size and alignment by PlaceRichText.
+struct MeasuredText {
+    struct Item {
+        std::size_t Span = 0;  // index into Spans
+        float Width = 0.0f;
+        float Ascent = 0.0f;
+    };
+    struct Line {
+        std::vector<Item> Items;
+        float Width = 0.0f;
+        float Height = 0.0f;
+        float Ascent = 0.0f;
+    };
+    std::vector<RichTextSpan> Spans;
+    std::vector<Line> Lines;
+    float Width = 0.0f;
+    float Height = 0.0f;
+};
+// Measures `spans` (kept in the result) line by line; `spriteAspect` as TextLayoutOptions's.
+MeasuredText MeasureRichText(std::vector<RichTextSpan> spans, const IGlyphMetrics& metrics,
+                             const std::function<float(int index)>& spriteAspect);
+// Places measured text in the box of `options` (its SpriteAspect is not used), into `layout`,
+// whose lists and strings keep their room: placing the same text again allocates nothing.
+void PlaceRichText(const MeasuredText& text, const TextLayoutOptions& options, TextLayout& layout);
 // Places `spans` line by line: each line is as tall as its tallest item and items share the
 // line's baseline; lines are aligned in the box by `options` (text may overflow the box; it
 // is not wrapped or clipped).

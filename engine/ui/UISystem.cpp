@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/ScratchVector.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -48,9 +49,9 @@ bool OwnGroupsBlock(const GameObject& object) {
 
 float OwnGroupsAlpha(const GameObject& object) {
     float alpha = 1.0f;
-    for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
-        if (group->Enabled()) alpha *= group->Alpha();
-    }
+    object.ForEachComponent<CanvasGroup>([&](const CanvasGroup& group) {
+        if (group.Enabled()) alpha *= group.Alpha();
+    });
     return alpha;
 }
 
@@ -82,12 +83,10 @@ void UISystem::AddCanvas(Canvas& canvas) {
     if (std::find(_canvases.begin(), _canvases.end(), ref) == _canvases.end()) _canvases.push_back(ref);
 }
 
-std::vector<Canvas*> UISystem::LiveCanvases() {
+void UISystem::LiveCanvases(std::vector<Canvas*>& canvases) {
     std::erase_if(_canvases, [](const ObjectRef<Canvas>& ref) { return !ref.Exists(); });
-    std::vector<Canvas*> canvases;
-    canvases.reserve(_canvases.size());
+    canvases.clear();
     for (const auto& ref : _canvases) canvases.push_back(&ref.Get());
-    return canvases;
 }
 
 void UISystem::PlaceCanvas(Canvas& canvas, bool moveTransform) {
@@ -146,7 +145,10 @@ Rect UISystem::LocalRectOf(const GameObject& object) const {
 }
 
 void UISystem::UpdateLayout() {
-    for (Canvas* canvas : LiveCanvases()) {
+    // Laid out on every drawn frame: the list is borrowed, and a copy, as laying out may add a canvas.
+    ScratchVector<Canvas*> canvases;
+    LiveCanvases(*canvases);
+    for (Canvas* canvas : *canvases) {
         if (!canvas->IsRootCanvas()) continue;
         PlaceCanvas(*canvas, true);
         LayoutTree(canvas->GetGameObject(), canvas->_rect);
@@ -154,7 +156,7 @@ void UISystem::UpdateLayout() {
 }
 
 void UISystem::LayoutTree(GameObject& object, const Rect& rect) {
-    for (Button* button : object.GetComponents<Button>()) button->RefreshTint();
+    object.ForEachComponent<Button>([](Button& button) { button.RefreshTint(); });
     if (auto* group = object.GetComponent<VerticalLayoutGroup>(); group != nullptr && group->Enabled()) {
         group->Arrange(object, rect);
     }
@@ -194,7 +196,9 @@ HitNode UISystem::BuildHitNode(GameObject& object, bool layerRoot, std::vector<G
 GameObject* UISystem::Raycast(Vector2 screenPoint) {
     std::vector<HitLayer> layers;
     std::vector<GameObject*> objects;
-    for (Canvas* canvas : LiveCanvases()) {
+    std::vector<Canvas*> canvases;
+    LiveCanvases(canvases);
+    for (Canvas* canvas : canvases) {
         if (!canvas->IsActiveAndEnabled() || !canvas->IsDrawRoot() || canvas->IsWorldSpace()) continue;
         layers.push_back({canvas->SortOrder, BuildHitNode(canvas->GetGameObject(), true, objects)});
     }
@@ -252,14 +256,14 @@ void UISystem::DrawTree(GameObject& object, bool layerRoot, float alpha, RenderC
     alpha *= layerRoot ? CanvasGroup::AlphaInHierarchy(object) : OwnGroupsAlpha(object);
     if (alpha <= 0.0f) return;
     const UIDrawContext drawContext{context, worldSpace, alpha, sortingOrder};
-    for (Graphic* graphic : object.GetComponents<Graphic>()) {
-        if (!graphic->Enabled()) continue;
+    object.ForEachComponent<Graphic>([&](Graphic& graphic) {
+        if (!graphic.Enabled()) return;
         try {
-            graphic->DrawGraphic(drawContext);
+            graphic.DrawGraphic(drawContext);
         } catch (...) {
-            Log::Error(graphic->Describe() + " failed to draw: " + DescribeException(std::current_exception()));
+            Log::Error(graphic.Describe() + " failed to draw: " + DescribeException(std::current_exception()));
         }
-    }
+    });
     for (GameObject& child : object.Children()) {
         if (!child.ActiveInHierarchy() || StartsOwnLayer(child)) continue;
         DrawTree(child, false, alpha, context, worldSpace, sortingOrder);

@@ -67,7 +67,8 @@ public:
     void PlaceCanvas(Canvas& canvas, bool moveTransform);
 
 private:
-    std::vector<Canvas*> LiveCanvases();
+    // The canvases still alive, into `canvases` (cleared first); forgets the destroyed ones.
+    void LiveCanvases(std::vector<Canvas*>& canvases);
     void LayoutTree(GameObject& object, const Rect& rect);
     Rect LocalRectOf(const GameObject& object) const;
     HitNode BuildHitNode(GameObject& object, bool layerRoot, std::vector<GameObject*>& objects) const;

@@ -4,6 +4,7 @@
 
 #include "engine/scene/FieldCodecs.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ScratchVector.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine::UI {
@@ -18,23 +19,25 @@ void VerticalLayoutGroup::DescribeFields(FieldTable<VerticalLayoutGroup> fields)
 }
 
 void VerticalLayoutGroup::Arrange(GameObject& object, const Rect& rect) const {
-    std::vector<RectTransform*> rows;
-    std::vector<Vector2> sizes;
+    // Lists are arranged on every laid-out frame: their working lists are borrowed, not made.
+    ScratchVector<RectTransform*> rows;
+    ScratchVector<Vector2> sizes;
+    ScratchVector<Rect> placed;
     for (GameObject& child : object.Children()) {
         RectTransform* row = child.GetComponent<RectTransform>();
         if (row == nullptr || !child.ActiveSelf()) continue;
-        rows.push_back(row);
-        sizes.push_back(ResolveRect(rect, row->Spec()).Size());
+        rows->push_back(row);
+        sizes->push_back(ResolveRect(rect, row->Spec()).Size());
     }
-    const std::vector<Rect> placed = StackVertically(rect, Settings(), sizes);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    StackVertically(rect, Settings(), *sizes, *placed);
+    for (std::size_t i = 0; i < rows->size(); ++i) {
         // Rows hang from the list's top-left corner, so a taller list keeps them in place.
-        RectSpec spec = rows[i]->Spec();
+        RectSpec spec = (*rows)[i]->Spec();
         spec.AnchorMin = {0.0f, 1.0f};
         spec.AnchorMax = {0.0f, 1.0f};
-        spec.SizeDelta = placed[i].Size();
-        spec.AnchoredPosition = placed[i].PointAt(spec.Pivot) - AnchorReference(rect, spec);
-        rows[i]->Drive(spec);
+        spec.SizeDelta = (*placed)[i].Size();
+        spec.AnchoredPosition = (*placed)[i].PointAt(spec.Pivot) - AnchorReference(rect, spec);
+        (*rows)[i]->Drive(spec);
     }
 }
 

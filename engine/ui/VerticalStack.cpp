@@ -5,6 +5,13 @@ namespace Engine::UI {
 std::vector<Rect> StackVertically(const Rect& content, const VerticalStackSettings& settings,
                                   const std::vector<Vector2>& rowSizes) {
     std::vector<Rect> rows;
+    StackVertically(content, settings, rowSizes, rows);
+    return rows;
+}
+
+void StackVertically(const Rect& content, const VerticalStackSettings& settings, const std::vector<Vector2>& rowSizes,
+                     std::vector<Rect>& rows) {
+    rows.clear();
     rows.reserve(rowSizes.size());
     const float fullWidth = content.Width - settings.PaddingLeft - settings.PaddingRight;
     float top = content.Top() - settings.PaddingTop;
@@ -13,7 +20,6 @@ std::vector<Rect> StackVertically(const Rect& content, const VerticalStackSettin
         rows.push_back({content.X + settings.PaddingLeft, top - size.Y, width, size.Y});
         top -= size.Y + settings.Spacing;
     }
-    return rows;
 }
 
 float StackHeight(const VerticalStackSettings& settings, const std::vector<Vector2>& rowSizes) {

@@ -21,6 +21,9 @@ struct VerticalStackSettings {
 // each at the left padding. Rows keep their heights; the stack may run past the bottom.
 std::vector<Rect> StackVertically(const Rect& content, const VerticalStackSettings& settings,
                                   const std::vector<Vector2>& rowSizes);
+// The same, written into `rows` (cleared first), so a caller that keeps the list reuses its room.
+void StackVertically(const Rect& content, const VerticalStackSettings& settings, const std::vector<Vector2>& rowSizes,
+                     std::vector<Rect>& rows);
 
 // The height that holds every row of `rowSizes` with the padding and spacing.
 float StackHeight(const VerticalStackSettings& settings, const std::vector<Vector2>& rowSizes);
