@@ -311,6 +311,36 @@ TEST_F(PlayerUpdates, AFailedWriteIsLoggedAndTheNextUpdateWritesEverything) {
     EXPECT_TRUE(log.Contains((gone / "player-data").string(), Engine::LogLevel::Error));
 }
 
+TEST_F(PlayerUpdates, ASnapshotWrittenOverAnEarlierRecordEqualsANewOne) {
+    WriteFile(folder.SaveFile(),
+              std::string("{") + SixStats +
+                  R"(,"money":{"soft":10},"acquired_properties":[{"id":"kamikaze_bots","value":2}],)"
+                  R"("ability_upgrade_tokens":[{"id":"kamikaze_bots","value":3},{"id":"explosive_shell","value":1}]})");
+    Player& player = game.Start();
+    // Written over: a new record, and one with other keys and longer lists than the player's.
+    std::vector<Pellmar::MetaGame::PlayerTransferModel> kept(2);
+    kept[1].PopulateFromJson(
+        std::string("{") + SixStats +
+        R"(,"money":{"gems":1,"soft":2,"hard":3},"acquired_properties":[{"id":"a","value":1},{"id":"b","value":1}],)"
+        R"("equipped_abilities":{"0":null,"1":"x","9":"y"},"ability_upgrade_tokens":[]})");
+    kept[1].StatsLevels->push_back({"attack", 9});
+    const auto expectFresh = [&](const char* after) {
+        const std::string fresh = player.ToTransferModel()->ToJson();
+        for (auto& record : kept) {
+            player.ToTransferModel(record);
+            EXPECT_EQ(record.ToJson(), fresh) << after;
+        }
+    };
+    expectFresh("start");
+    player.ApplyAbilityUpgradeTokens();
+    expectFresh("acquiring an ability");
+    player.AttachAbility(*player.Abilities().ReadOnlySlots()[0], "kamikaze_bots");
+    game.Rewards->ApplyReward("one");
+    expectFresh("a reward");
+    player.UpgradeStat(StatType::Attack);
+    expectFresh("an upgrade");
+}
+
 TEST_F(PlayerUpdates, TheFixedSlotsAreSavedWhateverTheFileHeld) {
     Player& player = game.Start();
     const auto& slots = player.Abilities().ReadOnlySlots();
