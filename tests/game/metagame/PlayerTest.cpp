@@ -263,15 +263,18 @@ TEST_F(PlayerUpdates, RewardsApplyEachItemAndWriteOncePerTakenItem) {
         const char* Id;
         const char* Message;
     };
-    for (const Case& c : {Case{"missing", "Can't find instance with id: missing"},
-                          Case{"gold", "Can't parse stringId: gold to enum of type Pellmar.Configs.RewardType"},
-                          Case{"negative", "Can't create currency with amount below zero."},
-                          Case{"no-items", "Reward with id: no-items has no \"items\"."}}) {
-        try {
-            game.Rewards->ApplyReward(c.Id);
-            ADD_FAILURE() << c.Id;
-        } catch (const Engine::Exception& error) {
-            EXPECT_STREQ(error.what(), c.Message);
+    // Each time: a record that can't be made into a reward is never kept as one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (const Case& c : {Case{"missing", "Can't find instance with id: missing"},
+                              Case{"gold", "Can't parse stringId: gold to enum of type Pellmar.Configs.RewardType"},
+                              Case{"negative", "Can't create currency with amount below zero."},
+                              Case{"no-items", "Reward with id: no-items has no \"items\"."}}) {
+            try {
+                game.Rewards->ApplyReward(c.Id);
+                ADD_FAILURE() << c.Id;
+            } catch (const Engine::Exception& error) {
+                EXPECT_STREQ(error.what(), c.Message);
+            }
         }
     }
     // Items are all made before any is applied, so a bad second item pays nothing.
@@ -281,6 +284,15 @@ TEST_F(PlayerUpdates, RewardsApplyEachItemAndWriteOncePerTakenItem) {
     // Token items find no applier and are dropped.
     game.Rewards->ApplyReward({std::make_shared<Pellmar::MetaGame::UpgradeToken>("explosive_shell", 2)});
     EXPECT_EQ(game.Provider->Saves, 3);
+
+    // The same reward pays again; a reloaded table pays from the next call on.
+    game.Rewards->ApplyReward("two-items");
+    EXPECT_EQ(Soft(player), "6");
+    static_cast<Orvelt::MetaCore::IStaticDataRepository&>(*game.Locator->Get<Pellmar::Configs::RewardsRepository>())
+        .ApplyRawData(R"([{"items":[{"type":"hard","count":4}],"id":"two-items"}])");
+    game.Rewards->ApplyReward("two-items");
+    EXPECT_EQ(Soft(player), "6");
+    EXPECT_EQ(player.Money().Currencies().At("hard")->CurrentAmount(), Decimal(6));
 }
 
 TEST_F(PlayerUpdates, AFailedWriteIsLoggedAndTheNextUpdateWritesEverything) {
