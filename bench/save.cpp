@@ -79,16 +79,18 @@ void BM_SavePlayer(benchmark::State& state) {
 }
 BENCHMARK(BM_SavePlayer)->Unit(benchmark::kMicrosecond);
 
-// What a kill's save costs the frame: the snapshot, its JSON and the hand-over; the writer
-// thread meanwhile writes the newest waiting snapshot.
+// What a kill's save costs the frame: the snapshot (written over the kept record, as the
+// repository does), its JSON and the hand-over; the writer thread meanwhile writes the newest
+// waiting snapshot.
 void BM_SaveFrameShare(benchmark::State& state) {
     SaveSetup setup;
     const Pellmar::MetaGame::Player& player = *setup.repository->Entity();
+    Pellmar::MetaGame::PlayerTransferModel snapshot;
     Bench::FrameTimes frames(100000);
     for (auto _ : state) {
         frames.Time([&] {
-            const auto snapshot = player.ToTransferModel();
-            setup.provider->SaveInBackground(*snapshot, "player-data");
+            player.ToTransferModel(snapshot);
+            setup.provider->SaveInBackground(snapshot, "player-data");
         });
     }
     setup.provider->WaitForSaves();

@@ -20,18 +20,24 @@ DurableWriter::~DurableWriter() {
     if (_thread.joinable()) _thread.join();
 }
 
-void DurableWriter::Replace(std::string path, std::string bytes, std::string name) {
+void DurableWriter::Replace(std::string_view path, std::string_view bytes, std::string_view name) {
     {
         std::lock_guard lock(_mutex);
         if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
-        const auto waiting = std::find_if(_waiting.begin(), _waiting.end(),
-                                          [&](const Request& request) { return request.Path == path; });
-        if (waiting != _waiting.end()) {
-            waiting->Bytes = std::move(bytes);
-            waiting->Name = std::move(name);
-        } else {
-            _waiting.push_back({std::move(path), std::move(bytes), std::move(name)});
+        auto waiting = std::find_if(_waiting.begin(), _waiting.end(),
+                                    [&](const Request& request) { return request.Path == path; });
+        if (waiting == _waiting.end()) {
+            if (_spare.empty()) {
+                _waiting.emplace_back();
+            } else {
+                _waiting.push_back(std::move(_spare.back()));
+                _spare.pop_back();
+            }
+            waiting = _waiting.end() - 1;
+            waiting->Path.assign(path);
         }
+        waiting->Bytes.assign(bytes);
+        waiting->Name.assign(name);
     }
     _work.notify_one();
 }
@@ -51,14 +57,14 @@ void DurableWriter::Run() {
         _writing = true;
         lock.unlock();
         try {
-            Files::ReplaceAtomically(request.Path, request.Bytes);
+            Files::ReplaceAtomically(request.Path, request.Bytes, _scratch);
             ++_written;
         } catch (const std::exception& error) {
             ++_failures;
             Log::Error("Can't save \"" + request.Name + "\": " + error.what());
         }
-        request = {};
         lock.lock();
+        _spare.push_back(std::move(request));
         _writing = false;
         if (_waiting.empty()) _idle.notify_all();
     }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -20,6 +21,9 @@ class Runtime;
 // already being written is finished first. A failed write is logged as
 // `Can't save "NAME": REASON` and counted. Destroying the writer waits until everything handed
 // over is on the disk.
+//
+// The writer copies what it is handed into buffers it keeps and passes between the two threads,
+// so once it has held its longest texts a hand-over and a write allocate nothing.
 class DurableWriter {
 public:
     explicit DurableWriter(Runtime& runtime);
@@ -27,9 +31,9 @@ public:
     DurableWriter(const DurableWriter&) = delete;
     DurableWriter& operator=(const DurableWriter&) = delete;
 
-    // Frame thread. Takes the bytes and returns at once; `name` is what a failure names. The
+    // Frame thread. Copies the bytes and returns at once; `name` is what a failure names. The
     // writer's thread starts with the first call. Throws std::system_error when it can't start.
-    void Replace(std::string path, std::string bytes, std::string name);
+    void Replace(std::string_view path, std::string_view bytes, std::string_view name);
 
     // Blocks until every text handed over before the call has been written or has failed.
     // Any thread but the writer's own.
@@ -52,6 +56,8 @@ private:
     std::condition_variable _work;
     std::condition_variable _idle;
     std::vector<Request> _waiting;  // at most one per path, oldest first
+    std::vector<Request> _spare;    // written requests, their buffers kept for the next ones
+    std::string _scratch;           // the writer thread's, for the names a replace needs
     bool _writing = false;
     bool _stopping = false;
     std::atomic<std::size_t> _written{0};

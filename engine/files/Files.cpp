@@ -45,11 +45,11 @@ struct FileDescriptor {
     }
 };
 
-std::string FolderOf(const std::string& path) {
+void AssignFolderOf(const std::string& path, std::string& folder) {
     const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+    if (slash == std::string::npos) folder.assign(".");
+    else if (slash == 0) folder.assign("/");
+    else folder.assign(path, 0, slash);
 }
 
 }  // namespace
@@ -132,7 +132,13 @@ void Files::WriteAllText(const std::string& path, std::string_view text) {
 }
 
 void Files::ReplaceAtomically(const std::string& path, std::string_view text) {
-    std::string temporary = path + std::string(TemporarySuffix) + "XXXXXX";
+    std::string scratch;
+    ReplaceAtomically(path, text, scratch);
+}
+
+void Files::ReplaceAtomically(const std::string& path, std::string_view text, std::string& scratch) {
+    std::string& temporary = scratch;
+    temporary.assign(path).append(TemporarySuffix).append("XXXXXX");
     FileDescriptor file{::mkstemp(temporary.data())};
     if (file.Fd < 0) Fail("create a temporary file for", path, errno);
     try {
@@ -146,7 +152,9 @@ void Files::ReplaceAtomically(const std::string& path, std::string_view text) {
         throw;
     }
     // The rename itself reaches the disk with the folder's entry.
-    FileDescriptor folder{::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    std::string& folderPath = scratch;  // the temporary name is done with
+    AssignFolderOf(path, folderPath);
+    FileDescriptor folder{::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (folder.Fd >= 0) ::fsync(folder.Fd);
 }
 

@@ -43,6 +43,9 @@ public:
     // file is renamed over the old one. On failure the temporary file is removed and the old
     // file is left as it was.
     static void ReplaceAtomically(const std::string& path, std::string_view text);
+    // The same, building the names it needs in `scratch` (a caller that replaces often keeps
+    // one, so a replace allocates nothing); `scratch` is not `path`.
+    static void ReplaceAtomically(const std::string& path, std::string_view text, std::string& scratch);
     // The temporary file's name is the path's name, this, and six random letters or digits.
     static constexpr std::string_view TemporarySuffix = ".tmp-";
     // Creates `folder` and its missing parents.

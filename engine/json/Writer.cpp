@@ -42,6 +42,13 @@ void Writer::EndObject() { _impl->Output.EndObject(); }
 void Writer::StartArray() { _impl->Output.StartArray(); }
 void Writer::EndArray() { _impl->Output.EndArray(); }
 
-std::string Writer::Text() const { return std::string(_impl->Buffer.GetString(), _impl->Buffer.GetSize()); }
+std::string Writer::Text() const { return std::string(View()); }
+
+std::string_view Writer::View() const { return {_impl->Buffer.GetString(), _impl->Buffer.GetSize()}; }
+
+void Writer::Clear() {
+    _impl->Buffer.Clear();
+    _impl->Output.Reset(_impl->Buffer);
+}
 
 }  // namespace Engine::Json

@@ -31,6 +31,11 @@ public:
 
     // The text written so far.
     std::string Text() const;
+    // The same, without a copy; valid until the next call on the writer.
+    std::string_view View() const;
+    // Starts over for a new value, keeping the memory of the last one (a writer kept for
+    // repeated saves allocates nothing once it has held the longest text).
+    void Clear();
 
 private:
     struct Impl;

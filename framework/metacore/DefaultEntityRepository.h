@@ -56,8 +56,10 @@ private:
     void OnEntityUpdated(MetaCore::Entity&) {
         const std::string key = this->EntityStorageKey();
         try {
-            const std::unique_ptr<TransferModel> snapshot = AsEntity().ToTransferModel();
-            _persistentDataProvider->SaveInBackground(*snapshot, key);
+            // One record, refilled for every save: a kill's save allocates nothing once warm.
+            if (!_snapshot) _snapshot = std::make_unique<TTransferModel>();
+            AsEntity().ToTransferModel(*_snapshot);
+            _persistentDataProvider->SaveInBackground(*_snapshot, key);
         } catch (const std::exception& error) {
             Engine::Log::Error("Can't save \"" + key + "\": " + error.what());
         }
@@ -67,6 +69,7 @@ private:
     std::shared_ptr<Factory> _entityFactory;
     std::shared_ptr<IPersistentDataProvider> _persistentDataProvider;
     Engine::EventHandlerId _updatedHandler = 0;
+    std::unique_ptr<TTransferModel> _snapshot;
 };
 
 }  // namespace Orvelt::MetaCore

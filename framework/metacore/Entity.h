@@ -31,11 +31,15 @@ public:
 
     // A new snapshot of the entity's state.
     std::unique_ptr<TransferModel> ToTransferModel() const { return ToTransferModelInternal(); }
+    // The same snapshot, written over `into` (a record of the entity's kind, as a new snapshot
+    // would be), reusing the memory it holds. Throws Engine::Exception for a record of another kind.
+    void ToTransferModel(TransferModel& into) const { ToTransferModelInternal(into); }
 
 protected:
     Entity() = default;
 
     virtual std::unique_ptr<TransferModel> ToTransferModelInternal() const = 0;
+    virtual void ToTransferModelInternal(TransferModel& into) const = 0;
     void FireUpdate() { _updated.Raise(*this); }
 
 private:
@@ -75,10 +79,21 @@ public:
 
 protected:
     std::unique_ptr<TransferModel> ToTransferModelInternal() const final { return ExtractTransferModel(); }
+    void ToTransferModelInternal(TransferModel& into) const final {
+        auto* typed = dynamic_cast<T1*>(&into);
+        if (typed == nullptr) {
+            throw Engine::Exception("Incorrect transfer model type provided. Provided: " + FullTypeName(typeid(into)) +
+                                    ", expected: " + FullTypeName(typeid(T1)));
+        }
+        RefreshTransferModel(*typed);
+    }
 
     virtual void ApplyUpdate(const T1& model) = 0;
     virtual void Construct(const T2& context) = 0;
     virtual std::unique_ptr<T1> ExtractTransferModel() const = 0;
+    // Makes `into` equal to a new ExtractTransferModel(); an entity saved often overrides it
+    // to reuse the record's lists and strings.
+    virtual void RefreshTransferModel(T1& into) const { into = *ExtractTransferModel(); }
 
 private:
     std::string _id;

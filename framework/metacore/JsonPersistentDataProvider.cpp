@@ -31,8 +31,19 @@ void JsonPersistentDataProvider::Save(const TransferModel& model, const std::str
 }
 
 void JsonPersistentDataProvider::SaveInBackground(const TransferModel& model, const std::string& key) {
-    std::string text = model.ToJson();
-    Engine::Runtime::Current().Service<Engine::DurableWriter>().Replace(PathOf(key), std::move(text), key);
+    _writer.Clear();
+    model.WriteJson(_writer);
+    Engine::Runtime::Current().Service<Engine::DurableWriter>().Replace(BackgroundPathOf(key), _writer.View(), key);
+}
+
+const std::string& JsonPersistentDataProvider::BackgroundPathOf(const std::string& key) {
+    const std::string& folder = Engine::Runtime::Current().Service<Engine::Files>().PersistentDataPath();
+    if (_path.empty() || key != _key || folder != _folder) {
+        _path = PathOf(key);
+        _key = key;
+        _folder = folder;
+    }
+    return _path;
 }
 
 void JsonPersistentDataProvider::WaitForSaves() {

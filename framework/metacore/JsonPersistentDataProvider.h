@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/json/Writer.h"
 #include "framework/metacore/IPersistentDataProvider.h"
 
 namespace Orvelt::MetaCore {
@@ -16,7 +17,9 @@ public:
 
     // Throws Engine::Exception with the path and the reason when the file can't be written.
     void Save(const TransferModel& model, const std::string& key) override;
-    // Serialises on the calling thread and hands the text to the runtime's DurableWriter.
+    // Serialises on the calling thread and hands the text to the runtime's DurableWriter. The
+    // text and the file's path are built in buffers the provider keeps, so once warm a save
+    // allocates nothing. Frame thread only.
     void SaveInBackground(const TransferModel& model, const std::string& key) override;
     void WaitForSaves() override;
 
@@ -27,6 +30,15 @@ protected:
     // Throws Engine::Json::JsonException naming the file when its text is not a record of
     // the model's shape, Engine::Exception when it can't be read.
     bool TryRead(const std::string& key, TransferModel& model) override;
+
+private:
+    // PathOf(key), made again only when the key or the folder differs from the last save's.
+    const std::string& BackgroundPathOf(const std::string& key);
+
+    Engine::Json::Writer _writer;
+    std::string _folder;
+    std::string _key;
+    std::string _path;
 };
 
 }  // namespace Orvelt::MetaCore

@@ -28,6 +28,8 @@ public:
 
     // Compact JSON of the whole record.
     virtual std::string ToJson() const = 0;
+    // The same text, written into `writer` (which a caller may keep from save to save).
+    virtual void WriteJson(Engine::Json::Writer& writer) const = 0;
     // Fills the record from JSON text. Throws Engine::Json::JsonException for text that is not
     // JSON or does not fit; the record may then be partly filled.
     virtual void PopulateFromJson(std::string_view text) = 0;
@@ -48,6 +50,9 @@ template <class TSelf>
 class JsonTransferModel : public TransferModel {
 public:
     std::string ToJson() const override { return Engine::Json::Write(static_cast<const TSelf&>(*this)); }
+    void WriteJson(Engine::Json::Writer& writer) const override {
+        Engine::Json::WriteValue(writer, static_cast<const TSelf&>(*this), {});
+    }
     void PopulateFromJson(std::string_view text) override { Engine::Json::Populate(text, static_cast<TSelf&>(*this)); }
 };
 

@@ -69,7 +69,9 @@ public:
     template <class TViewLogic>
     std::shared_ptr<TViewLogic> Create(std::shared_ptr<IViewModel> viewModel,
                                        Engine::ObjectRef<Orvelt::MVVM::Layout> layout) {
-        return Create<TViewLogic>(ViewLogicType::Of<TViewLogic>(), std::move(viewModel), std::move(layout));
+        // Described once: every new unit makes its view logic here.
+        static const ViewLogicType type = ViewLogicType::Of<TViewLogic>();
+        return Create<TViewLogic>(type, std::move(viewModel), std::move(layout));
     }
 
 protected:

@@ -43,15 +43,16 @@ bool Money::IsCover(const IReadOnlyMoney& money) const {
 }
 
 void Money::Add(const IReadOnlyMoney& money) {
-    // Snapshot of the argument's entries: adding a wallet to itself must not see its own growth.
-    std::vector<std::shared_ptr<IReadOnlyCurrency>> adding;
-    for (const auto& entry : money.Currencies()) adding.push_back(entry.second);
-    for (const auto& currency : adding) {
-        auto copy = std::make_shared<Currency>(currency->Id(), currency->CurrentAmount());
-        if (Currency* held = Held(copy->Id())) {
-            held->Add(*copy);
+    // The entries there are now, by position: adding a wallet to itself must not see its own
+    // growth, and entries are only ever appended.
+    const auto& entries = money.Currencies().Entries();
+    const std::size_t count = entries.size();
+    for (std::size_t i = 0; i < count && i < entries.size(); ++i) {
+        const std::shared_ptr<IReadOnlyCurrency> currency = entries[i].second;
+        if (Currency* held = Held(currency->Id())) {
+            held->Add(*currency);
         } else {
-            Store(std::move(copy));
+            Store(std::make_shared<Currency>(currency->Id(), currency->CurrentAmount()));
         }
         const Money spent;
         _changed.Raise(MoneyChangedEventArgs(spent, money));

@@ -27,6 +27,41 @@ std::vector<Container<Player::AbilityHandle>::SlotSpec> DefaultSlots() {
     };
 }
 
+// What `member` holds, made empty when it holds nothing.
+template <class T>
+T& Filled(std::optional<T>& member) {
+    return member ? *member : member.emplace();
+}
+
+// Makes `list` hold `count` entries, the i-th one's id and value given by `entry(i)`.
+template <class Entry>
+void RefillList(PlayerTransferModel::ValueList& list, std::size_t count, Entry entry) {
+    list.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto [id, value] = entry(i);
+        list[i].Id.assign(id);
+        list[i].Value = value;
+    }
+}
+
+// Makes `map` hold `count` entries in order, the i-th under `keyOf(i)` with its value set by
+// `setValue(value, i)`. The entries are set in place when the keys are the ones held already.
+template <class V, class KeyOf, class SetValue>
+void RefillMap(Engine::OrderedMap<std::string, V>& map, std::size_t count, KeyOf keyOf, SetValue setValue) {
+    bool sameKeys = map.size() == count;
+    for (std::size_t i = 0; sameKeys && i < count; ++i) sameKeys = (map.begin() + i)->first == keyOf(i);
+    if (sameKeys) {
+        for (std::size_t i = 0; i < count; ++i) setValue((map.begin() + i)->second, i);
+        return;
+    }
+    map.Clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        V value{};
+        setValue(value, i);
+        map.Add(keyOf(i), std::move(value));
+    }
+}
+
 }  // namespace
 
 Player::Player() : _abilities("abilities", DefaultSlots()) {}
@@ -124,32 +159,46 @@ void Player::AddAcquired(const std::string& id, int level) {
 
 std::unique_ptr<PlayerTransferModel> Player::ExtractTransferModel() const {
     auto model = std::make_unique<PlayerTransferModel>();
-    PlayerTransferModel::ValueList stats;
-    for (const auto& stat : _stats) stats.push_back({ToStringId(stat->Type()), stat->StatLevel().Value()});
-    model->StatsLevels = std::move(stats);
-
-    Engine::OrderedMap<std::string, Engine::Decimal> money;
-    if (_money) {
-        for (const auto& [id, currency] : _money->Currencies()) money.Add(id, currency->CurrentAmount());
-    }
-    model->Money = std::move(money);
-
-    PlayerTransferModel::ValueList acquired;
-    for (const auto& [id, ability] : _acquiredAbilities) acquired.push_back({id, ability->Level().Value()});
-    model->AcquiredAbilities = std::move(acquired);
-
-    Engine::OrderedMap<std::string, std::optional<std::string>> equipped;
-    for (const auto& slot : _abilities.ReadOnlySlots()) {
-        const AbilityHandle& content = slot->Content().Value();
-        equipped.Add(slot->Id(), content ? std::optional<std::string>(content->Id()) : std::nullopt);
-    }
-    model->EquippedAbilities = std::move(equipped);
-
-    PlayerTransferModel::ValueList tokens;
-    for (const auto& [id, token] : _abilitiesUpgradeTokens) tokens.push_back({token->EntityId(), token->LevelsCount()});
-    model->AbilityUpgradeTokens = std::move(tokens);
+    RefreshTransferModel(*model);
     // The record's own "id" stays "default-id", whatever the applied record carried.
     return model;
+}
+
+void Player::RefreshTransferModel(PlayerTransferModel& into) const {
+    // Every kill saves: the lists and strings of the last snapshot are written over in place.
+    RefillList(Filled(into.StatsLevels), _stats.size(),
+               [&](std::size_t i) { return std::pair(StringIdOf(_stats[i]->Type()), _stats[i]->StatLevel().Value()); });
+
+    static const std::vector<std::pair<std::string, std::shared_ptr<IReadOnlyCurrency>>> noCurrencies;
+    const auto& currencies = _money ? _money->Currencies().Entries() : noCurrencies;
+    RefillMap(
+        Filled(into.Money), currencies.size(), [&](std::size_t i) -> const std::string& { return currencies[i].first; },
+        [&](Engine::Decimal& amount, std::size_t i) { amount = currencies[i].second->CurrentAmount(); });
+
+    const auto& acquired = _acquiredAbilities.Entries();
+    RefillList(Filled(into.AcquiredAbilities), acquired.size(), [&](std::size_t i) {
+        return std::pair(std::string_view(acquired[i].first), acquired[i].second->Level().Value());
+    });
+
+    const auto& slots = _abilities.ReadOnlySlots();
+    RefillMap(
+        Filled(into.EquippedAbilities), slots.size(),
+        [&](std::size_t i) -> const std::string& { return slots[i]->Id(); },
+        [&](std::optional<std::string>& abilityId, std::size_t i) {
+            const AbilityHandle& content = slots[i]->Content().Value();
+            if (!content) {
+                abilityId.reset();
+            } else if (abilityId) {
+                abilityId->assign(content->Id());
+            } else {
+                abilityId.emplace(content->Id());
+            }
+        });
+
+    const auto& tokens = _abilitiesUpgradeTokens.Entries();
+    RefillList(Filled(into.AbilityUpgradeTokens), tokens.size(), [&](std::size_t i) {
+        return std::pair(std::string_view(tokens[i].second->EntityId()), tokens[i].second->LevelsCount());
+    });
 }
 
 void Player::UpgradeStat(StatType statType) {

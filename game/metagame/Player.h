@@ -79,6 +79,8 @@ protected:
     void ApplyUpdate(const PlayerTransferModel& model) override;
     void Construct(const PlayerCreationContext& context) override;
     std::unique_ptr<PlayerTransferModel> ExtractTransferModel() const override;
+    // `into` is a new record or an earlier snapshot; its own "id" is left as it is.
+    void RefreshTransferModel(PlayerTransferModel& into) const override;
 
 private:
     Stat& StatOf(StatType type) const;

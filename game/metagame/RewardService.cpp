@@ -13,9 +13,16 @@ RewardService::RewardService(std::shared_ptr<Orvelt::MetaCore::IStaticDataLocato
 }
 
 void RewardService::ApplyReward(const std::string& rewardId) {
-    // Built anew on every call, so a reloaded table takes effect at the next kill.
-    const ConfiguredReward reward(*_rewardsRepository->Get(rewardId));
-    Apply(reward);
+    std::shared_ptr<const Configs::RewardConfig> config = _rewardsRepository->Get(rewardId);
+    auto found = _configured.find(rewardId);
+    if (found == _configured.end() || found->second.Config != config) {
+        auto reward = std::make_shared<const ConfiguredReward>(*config);
+        if (found == _configured.end()) found = _configured.emplace(rewardId, Configured{}).first;
+        found->second = {std::move(config), std::move(reward)};
+    }
+    // Held here: an applier may apply a reward again, and a reloaded table replace this one.
+    const std::shared_ptr<const ConfiguredReward> reward = found->second.Reward;
+    Apply(*reward);
 }
 
 void RewardService::ApplyReward(const std::vector<std::shared_ptr<UpgradeToken>>& tokens) {
@@ -31,10 +38,11 @@ void RewardService::Register(const std::shared_ptr<IRewardApplier>& applier) {
 
 void RewardService::Apply(const Reward& reward) {
     for (const auto& item : reward.Items()) {
-        // A snapshot: an applier may register another one while taking an item.
-        const std::vector<std::weak_ptr<IRewardApplier>> appliers = _rewardAppliers;
-        for (const auto& weak : appliers) {
-            const std::shared_ptr<IRewardApplier> applier = weak.lock();
+        // The appliers registered before this item: one may register another while taking it,
+        // and registering only appends.
+        const std::size_t appliers = _rewardAppliers.size();
+        for (std::size_t i = 0; i < appliers; ++i) {
+            const std::shared_ptr<IRewardApplier> applier = _rewardAppliers[i].lock();
             if (applier && applier->TryApply(*item)) break;
         }
     }

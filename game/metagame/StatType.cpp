@@ -4,7 +4,9 @@
 
 namespace Pellmar::MetaGame {
 
-std::string ToStringId(StatType statType) {
+std::string ToStringId(StatType statType) { return std::string(StringIdOf(statType)); }
+
+std::string_view StringIdOf(StatType statType) {
     switch (statType) {
         case StatType::Attack: return "attack";
         case StatType::HitPoints: return "hit_points";

@@ -21,6 +21,8 @@ enum class StatType {
 // The lower-case snake_case id written in configs and the save file. Throws Engine::Exception
 // (argument out of range) for a value that names no member.
 std::string ToStringId(StatType statType);
+// The same id without making a string (for the save, written on every kill).
+std::string_view StringIdOf(StatType statType);
 
 }  // namespace Pellmar::MetaGame
 

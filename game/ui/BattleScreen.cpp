@@ -11,6 +11,7 @@
 #include "game/battle/units/UnitViewLogic.h"
 #include "game/ui/AbilityPanelWidget.h"
 #include "game/ui/CoinFlight.h"
+#include "game/ui/CoinFlights.h"
 #include "game/ui/CurrencyWidget.h"
 #include "game/ui/RequireViewModel.h"
 #include "game/ui/StatItemWidget.h"
@@ -37,6 +38,10 @@ void BattleScreen::InitializeInternal() {
     _camera = Engine::ObjectRef<Engine::Camera>(
         Engine::Runtime::Current().Service<Engine::Scene>().FindFirstObjectOfType<Engine::Camera>(true));
     const BattleScreenLayout& layout = Layout();
+    // Two flights of three: the shipped level's wave kills come far enough apart that it never
+    // had more coins in the air, so its kills make none.
+    if (const Engine::GameObject* coin = layout.CoinPrefab.TryGet())
+        CoinFlights::Of(layout.GetGameObject()).Reserve(*coin, layout.GetTransform(), 6);
     using Orvelt::SubscriptionHelper::Subscription;
     Disposables().push_back(Subscription::Create(layout.StatsButton->OnClick, [this] { OnStatsButtonClick(); }));
     Disposables().push_back(Subscription::Create(layout.AbilityButton->OnClick, [this] { OnSkillsButtonClick(); }));
@@ -78,7 +83,8 @@ void BattleScreen::EmmitCoins(const GamePlay::GameField::Unit& unit) {
             Engine::Log::Warning("No coins fly for a fallen enemy: " + missing + " is missing.");
             return;
         }
-        EmitCoins(parts, duration, Engine::Runtime::Current().Service<Engine::Random>());
+        CoinFlights::Of(parts.Parent->GetGameObject())
+            .Emit(parts, duration, Engine::Runtime::Current().Service<Engine::Random>());
     } catch (...) {
         Engine::Log::Warning("No coins fly for a fallen enemy: " + Engine::DescribeException(std::current_exception()));
     }

@@ -14,7 +14,7 @@ class Transform;
 
 namespace Pellmar::UI {
 
-// What one flight of coins needs; pointers are non-owning and valid for the call.
+// What one flight of coins needs (see CoinFlights); pointers are non-owning and valid for the call.
 struct CoinFlightParts {
     // The template of one coin, copied under Parent keeping its world placement.
     const Engine::GameObject* CoinPrefab = nullptr;
@@ -33,11 +33,5 @@ std::string MissingCoinFlightPart(const CoinFlightParts& parts);
 
 // A point drawn uniformly in `bounds` (x, then y, then z, both ends included).
 Engine::Vector3 RandomPosition(Engine::Random& random, const Engine::Bounds& bounds);
-
-// Starts one to three coins (a uniform draw in [1, 4)), each at the screen point of a random
-// point of the sprite's bounds, flying to the target's position as it was when the coin
-// started over `duration` seconds (eased in and out), destroyed on arrival. The coins are not
-// tracked. Every part must be present (see MissingCoinFlightPart). Returns how many started.
-int EmitCoins(const CoinFlightParts& parts, float duration, Engine::Random& random);
 
 }  // namespace Pellmar::UI

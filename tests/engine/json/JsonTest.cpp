@@ -231,6 +231,25 @@ TEST(Json, StringsAreUtf8AndEscaped) {
     EXPECT_THROW((void)Json::Write(base), Json::JsonException);
 }
 
+TEST(Json, AClearedWriterWritesTheNextValueAsANewOneWould) {
+    Json::Writer writer;
+    Base base;
+    base.Id = std::string(100, 'x');
+    Json::WriteValue(writer, base, {});
+    writer.Clear();
+    base.Id = "short";
+    Json::WriteValue(writer, base, {});
+    EXPECT_EQ(writer.View(), Json::Write(base));
+    // Nor does a value left half written by a failure show in the next one.
+    writer.Clear();
+    base.Id = "\xED\xB0\x80";
+    EXPECT_THROW(Json::WriteValue(writer, base, {}), Json::JsonException);
+    writer.Clear();
+    base.Id = "after";
+    Json::WriteValue(writer, base, {});
+    EXPECT_EQ(writer.Text(), R"({"id":"after"})");
+}
+
 TEST(Json, FailuresNameThePathOfTheOffendingMember) {
     struct Case {
         const char* json;

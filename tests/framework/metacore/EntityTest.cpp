@@ -216,4 +216,42 @@ TEST(Entity, RefusesRecordsAndContextsOfAnotherType) {
             error.what(),
             "Incorrect transfer model type provided. Provided: Probe.OtherModel, expected: Probe.CounterModel");
     }
+    Probe::OtherModel other;
+    try {
+        entity.ToTransferModel(other);
+        ADD_FAILURE();
+    } catch (const Engine::Exception& error) {
+        EXPECT_STREQ(
+            error.what(),
+            "Incorrect transfer model type provided. Provided: Probe.OtherModel, expected: Probe.CounterModel");
+    }
+}
+
+TEST(Entity, ASnapshotWrittenOverAnEarlierRecordKeepsNothingOfIt) {
+    Probe::Counter counter;
+    counter.Count = 3;
+    Probe::CounterModel kept;
+    kept.Id = "stale";
+    kept.Count = 99;
+    kept.Note = "stale";
+    counter.ToTransferModel(kept);
+    EXPECT_EQ(kept.ToJson(), counter.ToTransferModel()->ToJson());
+}
+
+TEST_F(JsonProvider, ABackgroundSaveFollowsTheDataFolderWhenItMoves) {
+    Probe::CounterModel model;
+    model.Count = 1;
+    provider->SaveInBackground(model, "counter");
+    Support::TempFolder moved;
+    runtime.Service<Engine::Files>().SetPersistentDataPath(moved.Path());
+    model.Count = 2;
+    provider->SaveInBackground(model, "counter");
+    provider->SaveInBackground(model, "other");
+    provider->WaitForSaves();
+    EXPECT_EQ(Text("counter"), R"({"count":1,"note":null,"id":"default-id"})");
+    std::ifstream in(moved.File("counter"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), R"({"count":2,"note":null,"id":"default-id"})");
+    EXPECT_TRUE(std::filesystem::exists(moved.File("other")));
 }

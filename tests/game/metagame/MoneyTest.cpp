@@ -136,6 +136,15 @@ TEST(Money, AddNotifiesTheAmountThenRaisesChangedOncePerCurrency) {
     effects.clear();
     wallet.Add(Money());
     EXPECT_TRUE(effects.empty());
+    // A wallet added to itself adds each currency as it was, once.
+    Money doubled({Make("soft", "1.5"), Make("hard", "2")});
+    int changes = 0;
+    doubled.Changed().Add([&](const MoneyChangedEventArgs&) { ++changes; });
+    doubled.Add(doubled);
+    EXPECT_EQ(AmountText(doubled, "soft"), "3.0");
+    EXPECT_EQ(AmountText(doubled, "hard"), "4");
+    EXPECT_EQ(doubled.Currencies().Count(), 2u);
+    EXPECT_EQ(changes, 2);
 }
 
 TEST(Money, TrySpendSubtractsEverythingThenRaisesChangedOnce) {

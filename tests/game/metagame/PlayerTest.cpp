@@ -263,15 +263,18 @@ TEST_F(PlayerUpdates, RewardsApplyEachItemAndWriteOncePerTakenItem) {
         const char* Id;
         const char* Message;
     };
-    for (const Case& c : {Case{"missing", "Can't find instance with id: missing"},
-                          Case{"gold", "Can't parse stringId: gold to enum of type Pellmar.Configs.RewardType"},
-                          Case{"negative", "Can't create currency with amount below zero."},
-                          Case{"no-items", "Reward with id: no-items has no \"items\"."}}) {
-        try {
-            game.Rewards->ApplyReward(c.Id);
-            ADD_FAILURE() << c.Id;
-        } catch (const Engine::Exception& error) {
-            EXPECT_STREQ(error.what(), c.Message);
+    // Each time: a record that can't be made into a reward is never kept as one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (const Case& c : {Case{"missing", "Can't find instance with id: missing"},
+                              Case{"gold", "Can't parse stringId: gold to enum of type Pellmar.Configs.RewardType"},
+                              Case{"negative", "Can't create currency with amount below zero."},
+                              Case{"no-items", "Reward with id: no-items has no \"items\"."}}) {
+            try {
+                game.Rewards->ApplyReward(c.Id);
+                ADD_FAILURE() << c.Id;
+            } catch (const Engine::Exception& error) {
+                EXPECT_STREQ(error.what(), c.Message);
+            }
         }
     }
     // Items are all made before any is applied, so a bad second item pays nothing.
@@ -281,6 +284,15 @@ TEST_F(PlayerUpdates, RewardsApplyEachItemAndWriteOncePerTakenItem) {
     // Token items find no applier and are dropped.
     game.Rewards->ApplyReward({std::make_shared<Pellmar::MetaGame::UpgradeToken>("explosive_shell", 2)});
     EXPECT_EQ(game.Provider->Saves, 3);
+
+    // The same reward pays again; a reloaded table pays from the next call on.
+    game.Rewards->ApplyReward("two-items");
+    EXPECT_EQ(Soft(player), "6");
+    static_cast<Orvelt::MetaCore::IStaticDataRepository&>(*game.Locator->Get<Pellmar::Configs::RewardsRepository>())
+        .ApplyRawData(R"([{"items":[{"type":"hard","count":4}],"id":"two-items"}])");
+    game.Rewards->ApplyReward("two-items");
+    EXPECT_EQ(Soft(player), "6");
+    EXPECT_EQ(player.Money().Currencies().At("hard")->CurrentAmount(), Decimal(6));
 }
 
 TEST_F(PlayerUpdates, AFailedWriteIsLoggedAndTheNextUpdateWritesEverything) {
@@ -309,6 +321,36 @@ TEST_F(PlayerUpdates, AFailedWriteIsLoggedAndTheNextUpdateWritesEverything) {
     game.Rewards->ApplyReward("one");
     EXPECT_EQ(Soft(player), "7");
     EXPECT_TRUE(log.Contains((gone / "player-data").string(), Engine::LogLevel::Error));
+}
+
+TEST_F(PlayerUpdates, ASnapshotWrittenOverAnEarlierRecordEqualsANewOne) {
+    WriteFile(folder.SaveFile(),
+              std::string("{") + SixStats +
+                  R"(,"money":{"soft":10},"acquired_properties":[{"id":"kamikaze_bots","value":2}],)"
+                  R"("ability_upgrade_tokens":[{"id":"kamikaze_bots","value":3},{"id":"explosive_shell","value":1}]})");
+    Player& player = game.Start();
+    // Written over: a new record, and one with other keys and longer lists than the player's.
+    std::vector<Pellmar::MetaGame::PlayerTransferModel> kept(2);
+    kept[1].PopulateFromJson(
+        std::string("{") + SixStats +
+        R"(,"money":{"gems":1,"soft":2,"hard":3},"acquired_properties":[{"id":"a","value":1},{"id":"b","value":1}],)"
+        R"("equipped_abilities":{"0":null,"1":"x","9":"y"},"ability_upgrade_tokens":[]})");
+    kept[1].StatsLevels->push_back({"attack", 9});
+    const auto expectFresh = [&](const char* after) {
+        const std::string fresh = player.ToTransferModel()->ToJson();
+        for (auto& record : kept) {
+            player.ToTransferModel(record);
+            EXPECT_EQ(record.ToJson(), fresh) << after;
+        }
+    };
+    expectFresh("start");
+    player.ApplyAbilityUpgradeTokens();
+    expectFresh("acquiring an ability");
+    player.AttachAbility(*player.Abilities().ReadOnlySlots()[0], "kamikaze_bots");
+    game.Rewards->ApplyReward("one");
+    expectFresh("a reward");
+    player.UpgradeStat(StatType::Attack);
+    expectFresh("an upgrade");
 }
 
 TEST_F(PlayerUpdates, TheFixedSlotsAreSavedWhateverTheFileHeld) {

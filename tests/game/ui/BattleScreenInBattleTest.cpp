@@ -30,7 +30,8 @@ TEST(BattleScreenInBattle, EachWaveKillSendsOneToThreeCoinsAndTheBossNone) {
         [&] {
             int fresh = 0;
             for (Engine::GameObject& child : screen->GetGameObject().Children()) {
-                if (child.Name() != "Coin") continue;
+                // Landed coins wait inactive for the next flight.
+                if (child.Name() != "Coin" || !child.ActiveSelf()) continue;
                 child.SetName("Coin (counted)");
                 ++fresh;
             }
