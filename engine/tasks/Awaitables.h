@@ -74,7 +74,9 @@ private:
 // The awaiter of Delay().
 class [[nodiscard]] DelayAwaiter : public detail::FrameWait<DelayAwaiter> {
 public:
-    DelayAwaiter(int milliseconds, CancellationToken token);
+    DelayAwaiter(int milliseconds, CancellationToken token) : FrameWait(std::move(token)), _milliseconds(milliseconds) {
+        if (milliseconds < 0) ThrowNegative(milliseconds);
+    }
 
     bool await_ready() noexcept { return CancelledNow(); }
     void await_resume() const { ThrowIfCancelled(); }
@@ -83,8 +85,14 @@ public:
 
 private:
     friend class FrameWait;
+    [[noreturn]] static void ThrowNegative(int milliseconds);
     PollFunction PollFunctionNow() const noexcept { return &PollWait; }
-    bool Poll(float deltaTime) noexcept;
+    bool Poll(float deltaTime) noexcept {
+        if (CancelledNow()) return true;
+        // Summed in double so long delays at odd frame times do not drift.
+        _elapsedSeconds += deltaTime;
+        return _elapsedSeconds * 1000.0 >= _milliseconds;
+    }
 
     int _milliseconds;
     double _elapsedSeconds = 0.0;
@@ -118,7 +126,9 @@ inline NextFrameAwaiter NextFrame(CancellationToken token = {}) { return NextFra
 // per frame ends in the 4th frame after it began; a time scale of 0 holds it. Throws
 // Engine::Exception for a negative duration. Seconds become milliseconds with
 // SecondsToMilliseconds (engine/core/TimeUnits.h).
-DelayAwaiter Delay(int milliseconds, CancellationToken token = {});
+inline DelayAwaiter Delay(int milliseconds, CancellationToken token = {}) {
+    return DelayAwaiter(milliseconds, std::move(token));
+}
 // A fractional duration must be rounded on purpose: use SecondsToMilliseconds.
 template <std::floating_point F>
 DelayAwaiter Delay(F milliseconds, CancellationToken token = {}) = delete;

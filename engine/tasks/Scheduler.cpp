@@ -119,7 +119,6 @@ void Scheduler::RunPass() {
     std::vector<Slot>& kept = _lists[KeptList];
     std::vector<Slot>& fresh = _lists[_fresh];
     const auto incoming = static_cast<std::uint8_t>(3 - _fresh);
-    _addTo = incoming;
     _addList = &_lists[incoming];
     // Where the pass stands, so that a flow throwing out of its resumption leaves the queue whole.
     struct PassEnd {
@@ -145,7 +144,6 @@ void Scheduler::RunPass() {
             }
             fresh.clear();
             Owner._fresh = Incoming;
-            Owner._addTo = Incoming;
             Owner._addList = &Owner._lists[Incoming];
             _running = Outer;
         }
@@ -200,7 +198,7 @@ void Scheduler::MoveKept(std::size_t from, std::size_t to) noexcept {
 void Scheduler::Keep(const Slot& slot) {
     std::vector<Slot>& kept = _lists[KeptList];
     kept.push_back(slot);
-    slot.Node->_list = KeptList;
+    slot.Node->_list = &kept;
     slot.Node->_slot = kept.size() - 1;
 }
 

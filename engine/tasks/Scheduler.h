@@ -10,6 +10,7 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Runtime.h"
+#include "engine/tasks/detail/WaitSlot.h"
 
 namespace Engine {
 
@@ -53,8 +54,8 @@ private:
     std::coroutine_handle<> _handle;
     PromiseBase* _promise;
     PollFunction _poll;
-    std::size_t _slot;  // where in the scheduler's list `_list`
-    std::uint8_t _list;
+    std::vector<WaitSlot>* _list;  // the scheduler's list that holds the node's slot
+    std::size_t _slot;
 };
 
 }  // namespace detail
@@ -99,18 +100,11 @@ public:
 private:
     friend class detail::WaitNode;
 
-    // A waiting flow as the pass sees it. The slots lie side by side, so the pass walks memory in
-    // order and reads a node (in its flow's frame, anywhere on the heap) only to poll or resume it.
-    struct Slot {
-        detail::WaitNode* Node;  // null once the flow's frame was destroyed
-        // The frame the wait began in, times 2, plus 1 for a wait that needs no poll: then
-        // `Stamp < 2 * frame` says "began in an earlier frame" for both kinds.
-        std::uint64_t Stamp;
-    };
+    using Slot = detail::WaitSlot;
     // The waits, in queue order: the kept list (waits a pass has seen and kept, oldest first),
     // then the fresh list (began waiting since). During a pass, new waits go to a third list,
     // which becomes the fresh one after it. Fresh and incoming swap roles, never contents, so
-    // a node's list id stays true.
+    // a node's list stays true.
     static constexpr std::uint8_t KeptList = 0;
 
     // Only reached through _running or Current(), neither of which hands out a scheduler that
@@ -125,7 +119,7 @@ private:
         node._poll = poll;
         node._scheduler = this;
         node._slot = list.size() - 1;
-        node._list = _addTo;
+        node._list = &list;
         ++_waitingCount;
         return true;
     }
@@ -146,8 +140,7 @@ private:
     PhaseHandlerId _handlerId = 0;
     std::array<std::vector<Slot>, 3> _lists;
     std::uint8_t _fresh = 1;
-    std::uint8_t _addTo = 1;  // the fresh list between passes, the incoming one during a pass
-    std::vector<Slot>* _addList = &_lists[1];
+    std::vector<Slot>* _addList = &_lists[1];  // the fresh list between passes, the incoming one during a pass
     // The scheduler whose pass runs right now: a flow it resumes that waits again finds it
     // without a lookup.
     inline static Scheduler* _running = nullptr;
@@ -173,7 +166,7 @@ namespace detail {
 
 inline void WaitNode::Leave() noexcept {
     if (_scheduler == nullptr) return;
-    _scheduler->_lists[_list][_slot].Node = nullptr;
+    (*_list)[_slot].Node = nullptr;
     --_scheduler->_waitingCount;
     _scheduler = nullptr;
 }
