@@ -195,7 +195,7 @@ void Scheduler::MoveKept(std::size_t from, std::size_t to) noexcept {
     kept[to] = kept[from];
 }
 
-void Scheduler::Keep(const Slot& slot) {
+void Scheduler::Keep(Slot slot) {
     std::vector<Slot>& kept = _lists[KeptList];
     kept.push_back(slot);
     slot.Node->_list = &kept;

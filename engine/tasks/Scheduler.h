@@ -130,7 +130,7 @@ private:
     void Resume(const Slot& slot);
     static void PrefetchAhead(const Slot* slots, std::size_t at, std::size_t end) noexcept;
     // Puts a wait the pass did not resume at the end of the kept list.
-    void Keep(const Slot& slot);
+    void Keep(Slot slot);
     // Moves a kept wait to an earlier place (`to` <= `from`) while the pass compacts the list.
     void MoveKept(std::size_t from, std::size_t to) noexcept;
     void Shutdown() noexcept;
