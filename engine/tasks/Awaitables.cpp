@@ -18,18 +18,8 @@ Task<> WaitWhileTask(std::function<bool()> condition, CancellationToken token) {
 
 NextFrameAwaiter::operator Task<>() && { return NextFrameTask(std::move(_token)); }
 
-DelayAwaiter::DelayAwaiter(int milliseconds, CancellationToken token)
-    : FrameWait(std::move(token)), _milliseconds(milliseconds) {
-    if (milliseconds < 0) {
-        throw Exception("Delay of " + std::to_string(milliseconds) + " ms: a delay must be 0 ms or more.");
-    }
-}
-
-bool DelayAwaiter::Poll(float deltaTime) noexcept {
-    if (CancelledNow()) return true;
-    // Summed in double so long delays at odd frame times do not drift.
-    _elapsedSeconds += deltaTime;
-    return _elapsedSeconds * 1000.0 >= _milliseconds;
+void DelayAwaiter::ThrowNegative(int milliseconds) {
+    throw Exception("Delay of " + std::to_string(milliseconds) + " ms: a delay must be 0 ms or more.");
 }
 
 DelayAwaiter::operator Task<>() && { return DelayTask(_milliseconds, std::move(_token)); }
@@ -60,8 +50,6 @@ bool WaitWhileAwaiter::Poll(float) noexcept {
 }
 
 WaitWhileAwaiter::operator Task<>() && { return WaitWhileTask(std::move(_condition), std::move(_token)); }
-
-DelayAwaiter Delay(int milliseconds, CancellationToken token) { return DelayAwaiter(milliseconds, std::move(token)); }
 
 WaitWhileAwaiter WaitWhile(std::function<bool()> condition, CancellationToken token) {
     return WaitWhileAwaiter(std::move(condition), std::move(token));

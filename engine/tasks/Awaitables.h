@@ -22,14 +22,16 @@ namespace Engine {
 
 namespace detail {
 
-// What the three frame waits share: the token and how a cancelled wait ends.
+// What the three frame waits share: the token and how a cancelled wait ends. `Wait` is the
+// awaiter itself; its PollFunctionNow() says how the pass asks it (null: never).
+template <class Wait>
 class FrameWait : public WaitNode {
 public:
     explicit FrameWait(CancellationToken token) noexcept : _token(std::move(token)) {}
 
     template <class Promise>
-    void await_suspend(std::coroutine_handle<Promise> handle) {
-        Enqueue(handle, AsTaskPromise(handle));
+    [[gnu::always_inline]] void await_suspend(std::coroutine_handle<Promise> handle) {
+        Enqueue(handle, AsTaskPromise(handle), static_cast<Wait*>(this)->PollFunctionNow());
     }
 
 protected:
@@ -40,6 +42,7 @@ protected:
     void ThrowIfCancelled() const {
         if (_cancelled) throw OperationCanceledException();
     }
+    static bool PollWait(WaitNode& node, float deltaTime) noexcept { return static_cast<Wait&>(node).Poll(deltaTime); }
 
     CancellationToken _token;
     bool _cancelled = false;
@@ -48,12 +51,9 @@ protected:
 }  // namespace detail
 
 // The awaiter of NextFrame().
-class [[nodiscard]] NextFrameAwaiter : public detail::FrameWait {
+class [[nodiscard]] NextFrameAwaiter : public detail::FrameWait<NextFrameAwaiter> {
 public:
-    explicit NextFrameAwaiter(CancellationToken token) noexcept : FrameWait(std::move(token)) {
-        // Without a token that can be cancelled there is nothing to ask each frame.
-        _alwaysDue = !_token.CanBeCanceled();
-    }
+    explicit NextFrameAwaiter(CancellationToken token) noexcept : FrameWait(std::move(token)) {}
 
     bool await_ready() noexcept { return CancelledNow(); }
     void await_resume() const { ThrowIfCancelled(); }
@@ -62,16 +62,21 @@ public:
     operator Task<>() &&;
 
 private:
-    bool Poll(float) noexcept override {
+    friend class FrameWait;
+    // Without a token that can be cancelled there is nothing to ask each frame.
+    PollFunction PollFunctionNow() const noexcept { return _token.CanBeCanceled() ? &PollWait : nullptr; }
+    bool Poll(float) noexcept {
         CancelledNow();
         return true;
     }
 };
 
 // The awaiter of Delay().
-class [[nodiscard]] DelayAwaiter : public detail::FrameWait {
+class [[nodiscard]] DelayAwaiter : public detail::FrameWait<DelayAwaiter> {
 public:
-    DelayAwaiter(int milliseconds, CancellationToken token);
+    DelayAwaiter(int milliseconds, CancellationToken token) : FrameWait(std::move(token)), _milliseconds(milliseconds) {
+        if (milliseconds < 0) ThrowNegative(milliseconds);
+    }
 
     bool await_ready() noexcept { return CancelledNow(); }
     void await_resume() const { ThrowIfCancelled(); }
@@ -79,14 +84,22 @@ public:
     operator Task<>() &&;
 
 private:
-    bool Poll(float deltaTime) noexcept override;
+    friend class FrameWait;
+    [[noreturn]] static void ThrowNegative(int milliseconds);
+    PollFunction PollFunctionNow() const noexcept { return &PollWait; }
+    bool Poll(float deltaTime) noexcept {
+        if (CancelledNow()) return true;
+        // Summed in double so long delays at odd frame times do not drift.
+        _elapsedSeconds += deltaTime;
+        return _elapsedSeconds * 1000.0 >= _milliseconds;
+    }
 
     int _milliseconds;
     double _elapsedSeconds = 0.0;
 };
 
 // The awaiter of WaitWhile().
-class [[nodiscard]] WaitWhileAwaiter : public detail::FrameWait {
+class [[nodiscard]] WaitWhileAwaiter : public detail::FrameWait<WaitWhileAwaiter> {
 public:
     WaitWhileAwaiter(std::function<bool()> condition, CancellationToken token);
 
@@ -96,7 +109,9 @@ public:
     operator Task<>() &&;
 
 private:
-    bool Poll(float deltaTime) noexcept override;
+    friend class FrameWait;
+    PollFunction PollFunctionNow() const noexcept { return &PollWait; }
+    bool Poll(float deltaTime) noexcept;
 
     std::function<bool()> _condition;
     std::exception_ptr _error;
@@ -111,7 +126,9 @@ inline NextFrameAwaiter NextFrame(CancellationToken token = {}) { return NextFra
 // per frame ends in the 4th frame after it began; a time scale of 0 holds it. Throws
 // Engine::Exception for a negative duration. Seconds become milliseconds with
 // SecondsToMilliseconds (engine/core/TimeUnits.h).
-DelayAwaiter Delay(int milliseconds, CancellationToken token = {});
+inline DelayAwaiter Delay(int milliseconds, CancellationToken token = {}) {
+    return DelayAwaiter(milliseconds, std::move(token));
+}
 // A fractional duration must be rounded on purpose: use SecondsToMilliseconds.
 template <std::floating_point F>
 DelayAwaiter Delay(F milliseconds, CancellationToken token = {}) = delete;

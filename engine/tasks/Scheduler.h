@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Runtime.h"
-#include "engine/tasks/detail/IntrusiveList.h"
+#include "engine/tasks/detail/WaitSlot.h"
 
 namespace Engine {
 
@@ -20,37 +21,41 @@ namespace detail {
 
 struct PromiseBase;
 
-// One flow waiting in the scheduler. Lives inside the awaiter, so inside the coroutine frame:
-// waiting allocates nothing. Unlinks itself when the frame is destroyed.
-class WaitNode : protected ListHook {
+// One flow waiting in the scheduler. Lives inside the awaiter, so inside the coroutine frame;
+// the scheduler keeps a slot pointing at it. A node destroyed while it waits clears its slot.
+// Not polymorphic: a wait that needs asking each frame hands its poll function to Enqueue,
+// which spares every other wait a table pointer to set and reset.
+class WaitNode {
 public:
     WaitNode() = default;
     WaitNode(const WaitNode&) = delete;
     WaitNode& operator=(const WaitNode&) = delete;
-    virtual ~WaitNode() { Unlink(); }
+    ~WaitNode() { Leave(); }
 
-    bool IsWaiting() const noexcept { return IsLinked(); }
+    bool IsWaiting() const noexcept { return _scheduler != nullptr; }
 
 protected:
     // Asked once per frame, in a frame later than the one the wait began in: true to resume now.
-    // `deltaTime` is the frame's scaled time in seconds. Not asked while `_alwaysDue` is set.
-    virtual bool Poll(float deltaTime) noexcept = 0;
+    // `deltaTime` is the frame's scaled time in seconds.
+    using PollFunction = bool (*)(WaitNode& node, float deltaTime) noexcept;
 
-    // Set by a wait that ends in the next frame whatever happens: the pass spares the call.
-    bool _alwaysDue = false;
-
-    // Puts the flow of `handle` in the scheduler's queue. Throws Engine::Exception when no
-    // runtime is running or its scheduler is shutting down.
-    void Enqueue(std::coroutine_handle<> handle, PromiseBase* promise);
+    // Puts the flow of `handle` in the scheduler's queue; a null `poll` ends the wait in the next
+    // frame whatever happens. Throws Engine::Exception when no runtime is running or its
+    // scheduler is shutting down.
+    void Enqueue(std::coroutine_handle<> handle, PromiseBase* promise, PollFunction poll);
 
 private:
     friend class Engine::Scheduler;
-    void Unlink() noexcept;
+    [[gnu::noinline]] void EnqueueSlow(std::coroutine_handle<> handle, PromiseBase* promise, PollFunction poll);
+    void Leave() noexcept;
 
+    // Only `_scheduler` needs a value before the wait begins; the rest is set by it.
+    Scheduler* _scheduler = nullptr;  // set while waiting
     std::coroutine_handle<> _handle;
-    PromiseBase* _promise = nullptr;
-    Scheduler* _scheduler = nullptr;
-    std::uint64_t _startFrame = 0;
+    PromiseBase* _promise;
+    PollFunction _poll;
+    std::vector<WaitSlot>* _list;  // the scheduler's list that holds the node's slot
+    std::size_t _slot;
 };
 
 }  // namespace detail
@@ -95,27 +100,47 @@ public:
 private:
     friend class detail::WaitNode;
 
-    void Add(detail::WaitNode& node, std::coroutine_handle<> handle, detail::PromiseBase* promise) {
-        if (_shuttingDown) ThrowShutDown();
+    using Slot = detail::WaitSlot;
+    // The waits, in queue order: the kept list (waits a pass has seen and kept, oldest first),
+    // then the fresh list (began waiting since). During a pass, new waits go to a third list,
+    // which becomes the fresh one after it. Fresh and incoming swap roles, never contents, so
+    // a node's list stays true.
+    static constexpr std::uint8_t KeptList = 0;
+
+    // Only reached through _running or Current(), neither of which hands out a scheduler that
+    // shuts down. False, having done nothing, when the list is full.
+    [[gnu::always_inline]] bool TryAdd(detail::WaitNode& node, std::coroutine_handle<> handle,
+                                       detail::PromiseBase* promise, detail::WaitNode::PollFunction poll) {
+        std::vector<Slot>& list = *_addList;
+        if (list.size() == list.capacity()) return false;
+        list.push_back(Slot{&node, _loop.FrameCount() * 2 + (poll == nullptr ? 1 : 0)});
         node._handle = handle;
         node._promise = promise;
+        node._poll = poll;
         node._scheduler = this;
-        node._startFrame = _loop.FrameCount();
-        (_inPass ? _incoming : _waiting).PushBack(node);
+        node._slot = list.size() - 1;
+        node._list = &list;
         ++_waitingCount;
+        return true;
     }
-    [[noreturn]] static void ThrowShutDown();
+    void Add(detail::WaitNode& node, std::coroutine_handle<> handle, detail::PromiseBase* promise,
+             detail::WaitNode::PollFunction poll);
+    static void Grow(std::vector<Slot>& list);
     void RunPass();
+    void Resume(const Slot& slot);
+    static void PrefetchAhead(const Slot* slots, std::size_t at, std::size_t end) noexcept;
+    // Puts a wait the pass did not resume at the end of the kept list.
+    void Keep(Slot slot);
+    // Moves a kept wait to an earlier place (`to` <= `from`) while the pass compacts the list.
+    void MoveKept(std::size_t from, std::size_t to) noexcept;
     void Shutdown() noexcept;
-    static detail::WaitNode* AsNode(detail::ListHook* hook) noexcept;
 
     Runtime& _runtime;
     FrameLoop& _loop;
     PhaseHandlerId _handlerId = 0;
-    detail::HookList _waiting;   // oldest first
-    detail::HookList _passing;   // the part of _waiting the running pass has not reached yet
-    detail::HookList _incoming;  // began waiting during the running pass; joins _waiting after it
-    bool _inPass = false;
+    std::array<std::vector<Slot>, 3> _lists;
+    std::uint8_t _fresh = 1;
+    std::vector<Slot>* _addList = &_lists[1];  // the fresh list between passes, the incoming one during a pass
     // The scheduler whose pass runs right now: a flow it resumes that waits again finds it
     // without a lookup.
     inline static Scheduler* _running = nullptr;
@@ -127,16 +152,22 @@ private:
 
 namespace detail {
 
-inline void WaitNode::Enqueue(std::coroutine_handle<> handle, PromiseBase* promise) {
+// Forced inline: every wait of every flow goes through here, and a call costs as much as the
+// rest. Everything unusual (another runtime, a full list) takes the out-of-line path.
+[[gnu::always_inline]] inline void WaitNode::Enqueue(std::coroutine_handle<> handle, PromiseBase* promise,
+                                                     PollFunction poll) {
     Scheduler* scheduler = Scheduler::_running;
-    if (scheduler == nullptr || &scheduler->_runtime != Runtime::CurrentOrNull()) scheduler = &Scheduler::Current();
-    scheduler->Add(*this, handle, promise);
+    if (scheduler != nullptr && &scheduler->_runtime == Runtime::CurrentOrNull()) [[likely]] {
+        if (scheduler->TryAdd(*this, handle, promise, poll)) [[likely]]
+            return;
+    }
+    EnqueueSlow(handle, promise, poll);
 }
 
-inline void WaitNode::Unlink() noexcept {
-    if (!IsLinked()) return;
-    ListHook::Unlink();
-    if (_scheduler != nullptr) --_scheduler->_waitingCount;
+inline void WaitNode::Leave() noexcept {
+    if (_scheduler == nullptr) return;
+    (*_list)[_slot].Node = nullptr;
+    --_scheduler->_waitingCount;
     _scheduler = nullptr;
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <coroutine>
+#include <exception>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -190,4 +194,193 @@ TEST_F(SchedulerPass, WaitingCountFollowsWaitingFlows) {
     EXPECT_EQ(scheduler.WaitingCount(), 1u);
     Step();
     EXPECT_EQ(scheduler.WaitingCount(), 0u);
+}
+
+namespace {
+
+// A coroutine whose owner destroys its frame, so a flow can end while it waits (a task only
+// ever detaches).
+struct OwnedFlow {
+    struct promise_type {
+        OwnedFlow get_return_object() { return OwnedFlow(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    explicit OwnedFlow(std::coroutine_handle<promise_type> handle) : Handle(handle) {}
+    OwnedFlow(OwnedFlow&& other) noexcept : Handle(std::exchange(other.Handle, {})) {}
+    OwnedFlow& operator=(OwnedFlow&&) = delete;
+    ~OwnedFlow() { Destroy(); }
+    void Destroy() {
+        if (Handle) std::exchange(Handle, {}).destroy();
+    }
+    std::coroutine_handle<promise_type> Handle;
+};
+
+struct FlowSpec {
+    std::string Name;
+    int WaitMs;       // -1: NextFrame, else Delay
+    int StartsInFrame;  // 0: before the first frame, n: in the update phase of frame n
+};
+
+struct KillCase {
+    std::string Name;
+    std::vector<FlowSpec> Flows;
+    std::map<std::string, std::string> Kills;  // killer -> victim, when the killer resumes
+    std::pair<int, std::string> KilledAfterFrame;  // destroyed by the test between two frames
+    int Frames;
+    std::vector<std::string> Trace;
+    std::size_t WaitingAtEnd;
+};
+
+class FlowDestroyedWhileWaiting : public ::testing::TestWithParam<KillCase> {
+protected:
+    Runtime runtime;
+    Scheduler& scheduler = runtime.Service<Scheduler>();
+    std::vector<std::string> trace;
+    std::map<std::string, OwnedFlow> flows;
+    std::map<std::string, std::string> kills;
+
+    void Start(const FlowSpec& spec) { flows.emplace(spec.Name, Loop(spec.Name, spec.WaitMs)); }
+
+    OwnedFlow Loop(std::string name, int waitMs) {
+        for (;;) {
+            if (waitMs < 0) {
+                co_await NextFrame();
+            } else {
+                co_await Delay(waitMs);
+            }
+            trace.push_back(name + std::to_string(runtime.Loop().FrameCount()));
+            if (auto kill = kills.find(name); kill != kills.end()) {
+                flows.at(kill->second).Destroy();
+                kills.erase(kill);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+// The destroyed flow never resumes, the others keep their order, and the count stays exact,
+// wherever the flow's wait sits: ahead of or behind the flow that destroys it, in the waits a
+// pass kept, in those begun since, or in those begun during the running pass.
+TEST_P(FlowDestroyedWhileWaiting, NeverResumesAndLeavesTheOthersInOrder) {
+    const KillCase& c = GetParam();
+    kills = c.Kills;
+    for (const FlowSpec& spec : c.Flows) {
+        if (spec.StartsInFrame == 0) Start(spec);
+    }
+    runtime.Loop().AddHandler(FramePhase::Update, [&] {
+        for (const FlowSpec& spec : c.Flows) {
+            if (spec.StartsInFrame == static_cast<int>(runtime.Loop().FrameCount())) Start(spec);
+        }
+    });
+    for (int frame = 1; frame <= c.Frames; ++frame) {
+        runtime.Step(FrameTime);
+        if (frame == c.KilledAfterFrame.first) flows.at(c.KilledAfterFrame.second).Destroy();
+    }
+    EXPECT_EQ(trace, c.Trace);
+    EXPECT_EQ(scheduler.WaitingCount(), c.WaitingAtEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scheduler, FlowDestroyedWhileWaiting,
+                         ::testing::Values(KillCase{"BehindItsKiller",
+                                                    {{"a", -1, 0}, {"b", -1, 0}, {"c", -1, 0}},
+                                                    {{"a", "b"}},
+                                                    {},
+                                                    2,
+                                                    {"a1", "c1", "a2", "c2"},
+                                                    2},
+                                           KillCase{"AlreadyWaitingAgain",
+                                                    {{"b", -1, 0}, {"a", -1, 0}, {"c", -1, 0}},
+                                                    {{"a", "b"}},
+                                                    {},
+                                                    2,
+                                                    {"b1", "a1", "c1", "a2", "c2"},
+                                                    2},
+                                           KillCase{"KeptAndNotReached",
+                                                    {{"a", 500, 0}, {"b", 1000, 0}, {"c", 1000, 0}},
+                                                    {{"a", "b"}},
+                                                    {},
+                                                    4,
+                                                    {"a2", "c4", "a4"},
+                                                    2},
+                                           KillCase{"KeptAndAlreadyPassed",
+                                                    {{"b", 1000, 0}, {"a", 500, 0}, {"c", 1000, 0}},
+                                                    {{"a", "b"}},
+                                                    {},
+                                                    4,
+                                                    {"a2", "c4", "a4"},
+                                                    2},
+                                           KillCase{"KeptAndMovedUpByThePass",
+                                                    {{"x", 500, 0}, {"b", 1000, 0}, {"a", 500, 0}},
+                                                    {{"a", "b"}},
+                                                    {},
+                                                    4,
+                                                    {"x2", "a2", "x4", "a4"},
+                                                    2},
+                                           KillCase{"KeptByAFreshKiller",
+                                                    {{"b", 1000, 0}, {"a", -1, 1}, {"c", 1000, 0}},
+                                                    {{"a", "b"}},
+                                                    {},
+                                                    4,
+                                                    {"a2", "a3", "c4", "a4"},
+                                                    2},
+                                           KillCase{"FreshByAKeptKiller",
+                                                    {{"a", 500, 0}, {"b", -1, 1}, {"c", -1, 1}},
+                                                    {{"a", "b"}},
+                                                    {},
+                                                    3,
+                                                    {"a2", "c2", "c3"},
+                                                    2},
+                                           KillCase{"MovedBehindTheKeptWaitsThenKilled",
+                                                    {{"k", 750, 0}, {"e", 1500, 0}, {"b", -1, 2}, {"c", -1, 2}},
+                                                    {},
+                                                    {2, "b"},
+                                                    4,
+                                                    {"k3", "c3", "c4"},
+                                                    3}),
+                         [](const ::testing::TestParamInfo<KillCase>& info) { return info.param.Name; });
+
+// The waiting lists start empty and grow while a pass runs: flows that wait again, flows started
+// by a resumed flow, and waits the pass keeps. None is lost and the order holds.
+TEST_F(SchedulerPass, ListsGrowingDuringAPassKeepTheOrder) {
+    std::vector<std::string> trace;
+    std::vector<Task<>> tasks;
+    auto loop = [&](std::string name, int waitMs) -> Task<> {
+        for (int lap = 0; lap < 2; ++lap) {
+            if (waitMs < 0) {
+                co_await NextFrame();
+            } else {
+                co_await Delay(waitMs);
+            }
+            trace.push_back(name);
+        }
+    };
+    constexpr int Count = 40;
+    for (int i = 0; i < Count; ++i) tasks.push_back(loop("n" + std::to_string(i), -1));
+    for (int i = 0; i < Count; ++i) tasks.push_back(loop("d" + std::to_string(i), 500));
+    auto spawner = [&]() -> Task<> {
+        co_await NextFrame();
+        for (int i = 0; i < Count; ++i) tasks.push_back(loop("s" + std::to_string(i), -1));
+    };
+    tasks.push_back(spawner());
+    tasks.reserve(tasks.size() + Count);  // the spawner's frame must not move with the vector
+
+    std::vector<std::string> expected;
+    Step();
+    for (int i = 0; i < Count; ++i) expected.push_back("n" + std::to_string(i));
+    EXPECT_EQ(trace, expected);
+    EXPECT_EQ(scheduler.WaitingCount(), std::size_t(3 * Count));
+
+    trace.clear();
+    expected.clear();
+    Step();
+    // The delays kept by the first pass come before everything that waited again in it.
+    for (int i = 0; i < Count; ++i) expected.push_back("d" + std::to_string(i));
+    for (int i = 0; i < Count; ++i) expected.push_back("n" + std::to_string(i));
+    for (int i = 0; i < Count; ++i) expected.push_back("s" + std::to_string(i));
+    EXPECT_EQ(trace, expected);
+    EXPECT_EQ(scheduler.WaitingCount(), std::size_t(2 * Count));
 }
