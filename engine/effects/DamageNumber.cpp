@@ -56,6 +56,8 @@ float DamageNumber::CurrentAlpha(const Number& number) const {
 void DamageNumber::Tick(float deltaTime) {
     for (Number& number : _numbers) number.Age += deltaTime;
     std::erase_if(_numbers, [this](const Number& number) { return number.Age >= Lifetime; });
+    // Until the next Spawn adds it again.
+    if (_numbers.empty()) IdleUntilAdded();
 }
 
 void DamageNumber::Draw(RenderContext& context) {
