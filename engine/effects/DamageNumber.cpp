@@ -37,7 +37,7 @@ void DamageNumber::Spawn(Vector3 position, float number, Transform* follow) {
     spawned.Follow = ObjectRef<Transform>(follow);
     spawned.Position = follow != nullptr ? position - follow->Position() : position;
     _numbers.push_back(std::move(spawned));
-    Runtime::Current().Service<Tweens>().AddTicker(*this);
+    if (!ResumeTicks()) Runtime::Current().Service<Tweens>().AddTicker(*this);
 }
 
 Vector3 DamageNumber::CurrentPosition(const Number& number) const {

@@ -46,7 +46,7 @@ void ParticleEffect::OnEnable() { Runtime::Current().Service<RenderSystem>().Add
 void ParticleEffect::Play() {
     _particles.clear();
     _emitting = true;
-    Runtime::Current().Service<Tweens>().AddTicker(*this);
+    if (!ResumeTicks()) Runtime::Current().Service<Tweens>().AddTicker(*this);
     Burst();
 }
 

@@ -38,6 +38,12 @@ void ITicked::IdleUntilAdded() noexcept {
     if (_tweens != nullptr) _tweens->_tickers[_tickerSlot].Idle = true;
 }
 
+bool ITicked::ResumeTicks() noexcept {
+    if (_tweens == nullptr) return false;
+    _tweens->_tickers[_tickerSlot].Idle = false;
+    return true;
+}
+
 Tweens::~Tweens() {
     for (const Ticker& ticker : _tickers) {
         if (ticker.Ticked != nullptr) ticker.Ticked->_tweens = nullptr;

@@ -50,6 +50,9 @@ protected:
     // (Tweens::AddTicker, as its Play or Spawn does): it keeps its place in the order, and the
     // frames in between do not touch it.
     void IdleUntilAdded() noexcept;
+    // What adding again does for a ticker already on a list, without looking up the service:
+    // ends its idling. False when it is on no list (then it needs AddTicker).
+    bool ResumeTicks() noexcept;
 
 private:
     friend class Tweens;
