@@ -53,6 +53,11 @@ void GameObject::SetSceneRecursive(Scene* scene) {
     for (auto& child : _children) child->SetSceneRecursive(scene);
 }
 
+void GameObject::SetParentObject(GameObject* parent) {
+    _parent = parent;
+    _transform->_parent = parent != nullptr && !parent->_hiddenRoot ? parent->_transform : nullptr;
+}
+
 void GameObject::SetActiveInHierarchy(bool active) {
     if (active == _activeInHierarchy) return;
     _activeInHierarchy = active;
@@ -90,7 +95,7 @@ Component& GameObject::ComponentAt(std::size_t index) const {
 
 GameObject& GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
     GameObject& adopted = *child;
-    adopted._parent = this;
+    adopted.SetParentObject(this);
     _children.push_back(std::move(child));
     adopted._place = std::prev(_children.end());
     adopted.SetSceneRecursive(_scene);
