@@ -51,11 +51,13 @@ void AnimatorPlayback::Enter(const AnimatorState* state) {
 }
 
 bool AnimatorPlayback::Play(std::string_view name, float normalizedTime) {
-    const AnimatorState* state = Find(name);
+    // A unit plays the same state at every strike: that one is asked first.
+    const AnimatorState* state = _lastPlayed != nullptr && _lastPlayed->Name == name ? _lastPlayed : Find(name);
     if (state == nullptr) {
         Log::Warning("The animator has no state \"" + std::string(name) + "\".");
         return false;
     }
+    _lastPlayed = state;
     Enter(state);
     _finished = false;
     _time = std::max(0.0f, normalizedTime) * _length;

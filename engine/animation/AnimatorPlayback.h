@@ -50,6 +50,7 @@ private:
 
     std::vector<AnimatorState> _states;
     const AnimatorState* _current = nullptr;
+    const AnimatorState* _lastPlayed = nullptr;
     // What a frame needs of the current state, kept here: the state table is another block of
     // memory per animator, and every animator advances every frame.
     const std::string* _frames = nullptr;
