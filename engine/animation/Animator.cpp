@@ -33,7 +33,8 @@ void Animator::Play(std::string_view name) { Play(name, 0, 0.0f); }
 void Animator::Play(std::string_view name, int layer, float normalizedTime) {
     if (layer != 0) Log::Warning("The animator has one layer; layer " + std::to_string(layer) + " plays on layer 0.");
     if (Ready().Play(name, normalizedTime)) Show();
-    if (Runtime::HasCurrent()) Runtime::Current().Service<Tweens>().AddTicker(*this);
+    // Played at every strike: once on the list, no service lookup.
+    if (!ResumeTicks() && Runtime::HasCurrent()) Runtime::Current().Service<Tweens>().AddTicker(*this);
 }
 
 const std::string& Animator::CurrentState() const { return _playback ? _playback->CurrentState() : noState; }

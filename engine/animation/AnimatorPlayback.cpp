@@ -37,19 +37,30 @@ const AnimatorState* AnimatorPlayback::Find(std::string_view name) const {
     return nullptr;
 }
 
-float AnimatorPlayback::Length(const AnimatorState& state) const {
+float AnimatorPlayback::Length(const AnimatorState& state) {
     return static_cast<float>(state.Frames.size()) / state.FrameRate;
 }
 
+void AnimatorPlayback::Enter(const AnimatorState* state) {
+    _current = state;
+    _frames = state->Frames.data();
+    _frameCount = state->Frames.size();
+    _frameRate = state->FrameRate;
+    _length = Length(*state);
+    _mode = state->Mode;
+}
+
 bool AnimatorPlayback::Play(std::string_view name, float normalizedTime) {
-    const AnimatorState* state = Find(name);
+    // A unit plays the same state at every strike: that one is asked first.
+    const AnimatorState* state = _lastPlayed != nullptr && _lastPlayed->Name == name ? _lastPlayed : Find(name);
     if (state == nullptr) {
         Log::Warning("The animator has no state \"" + std::string(name) + "\".");
         return false;
     }
-    _current = state;
+    _lastPlayed = state;
+    Enter(state);
     _finished = false;
-    _time = std::max(0.0f, normalizedTime) * Length(*state);
+    _time = std::max(0.0f, normalizedTime) * _length;
     Advance(0.0f);
     return true;
 }
@@ -59,19 +70,18 @@ void AnimatorPlayback::Advance(float seconds) {
     _time += seconds;
     // Bounded, so a cycle of empty clips cannot spin for ever.
     for (std::size_t hops = 0; hops <= _states.size(); ++hops) {
-        const float length = Length(*_current);
-        if (_current->Mode == ClipMode::Loop) {
-            if (length > 0.0f && _time >= length) _time = std::fmod(_time, length);
+        if (_mode == ClipMode::Loop) {
+            if (_length > 0.0f && _time >= _length) _time = std::fmod(_time, _length);
             return;
         }
         if (_finished) return;
-        if (_time < length) return;
+        if (_time < _length) return;
         if (_current->Next.empty()) {
             _finished = true;
             return;
         }
-        _time -= length;
-        _current = Find(_current->Next);
+        _time -= _length;
+        Enter(Find(_current->Next));
     }
 }
 
@@ -79,20 +89,18 @@ const std::string& AnimatorPlayback::CurrentState() const { return _current == n
 
 float AnimatorPlayback::NormalizedTime() const {
     if (_current == nullptr) return 0.0f;
-    const float length = Length(*_current);
-    return length > 0.0f ? _time / length : 1.0f;
+    return _length > 0.0f ? _time / _length : 1.0f;
 }
 
 const std::string* AnimatorPlayback::CurrentFrame() const {
-    if (_current == nullptr || _current->Frames.empty()) return nullptr;
-    const std::size_t count = _current->Frames.size();
+    if (_current == nullptr || _frameCount == 0) return nullptr;
     // Frame boundaries fall on exact multiples of 1/FrameRate; a tiny bias keeps 0.25 s at
     // 4 fps from rounding down to the previous frame.
-    auto index = static_cast<std::size_t>(std::floor(_time * _current->FrameRate + 1e-4f));
-    if (_current->Mode == ClipMode::Loop) return &_current->Frames[index % count];
-    if (index < count) return &_current->Frames[index];
-    if (_current->Mode == ClipMode::Once) return nullptr;
-    return &_current->Frames.back();
+    auto index = static_cast<std::size_t>(std::floor(_time * _frameRate + 1e-4f));
+    if (_mode == ClipMode::Loop) return &_frames[index % _frameCount];
+    if (index < _frameCount) return &_frames[index];
+    if (_mode == ClipMode::Once) return nullptr;
+    return &_frames[_frameCount - 1];
 }
 
 }  // namespace Engine

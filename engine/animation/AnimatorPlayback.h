@@ -15,6 +15,11 @@ public:
     // Throws Engine::Exception for a state without a name, two states with one name, a Next
     // that names no state, or a frame rate that is not above 0.
     explicit AnimatorPlayback(std::vector<AnimatorState> states = {});
+    // The current state is a pointer into its own table: a copy would point into the original.
+    AnimatorPlayback(const AnimatorPlayback&) = delete;
+    AnimatorPlayback& operator=(const AnimatorPlayback&) = delete;
+    AnimatorPlayback(AnimatorPlayback&&) noexcept = default;
+    AnimatorPlayback& operator=(AnimatorPlayback&&) noexcept = default;
 
     // Starts `name` from `normalizedTime` (0 start, 1 end of its clip), even when it is the
     // state already playing. An unknown name logs a warning and changes nothing; returns
@@ -40,10 +45,19 @@ public:
 
 private:
     const AnimatorState* Find(std::string_view name) const;
-    float Length(const AnimatorState& state) const;
+    static float Length(const AnimatorState& state);
+    void Enter(const AnimatorState* state);
 
     std::vector<AnimatorState> _states;
     const AnimatorState* _current = nullptr;
+    const AnimatorState* _lastPlayed = nullptr;
+    // What a frame needs of the current state, kept here: the state table is another block of
+    // memory per animator, and every animator advances every frame.
+    const std::string* _frames = nullptr;
+    std::size_t _frameCount = 0;
+    float _frameRate = 1.0f;
+    float _length = 0.0f;
+    ClipMode _mode = ClipMode::Loop;
     float _time = 0.0f;
     bool _finished = false;
 };

@@ -37,7 +37,7 @@ void DamageNumber::Spawn(Vector3 position, float number, Transform* follow) {
     spawned.Follow = ObjectRef<Transform>(follow);
     spawned.Position = follow != nullptr ? position - follow->Position() : position;
     _numbers.push_back(std::move(spawned));
-    Runtime::Current().Service<Tweens>().AddTicker(*this);
+    if (!ResumeTicks()) Runtime::Current().Service<Tweens>().AddTicker(*this);
 }
 
 Vector3 DamageNumber::CurrentPosition(const Number& number) const {
@@ -56,6 +56,8 @@ float DamageNumber::CurrentAlpha(const Number& number) const {
 void DamageNumber::Tick(float deltaTime) {
     for (Number& number : _numbers) number.Age += deltaTime;
     std::erase_if(_numbers, [this](const Number& number) { return number.Age >= Lifetime; });
+    // Until the next Spawn adds it again.
+    if (_numbers.empty()) IdleUntilAdded();
 }
 
 void DamageNumber::Draw(RenderContext& context) {

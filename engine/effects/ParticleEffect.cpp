@@ -46,7 +46,7 @@ void ParticleEffect::OnEnable() { Runtime::Current().Service<RenderSystem>().Add
 void ParticleEffect::Play() {
     _particles.clear();
     _emitting = true;
-    Runtime::Current().Service<Tweens>().AddTicker(*this);
+    if (!ResumeTicks()) Runtime::Current().Service<Tweens>().AddTicker(*this);
     Burst();
 }
 
@@ -72,8 +72,11 @@ void ParticleEffect::Burst() {
 }
 
 void ParticleEffect::Tick(float deltaTime) {
-    // Most effects wait for a death that has not come: those return before touching their object.
-    if (_particles.empty() && !_emitting) return;
+    // Most effects wait for a death that has not come: they idle until Play adds them again.
+    if (_particles.empty() && !_emitting) {
+        IdleUntilAdded();
+        return;
+    }
     if (!GetGameObject().ActiveInHierarchy()) return;
     for (Particle& particle : _particles) {
         particle.Age += deltaTime;

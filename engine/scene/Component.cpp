@@ -27,8 +27,6 @@ void Component::SetEnabled(bool enabled) {
     if (_gameObject->_scene != nullptr) _gameObject->_scene->SyncComponent(*this);
 }
 
-bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject->ActiveInHierarchy(); }
-
 std::string Component::Describe() const {
     const std::string typeName = _type != nullptr ? _type->Name : std::string("component");
     return "component " + typeName + " on '" + (_gameObject != nullptr ? _gameObject->Name() : std::string()) + "'";

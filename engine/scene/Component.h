@@ -40,7 +40,7 @@ public:
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     // Enabled and its object active in the hierarchy.
-    bool IsActiveAndEnabled() const;
+    bool IsActiveAndEnabled() const { return _enabled && _objectActive; }
 
     // Cancelled when the component or its object is destroyed (after OnDestroy).
     CancellationToken DestroyToken();
@@ -73,6 +73,9 @@ private:
     GameObject* _gameObject = nullptr;
     const ComponentType* _type = nullptr;
     bool _enabled = true;
+    // The object's ActiveInHierarchy, kept here by the object: tickers ask every frame, and the
+    // object itself is one more cache line per component.
+    bool _objectActive = true;
     bool _awake = false;        // Awake ran
     bool _live = false;         // OnEnable ran without a matching OnDisable
     bool _started = false;      // Start ran

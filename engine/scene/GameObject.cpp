@@ -9,6 +9,7 @@ GameObject::GameObject(std::string name, Scene* scene) : _name(std::move(name)),
     auto transform = std::unique_ptr<Component>(new Transform());
     transform->_gameObject = this;
     transform->_type = &ComponentTypeOf<Transform>();
+    transform->_objectActive = _activeInHierarchy;
     _transform = static_cast<Transform*>(transform.get());
     _components.push_back(std::move(transform));
 }
@@ -41,15 +42,26 @@ void GameObject::RecomputeActive(std::vector<GameObject*>& changed) {
     const bool parentActive = _parent == nullptr || _parent->_activeInHierarchy;
     const bool now = _activeSelf && parentActive;
     if (now == _activeInHierarchy) return;
-    _activeInHierarchy = now;
+    SetActiveInHierarchy(now);
     changed.push_back(this);
     for (auto& child : _children) child->RecomputeActive(changed);
 }
 
 void GameObject::SetSceneRecursive(Scene* scene) {
     _scene = scene;
-    _activeInHierarchy = _activeSelf && (_parent == nullptr || _parent->_activeInHierarchy);
+    SetActiveInHierarchy(_activeSelf && (_parent == nullptr || _parent->_activeInHierarchy));
     for (auto& child : _children) child->SetSceneRecursive(scene);
+}
+
+void GameObject::SetParentObject(GameObject* parent) {
+    _parent = parent;
+    _transform->_parent = parent != nullptr && !parent->_hiddenRoot ? parent->_transform : nullptr;
+}
+
+void GameObject::SetActiveInHierarchy(bool active) {
+    if (active == _activeInHierarchy) return;
+    _activeInHierarchy = active;
+    for (auto& component : _components) component->_objectActive = active;
 }
 
 bool GameObject::IsAncestorOf(const GameObject& other) const {
@@ -62,6 +74,7 @@ bool GameObject::IsAncestorOf(const GameObject& other) const {
 Component& GameObject::Attach(std::unique_ptr<Component> component, const ComponentType& type) {
     component->_gameObject = this;
     component->_type = &type;
+    component->_objectActive = _activeInHierarchy;
     Component& added = *component;
     _components.push_back(std::move(component));
     if (_scene != nullptr) _scene->SyncComponent(added);
@@ -82,7 +95,7 @@ Component& GameObject::ComponentAt(std::size_t index) const {
 
 GameObject& GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
     GameObject& adopted = *child;
-    adopted._parent = this;
+    adopted.SetParentObject(this);
     _children.push_back(std::move(child));
     adopted._place = std::prev(_children.end());
     adopted.SetSceneRecursive(_scene);

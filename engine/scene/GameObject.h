@@ -166,6 +166,10 @@ private:
     void RecomputeActive(std::vector<GameObject*>& changed);
     // Sets the scene pointer of this subtree.
     void SetSceneRecursive(Scene* scene);
+    // Every change of the parent goes through here: the transform keeps the parent's.
+    void SetParentObject(GameObject* parent);
+    // Every write of the flag goes through here: the components keep a copy.
+    void SetActiveInHierarchy(bool active);
     bool IsAncestorOf(const GameObject& other) const;
 
     std::string _name;

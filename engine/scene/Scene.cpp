@@ -91,7 +91,7 @@ void Scene::DontDestroyOnLoad(GameObject& object) {
                         " is not a root object; only root objects are kept across loads.");
     }
     _keptRoot->_children.splice(_keptRoot->_children.end(), _root->_children, object._place);
-    object._parent = _keptRoot.get();
+    object.SetParentObject(_keptRoot.get());
 }
 
 // ---- Loading ----

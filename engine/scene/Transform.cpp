@@ -96,11 +96,6 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return affine.Unapply(world);
 }
 
-Transform* Transform::Parent() const {
-    GameObject* parent = GetGameObject()._parent;
-    return parent != nullptr && !parent->_hiddenRoot ? parent->_transform : nullptr;
-}
-
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     GameObject& self = GetGameObject();
     if (self._hiddenRoot) throw Exception("The scene's root holder cannot be re-parented.");
@@ -128,7 +123,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 worldScale = LossyScale();
 
     target->_children.splice(target->_children.end(), self._parent->_children, self._place);
-    self._parent = target;
+    self.SetParentObject(target);
 
     if (worldPositionStays) {
         SetPosition(worldPosition);

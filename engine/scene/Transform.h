@@ -44,7 +44,7 @@ public:
     Vector3 InverseTransformPoint(Vector3 world) const;
 
     // The parent, or null at the scene root (and for a template's root).
-    Transform* Parent() const;
+    Transform* Parent() const { return _parent; }
     // Moves the object under `parent` (null: the scene root), as its last child. With
     // worldPositionStays the world position, rotation and scale stay as they were, else the
     // local values do. Throws Engine::Exception for a parent inside the object itself, for a
@@ -70,6 +70,9 @@ private:
     Vector3 _localPosition;
     float _localRotation = 0.0f;
     Vector3 _localScale = Vector3::One();
+    // The parent object's transform, none under a scene's holder. Kept by the object: every
+    // world value walks these, and through the objects it was three blocks of memory a level.
+    Transform* _parent = nullptr;
 };
 
 }  // namespace Engine

@@ -30,7 +30,24 @@ Tweens::Tweens(Runtime& runtime) : _runtime(runtime) {
     _tweenHandler = runtime.Loop().AddHandler(FramePhase::Tweens, [this] { Advance(); });
 }
 
+ITicked::~ITicked() {
+    if (_tweens != nullptr) _tweens->DropTicker(*this);
+}
+
+void ITicked::IdleUntilAdded() noexcept {
+    if (_tweens != nullptr) _tweens->_tickers[_tickerSlot].Idle = true;
+}
+
+bool ITicked::ResumeTicks() noexcept {
+    if (_tweens == nullptr) return false;
+    _tweens->_tickers[_tickerSlot].Idle = false;
+    return true;
+}
+
 Tweens::~Tweens() {
+    for (const Ticker& ticker : _tickers) {
+        if (ticker.Ticked != nullptr) ticker.Ticked->_tweens = nullptr;
+    }
     RestoreShaken();
     _runtime.Loop().RemoveHandler(_inputHandler);
     _runtime.Loop().RemoveHandler(_tweenHandler);
@@ -184,17 +201,19 @@ void Tweens::Advance() {
     }
     offsets.clear();
     _offsets.swap(offsets);
+    // By index: a ticker may add others, which wait for the next frame.
     const std::size_t tickerCount = _tickers.size();
     for (std::size_t i = 0; i < tickerCount; ++i) {
-        Component* component = _tickers[i].Owner.TryGet();
-        if (component == nullptr) continue;
+        const Ticker ticker = _tickers[i];
+        if (ticker.Ticked == nullptr || ticker.Idle) continue;
         try {
-            _tickers[i].Ticked->Tick(deltaTime);
+            ticker.Ticked->Tick(deltaTime);
         } catch (...) {
-            Log::Error(component->Describe() + " failed to advance: " + DescribeException(std::current_exception()));
+            const std::string what = _tickers[i].Ticked != nullptr ? ticker.Owner->Describe() : "A ticked component";
+            Log::Error(what + " failed to advance: " + DescribeException(std::current_exception()));
         }
     }
-    std::erase_if(_tickers, [](const Ticker& ticker) { return !ticker.Owner.Exists(); });
+    DropGoneTickers();
     for (Tween& tween : _tweens) {
         if (tween.Done) Recycle(tween);
     }
@@ -263,10 +282,35 @@ bool Tweens::IsPlaying(TweenHandle tween) const {
 void Tweens::AddTicker(Component& component) {
     auto* ticked = dynamic_cast<ITicked*>(&component);
     if (ticked == nullptr) throw Exception(component.Describe() + " cannot be ticked: it does not implement ITicked.");
-    // A ticker stays on the list until it dies, so the flag never needs clearing.
-    if (ticked->_ticking) return;
-    ticked->_ticking = true;
-    _tickers.push_back({ObjectRef<Component>(component), ticked});
+    // A component is ticked by the first service it was added to, until it dies.
+    if (ticked->_tweens != nullptr) {
+        if (ticked->_tweens == this) _tickers[ticked->_tickerSlot].Idle = false;
+        return;
+    }
+    ticked->_tweens = this;
+    ticked->_tickerSlot = _tickers.size();
+    _tickers.push_back({ticked, &component});
+}
+
+void Tweens::DropTicker(ITicked& ticked) noexcept {
+    _tickers[ticked._tickerSlot].Ticked = nullptr;
+    ticked._tweens = nullptr;
+    ++_droppedTickers;
+}
+
+void Tweens::DropGoneTickers() {
+    if (_droppedTickers == 0) return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _tickers.size(); ++i) {
+        if (_tickers[i].Ticked == nullptr) continue;
+        if (kept != i) {
+            _tickers[kept] = _tickers[i];
+            _tickers[kept].Ticked->_tickerSlot = kept;
+        }
+        ++kept;
+    }
+    _tickers.resize(kept);
+    _droppedTickers = 0;
 }
 
 }  // namespace Engine

@@ -15,6 +15,7 @@ namespace Engine {
 class Component;
 class Runtime;
 class Transform;
+class Tweens;
 
 // Identifies one tween; the empty handle (Id 0) refers to none.
 struct TweenHandle {
@@ -33,16 +34,30 @@ struct ShakeSettings {
 };
 
 // Something advanced once per frame in the Tweens phase (animators, particle effects, damage
-// numbers, tween animation components), for as long as the component lives.
+// numbers, tween animation components), for as long as the component lives. Leaves the tween
+// service's list when it is destroyed.
 class ITicked {
 public:
-    virtual ~ITicked() = default;
+    ITicked() = default;
+    ITicked(const ITicked&) = delete;
+    ITicked& operator=(const ITicked&) = delete;
+    virtual ~ITicked();
     // `deltaTime`: scaled seconds of this frame.
     virtual void Tick(float deltaTime) = 0;
 
+protected:
+    // Called from Tick by a ticker with nothing to do until someone adds it again
+    // (Tweens::AddTicker, as its Play or Spawn does): it keeps its place in the order, and the
+    // frames in between do not touch it.
+    void IdleUntilAdded() noexcept;
+    // What adding again does for a ticker already on a list, without looking up the service:
+    // ends its idling. False when it is on no list (then it needs AddTicker).
+    bool ResumeTicks() noexcept;
+
 private:
     friend class Tweens;
-    bool _ticking = false;  // on the tween service's list, so adding again costs no search
+    Tweens* _tweens = nullptr;    // the service whose list holds this one, while it does
+    std::size_t _tickerSlot = 0;  // its place on that list
 };
 
 // The tween service (Runtime service). Tweens advance in the Tweens phase by the scaled frame
@@ -81,9 +96,10 @@ public:
     bool IsPlaying(TweenHandle tween) const;
     std::size_t Count() const { return _tweens.size(); }
 
-    // Ticks `component` (which must implement ITicked) every Tweens phase while it lives.
-    // Adding it again does nothing.
+    // Ticks `component` (which must implement ITicked) every Tweens phase while it lives, in
+    // the order first added. Adding it again only ends its idling (ITicked::IdleUntilAdded).
     void AddTicker(Component& component);
+    std::size_t TickerCount() const { return _tickers.size() - _droppedTickers; }
 
     // Shakes and particles draw from this seeded source, so runs can be replayed.
     void SetSeed(std::uint64_t seed) { _random = seed; }
@@ -133,11 +149,19 @@ private:
     std::uint64_t _nextId = 1;
     std::vector<Tween> _tweens;
     std::vector<Shaken> _shaken;
+    // The ticker says when it goes (null from then on) and when it idles, so the pass looks
+    // at nothing but this list for a ticker with nothing to do.
     struct Ticker {
-        ObjectRef<Component> Owner;
         ITicked* Ticked;
+        Component* Owner;
+        bool Idle = false;
     };
+    friend class ITicked;
+    void DropTicker(ITicked& ticked) noexcept;
+    void DropGoneTickers();
+
     std::vector<Ticker> _tickers;
+    std::size_t _droppedTickers = 0;
     // Kept across frames so a frame with completions or shakes allocates nothing.
     std::vector<std::function<void()>> _completed;
     std::vector<std::pair<ObjectRef<Transform>, Vector3>> _offsets;

@@ -210,10 +210,10 @@ Engine::Task<BattleStage::UnitSlot> BattleStage::CreateBoss(const Configs::BossF
 Engine::Task<> BattleStage::WatchEnemy(std::shared_ptr<Unit> unit, std::string rewardId, bool isBoss,
                                        Engine::CancellationToken stop) {
     try {
-        // The frame's own `unit` keeps it alive; the condition holds a plain pointer (see
-        // WaitForEmptyField).
-        const Unit* watched = unit.get();
-        co_await Engine::WaitWhile([watched] { return watched->ViewModel->IsAlive(); }, stop);
+        // The frame's own `unit` keeps its model alive; the condition holds a plain pointer (see
+        // WaitForEmptyField), to the model itself: asked every frame, one hop less.
+        const IUnitViewModel* watched = unit->ViewModel.get();
+        co_await Engine::WaitWhile([watched] { return watched->IsAlive(); }, stop);
         if (isBoss) {
             unit->DeInitialize();
             _gameField->Enemies().Remove(unit);

@@ -19,15 +19,14 @@ namespace Pellmar::GamePlay {
 
 namespace {
 
-// A frame wait that reports the model's stop as false instead of failing, so a stopped loop
-// ends quietly (a cancelled wait would count as a failure of the forgotten flow). After a false
-// resume the loop must not touch its model: it may be gone.
-template <class TAwaiter>
-class UntilStopped {
+// A delay that reports the model's stop as false instead of failing, so a stopped loop ends
+// quietly (a cancelled wait would count as a failure of the forgotten flow). After a false
+// resume the loop must not touch its model: it may be gone. It reads the loop's own token (which
+// lives in the loop's frame) rather than a copy: every copy is a count on the token's state.
+class DelayOrStop {
 public:
-    template <class... TArgs>
-    explicit UntilStopped(const Engine::CancellationToken& token, TArgs&&... args)
-        : _token(token), _inner(std::forward<TArgs>(args)..., token) {}
+    DelayOrStop(const Engine::CancellationToken& token, int milliseconds)
+        : _token(token), _inner(milliseconds, token) {}
 
     bool await_ready() { return _inner.await_ready(); }
     template <class TPromise>
@@ -44,14 +43,33 @@ public:
     }
 
 private:
-    Engine::CancellationToken _token;
-    TAwaiter _inner;
+    const Engine::CancellationToken& _token;
+    Engine::DelayAwaiter _inner;
+};
+
+// The next frame, or false once the model's stop is requested. The same as a next-frame wait
+// given the token: that one fails at the call when the token is already cancelled, and otherwise
+// resumes in the next pass in its turn whatever the token says. A wait without a token is never
+// polled, so the pass need not read the token's state of every waiting unit each frame; the
+// loop reads it once, when it runs anyway.
+class NextFrameOrStop {
+public:
+    explicit NextFrameOrStop(const Engine::CancellationToken& token) : _token(token) {}
+
+    bool await_ready() noexcept { return _token.IsCancellationRequested(); }
+    template <class TPromise>
+    void await_suspend(std::coroutine_handle<TPromise> handle) {
+        _inner.await_suspend(handle);
+    }
+    bool await_resume() const noexcept { return !_token.IsCancellationRequested(); }
+
+private:
+    const Engine::CancellationToken& _token;
+    Engine::NextFrameAwaiter _inner{Engine::CancellationToken::None()};
 };
 
 // Keep these waits in named locals: with GCC 12 a temporary awaiter awaited inside an if
 // condition was seen to resume a dead handle.
-using NextFrameOrStop = UntilStopped<Engine::NextFrameAwaiter>;
-using DelayOrStop = UntilStopped<Engine::DelayAwaiter>;
 
 // Clears the moving flag however the move ends.
 class MovingFlag {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "ProbeComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
 
 using namespace Engine;
 using SceneTest::Calls;
@@ -277,4 +279,72 @@ TEST_F(SceneLifecycle, ComponentsWithoutUpdateStillStartFirstAndLeaveTheOthersIn
     scene.CreateObject("R").AddComponent<StartOnly>();
     runtime.Step(FrameTime);
     EXPECT_EQ(TakeCalls(), (Strings{"R.OnEnable", "R.Start", "A.Update", "C.Update", "B.Update"}));
+}
+
+namespace {
+
+// Tells, in its OnEnable, what its object's later component answers at that moment.
+class SiblingWatcher : public Component {
+public:
+    Component* Sibling = nullptr;
+    bool SiblingActiveAtEnable = false;
+
+protected:
+    void OnEnable() override { SiblingActiveAtEnable = Sibling != nullptr && Sibling->IsActiveAndEnabled(); }
+};
+
+}  // namespace
+
+// The answer is the own flag and the object's place in the hierarchy, whatever hooks ran yet.
+TEST_F(SceneLifecycle, IsActiveAndEnabledFollowsTheOwnFlagAndEveryActiveParent) {
+    GameObject& root = scene.CreateObject("Root");
+    GameObject& child = root.CreateChild("Child");
+    GameObject& stash = scene.CreateObject("Stash");
+    stash.SetActive(false);
+    Probe& probe = child.AddComponent<Probe>();
+    Component& transform = child.GetTransform();
+    auto both = [&] { return std::pair(probe.IsActiveAndEnabled(), transform.IsActiveAndEnabled()); };
+    EXPECT_EQ(both(), std::pair(true, true));
+
+    root.SetActive(false);
+    EXPECT_EQ(both(), std::pair(false, false));
+    child.SetActive(false);
+    root.SetActive(true);
+    EXPECT_EQ(both(), std::pair(false, false));
+    child.SetActive(true);
+    probe.SetEnabled(false);
+    EXPECT_EQ(both(), std::pair(false, true));
+    probe.SetEnabled(true);
+
+    child.GetTransform().SetParent(&stash.GetTransform());
+    EXPECT_EQ(both(), std::pair(false, false));
+    // Added while its object is inactive.
+    Probe& late = child.AddComponent<Probe>();
+    EXPECT_FALSE(late.IsActiveAndEnabled());
+    child.GetTransform().SetParent(&root.GetTransform());
+    EXPECT_EQ(both(), std::pair(true, true));
+    EXPECT_TRUE(late.IsActiveAndEnabled());
+
+    // In a template and in its copies, inactive or not.
+    Template prefab{"Prefab"};
+    GameObject& part = prefab.Root().CreateChild("Part");
+    Probe& inTemplate = part.AddComponent<Probe>();
+    EXPECT_TRUE(inTemplate.IsActiveAndEnabled());
+    part.SetActive(false);
+    EXPECT_FALSE(inTemplate.IsActiveAndEnabled());
+    GameObject& copy = scene.Instantiate(prefab.Root());
+    Probe* copied = copy.GetComponentInChildren<Probe>(true);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_FALSE(copied->IsActiveAndEnabled());
+    copied->GetGameObject().SetActive(true);
+    EXPECT_TRUE(copied->IsActiveAndEnabled());
+
+    // While an activation runs its hooks, a component whose OnEnable is still to come already
+    // counts as active.
+    GameObject& pair = scene.CreateObject("Pair");
+    pair.SetActive(false);
+    auto& watcher = pair.AddComponent<SiblingWatcher>();
+    watcher.Sibling = &pair.AddComponent<Probe>();
+    pair.SetActive(true);
+    EXPECT_TRUE(watcher.SiblingActiveAtEnable);
 }

@@ -101,6 +101,35 @@ TEST(Transform, RejectsCyclesAndMovesBetweenWorlds) {
     EXPECT_THROW(prefab.Root().GetTransform().SetParent(&a.GetTransform()), Exception);
 }
 
+// The parent seen by world values follows every way an object changes place; the scene's own
+// holders never count as one.
+TEST(Transform, ParentFollowsEveryMove) {
+    Runtime runtime;
+    Scene& scene = runtime.Service<Scene>();
+    GameObject& a = scene.CreateObject("A");
+    a.GetTransform().SetLocalPosition({10, 0, 0});
+    GameObject& b = a.CreateChild("B");
+    GameObject& c = scene.CreateObject("C");
+    EXPECT_EQ(a.GetTransform().Parent(), nullptr);
+    EXPECT_EQ(b.GetTransform().Parent(), &a.GetTransform());
+
+    b.GetTransform().SetParent(&c.GetTransform(), false);
+    EXPECT_EQ(b.GetTransform().Parent(), &c.GetTransform());
+    ExpectNear(b.GetTransform().Position(), {0, 0, 0});
+    b.GetTransform().SetParent(nullptr, false);
+    EXPECT_EQ(b.GetTransform().Parent(), nullptr);
+    scene.DontDestroyOnLoad(b);
+    EXPECT_EQ(b.GetTransform().Parent(), nullptr);
+
+    Template prefab("Prefab");
+    GameObject& inside = prefab.Root().CreateChild("Inside");
+    EXPECT_EQ(inside.GetTransform().Parent(), &prefab.Root().GetTransform());
+    GameObject& copy = scene.Instantiate(prefab.Root(), a.GetTransform());
+    ASSERT_EQ(copy.GetTransform().Parent(), &a.GetTransform());
+    EXPECT_EQ(copy.GetTransform().GetChild(0).Parent(), &copy.GetTransform());
+    ExpectNear(copy.GetTransform().GetChild(0).Position(), {10, 0, 0});
+}
+
 TEST(Transform, SiblingIndexGetAndSet) {
     Runtime runtime;
     Scene& scene = runtime.Service<Scene>();

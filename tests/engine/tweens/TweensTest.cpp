@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
@@ -196,3 +200,96 @@ TEST_F(TweensTest, ValueTweenReportsEasedProgressAndEndsAtOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records its ticks into a shared log; idles when told to, and can act on others in its tick.
+class LoggingTicker : public Engine::Component, public Engine::ITicked {
+public:
+    std::vector<std::string>* Log = nullptr;
+    bool IdleNext = false;
+    std::function<void()> OnTick;
+
+    void Tick(float) override {
+        Log->push_back(GetGameObject().Name());
+        if (OnTick) OnTick();
+        if (IdleNext) {
+            IdleNext = false;
+            IdleUntilAdded();
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(TweensTest, TickersTickInTheOrderAddedAndIdleOrGoWithoutLosingIt) {
+    std::vector<std::string> log;
+    std::vector<LoggingTicker*> tickers;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        auto& ticker = scene.CreateObject(name).AddComponent<LoggingTicker>();
+        ticker.Log = &log;
+        tweens.AddTicker(ticker);
+        tickers.push_back(&ticker);
+    }
+    auto frame = [&] {
+        log.clear();
+        runtime.Step(0.25f);
+        return log;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Names{"a", "b", "c", "d"}));
+    EXPECT_EQ(tweens.TickerCount(), 4u);
+
+    // Idling skips it from the next frame on; adding it again brings it back in its old place.
+    tickers[1]->IdleNext = true;
+    EXPECT_EQ(frame(), (Names{"a", "b", "c", "d"}));
+    EXPECT_EQ(frame(), (Names{"a", "c", "d"}));
+    tweens.AddTicker(*tickers[1]);
+    EXPECT_EQ(frame(), (Names{"a", "b", "c", "d"}));
+
+    // Gone at the end of a frame: those left keep their order and places, idling and waking
+    // included, and one added during a pass joins behind them.
+    scene.Destroy(tickers[0]->GetGameObject());
+    EXPECT_EQ(frame(), (Names{"a", "b", "c", "d"}));
+    tickers[2]->IdleNext = true;
+    EXPECT_EQ(frame(), (Names{"b", "c", "d"}));
+    EXPECT_EQ(tweens.TickerCount(), 3u);
+    auto& late = scene.CreateObject("e").AddComponent<LoggingTicker>();
+    late.Log = &log;
+    tickers[1]->OnTick = [&] {
+        // Added during the pass: first ticks in the next frame.
+        tweens.AddTicker(late);
+        tickers[1]->OnTick = nullptr;
+    };
+    EXPECT_EQ(frame(), (Names{"b", "d"}));
+    tweens.AddTicker(*tickers[2]);
+    EXPECT_EQ(frame(), (Names{"b", "c", "d", "e"}));
+    EXPECT_EQ(tweens.TickerCount(), 4u);
+}
+
+// A component outlives neither the service nor the other way round: either may go first.
+TEST(TweensTickers, AComponentAndItsServiceMayGoInEitherOrder) {
+    std::vector<std::string> log;
+    {
+        Engine::Runtime runtime;
+        Engine::Scene& scene = runtime.Service<Engine::Scene>();
+        auto& tweens = runtime.Service<Engine::Tweens>();
+        auto& ticker = scene.CreateObject("early").AddComponent<LoggingTicker>();
+        ticker.Log = &log;
+        tweens.AddTicker(ticker);
+        scene.Destroy(ticker.GetGameObject());
+        runtime.Step(0.25f);
+        EXPECT_EQ(tweens.TickerCount(), 0u);
+    }
+    {
+        auto runtime = std::make_unique<Engine::Runtime>();
+        Engine::Scene& scene = runtime->Service<Engine::Scene>();
+        auto& ticker = scene.CreateObject("kept").AddComponent<LoggingTicker>();
+        ticker.Log = &log;
+        // The tween service is made after the scene, so it goes first at shutdown.
+        runtime->Service<Engine::Tweens>().AddTicker(ticker);
+        runtime->Step(0.25f);
+        runtime.reset();
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "kept"}));
+}
