@@ -33,6 +33,13 @@ std::vector<std::string> StatIds(const Player& player) {
     return ids;
 }
 
+// 10 soft, kamikaze bots at level 2, and upgrade tokens for it and for a shell not acquired yet.
+std::string WithUpgradeTokens() {
+    return std::string("{") + SixStats +
+           R"(,"money":{"soft":10},"acquired_properties":[{"id":"kamikaze_bots","value":2}],)"
+           R"("ability_upgrade_tokens":[{"id":"kamikaze_bots","value":3},{"id":"explosive_shell","value":1}]})";
+}
+
 }  // namespace
 
 TEST_F(PlayerRestore, FirstRunStartsFromTheDefaultRecordAndWritesNothing) {
@@ -324,10 +331,7 @@ TEST_F(PlayerUpdates, AFailedWriteIsLoggedAndTheNextUpdateWritesEverything) {
 }
 
 TEST_F(PlayerUpdates, ASnapshotWrittenOverAnEarlierRecordEqualsANewOne) {
-    WriteFile(folder.SaveFile(),
-              std::string("{") + SixStats +
-                  R"(,"money":{"soft":10},"acquired_properties":[{"id":"kamikaze_bots","value":2}],)"
-                  R"("ability_upgrade_tokens":[{"id":"kamikaze_bots","value":3},{"id":"explosive_shell","value":1}]})");
+    WriteFile(folder.SaveFile(), WithUpgradeTokens());
     Player& player = game.Start();
     // Written over: a new record, and one with other keys and longer lists than the player's.
     std::vector<Pellmar::MetaGame::PlayerTransferModel> kept(2);
@@ -364,10 +368,7 @@ TEST_F(PlayerUpdates, TheFixedSlotsAreSavedWhateverTheFileHeld) {
 }
 
 TEST_F(PlayerUpdates, DormantOperations) {
-    WriteFile(folder.SaveFile(),
-              std::string("{") + SixStats +
-                  R"(,"money":{"soft":10},"acquired_properties":[{"id":"kamikaze_bots","value":2}],)"
-                  R"("ability_upgrade_tokens":[{"id":"kamikaze_bots","value":3},{"id":"explosive_shell","value":1}]})");
+    WriteFile(folder.SaveFile(), WithUpgradeTokens());
     Player& player = game.Start();
     player.ApplyAbilityUpgradeTokens();
     EXPECT_EQ(player.AcquiredAbilities().At("kamikaze_bots")->Level().Value(), 5);
