@@ -212,13 +212,7 @@ GameObject& Scene::InstantiateAt(const GameObject& original, GameObject& parent,
         case Placement::KeepWorld: {
             transform.SetPosition(worldPosition);
             transform.SetRotation(worldRotation);
-            const Transform* newParent = transform.Parent();
-            const Vector3 parentScale = newParent != nullptr ? newParent->LossyScale() : Vector3::One();
-            Vector3 local = transform.LocalScale();
-            if (parentScale.X != 0.0f) local.X = worldScale.X / parentScale.X;
-            if (parentScale.Y != 0.0f) local.Y = worldScale.Y / parentScale.Y;
-            if (parentScale.Z != 0.0f) local.Z = worldScale.Z / parentScale.Z;
-            transform.SetLocalScale(local);
+            transform.SetLossyScale(worldScale);
             break;
         }
         case Placement::Explicit:

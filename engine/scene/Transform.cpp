@@ -80,6 +80,18 @@ void Transform::SetRotation(float degrees) {
     _localRotation = degrees - (parent != nullptr ? parent->Rotation() : 0.0f);
 }
 
+void Transform::SetLossyScale(Vector3 scale) {
+    const Transform* parent = Parent();
+    if (parent == nullptr) {
+        _localScale = scale;
+        return;
+    }
+    const Vector3 parentScale = parent->LossyScale();
+    if (parentScale.X != 0.0f) _localScale.X = scale.X / parentScale.X;
+    if (parentScale.Y != 0.0f) _localScale.Y = scale.Y / parentScale.Y;
+    if (parentScale.Z != 0.0f) _localScale.Z = scale.Z / parentScale.Z;
+}
+
 Vector3 Transform::LossyScale() const {
     Vector3 scale = _localScale;
     for (const Transform* p = Parent(); p != nullptr; p = p->Parent()) {
@@ -128,15 +140,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
-        const Transform* newParent = Parent();
-        if (newParent != nullptr) {
-            const Vector3 parentScale = newParent->LossyScale();
-            if (parentScale.X != 0.0f) _localScale.X = worldScale.X / parentScale.X;
-            if (parentScale.Y != 0.0f) _localScale.Y = worldScale.Y / parentScale.Y;
-            if (parentScale.Z != 0.0f) _localScale.Z = worldScale.Z / parentScale.Z;
-        } else {
-            _localScale = worldScale;
-        }
+        SetLossyScale(worldScale);
     }
 
     ScratchVector<GameObject*> changed;

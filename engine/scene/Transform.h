@@ -38,6 +38,8 @@ public:
     float Rotation() const;
     void SetRotation(float degrees);
     Vector3 LossyScale() const;
+    // The local scale that gives this world scale under the current parent, axis by axis.
+    void SetLossyScale(Vector3 scale);
 
     // From this transform's local space to world space, and back.
     Vector3 TransformPoint(Vector3 local) const;

@@ -9,24 +9,6 @@
 
 namespace Pellmar::UI {
 
-namespace {
-
-// As Scene::Instantiate keeping the world placement sets a new copy: the canvas may have been
-// scaled (a resized window) since the coin was made.
-void PlaceAsACopy(Engine::Transform& coin, const Engine::Transform& original) {
-    coin.SetRotation(original.Rotation());
-    const Engine::Vector3 worldScale = original.LossyScale();
-    const Engine::Transform* parent = coin.Parent();
-    const Engine::Vector3 parentScale = parent != nullptr ? parent->LossyScale() : Engine::Vector3::One();
-    Engine::Vector3 local = coin.LocalScale();
-    if (parentScale.X != 0.0f) local.X = worldScale.X / parentScale.X;
-    if (parentScale.Y != 0.0f) local.Y = worldScale.Y / parentScale.Y;
-    if (parentScale.Z != 0.0f) local.Z = worldScale.Z / parentScale.Z;
-    coin.SetLocalScale(local);
-}
-
-}  // namespace
-
 int CoinFlights::Emit(const CoinFlightParts& parts, float duration, Engine::Random& random) {
     Engine::Tweens& tweens = Engine::Runtime::Current().Service<Engine::Tweens>();
     tweens.AddTicker(*this);
@@ -77,7 +59,10 @@ Engine::GameObject& CoinFlights::TakeCoin(const CoinFlightParts& parts) {
         if (coin->Name() != parts.CoinPrefab->Name()) coin->SetName(parts.CoinPrefab->Name());
         Engine::Transform& transform = coin->GetTransform();
         transform.SetAsLastSibling();
-        PlaceAsACopy(transform, parts.CoinPrefab->GetTransform());
+        // As a new copy keeping the world placement: the canvas may have been scaled (a resized
+        // window) since the coin was made.
+        transform.SetRotation(parts.CoinPrefab->GetTransform().Rotation());
+        transform.SetLossyScale(parts.CoinPrefab->GetTransform().LossyScale());
         coin->SetActive(true);
         return *coin;
     }
