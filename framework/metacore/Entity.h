@@ -17,6 +17,20 @@ class DefaultEntityRepository;
 // The full dotted name of a class for messages ("Pellmar.MetaGame.Player").
 std::string FullTypeName(const std::type_info& type);
 
+namespace Detail {
+// `given` as a `Wanted`; throws Engine::Exception "Incorrect WHAT type provided. Provided: X,
+// expected: Y" when it is of another class.
+template <class Wanted, class Given>
+Wanted& CastOrThrow(Given& given, const char* what) {
+    auto* typed = dynamic_cast<Wanted*>(&given);
+    if (typed == nullptr) {
+        throw Engine::Exception(std::string("Incorrect ") + what + " type provided. Provided: " +
+                                FullTypeName(typeid(given)) + ", expected: " + FullTypeName(typeid(Wanted)));
+    }
+    return *typed;
+}
+}  // namespace Detail
+
 // A live model object kept in step with its saved record. Subclasses call FireUpdate after
 // each change that must be saved; the owning repository listens to Updated.
 class Entity {
@@ -58,34 +72,20 @@ public:
 
     // Throws Engine::Exception when the context is not a T2.
     void Construct(const EntityCreationContext& context) final {
-        const auto* typed = dynamic_cast<const T2*>(&context);
-        if (typed == nullptr) {
-            throw Engine::Exception("Incorrect creation context type provided. Provided: " +
-                                    FullTypeName(typeid(context)) + ", expected: " + FullTypeName(typeid(T2)));
-        }
-        Construct(*typed);
+        Construct(Detail::CastOrThrow<const T2>(context, "creation context"));
     }
 
     // Takes the record's id, then applies it. Throws Engine::Exception when it is not a T1.
     void ApplyUpdate(const TransferModel& model) final {
-        const auto* typed = dynamic_cast<const T1*>(&model);
-        if (typed == nullptr) {
-            throw Engine::Exception("Incorrect transfer model type provided. Provided: " + FullTypeName(typeid(model)) +
-                                    ", expected: " + FullTypeName(typeid(T1)));
-        }
-        _id = typed->Id;
-        ApplyUpdate(*typed);
+        const T1& typed = Detail::CastOrThrow<const T1>(model, "transfer model");
+        _id = typed.Id;
+        ApplyUpdate(typed);
     }
 
 protected:
     std::unique_ptr<TransferModel> ToTransferModelInternal() const final { return ExtractTransferModel(); }
     void ToTransferModelInternal(TransferModel& into) const final {
-        auto* typed = dynamic_cast<T1*>(&into);
-        if (typed == nullptr) {
-            throw Engine::Exception("Incorrect transfer model type provided. Provided: " + FullTypeName(typeid(into)) +
-                                    ", expected: " + FullTypeName(typeid(T1)));
-        }
-        RefreshTransferModel(*typed);
+        RefreshTransferModel(Detail::CastOrThrow<T1>(into, "transfer model"));
     }
 
     virtual void ApplyUpdate(const T1& model) = 0;
