@@ -14,14 +14,13 @@ RewardService::RewardService(std::shared_ptr<Orvelt::MetaCore::IStaticDataLocato
 
 void RewardService::ApplyReward(const std::string& rewardId) {
     std::shared_ptr<const Configs::RewardConfig> config = _rewardsRepository->Get(rewardId);
-    auto found = _configured.find(rewardId);
-    if (found == _configured.end() || found->second.Config != config) {
+    Configured& configured = _configured[rewardId];
+    if (configured.Config != config) {
         auto reward = std::make_shared<const ConfiguredReward>(*config);
-        if (found == _configured.end()) found = _configured.emplace(rewardId, Configured{}).first;
-        found->second = {std::move(config), std::move(reward)};
+        configured = {std::move(config), std::move(reward)};
     }
     // Held here: an applier may apply a reward again, and a reloaded table replace this one.
-    const std::shared_ptr<const ConfiguredReward> reward = found->second.Reward;
+    const std::shared_ptr<const ConfiguredReward> reward = configured.Reward;
     Apply(*reward);
 }
 
