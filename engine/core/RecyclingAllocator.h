@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace Engine {
+
+// Memory for the small objects that come and go all game long (a unit's models and views, their
+// handler lists, cancellation states and short lists): a freed block is kept on the freeing
+// thread, by size class, and handed out again by the next allocation of that class, so play that
+// repeats itself allocates nothing once its blocks are warm. A thread keeps at most as many
+// blocks as it ever had in use at once and gives them back to the heap when it ends. Larger
+// blocks go straight to the heap.
+namespace BlockRecycler {
+
+// The largest block kept for reuse; larger ones come from and go to the heap.
+inline constexpr std::size_t LargestKeptBlock = 1024;
+
+// A block of at least `size` bytes, aligned for any ordinary type. Throws std::bad_alloc.
+void* Allocate(std::size_t size);
+// Takes back a block from Allocate(size), with the same size.
+void Deallocate(void* block, std::size_t size) noexcept;
+// The blocks this thread keeps for reuse.
+std::size_t KeptBlocks() noexcept;
+
+}  // namespace BlockRecycler
+
+// A standard allocator over BlockRecycler, for std::allocate_shared and the containers.
+template <class T>
+class RecyclingAllocator {
+public:
+    using value_type = T;
+
+    RecyclingAllocator() noexcept = default;
+    template <class U>
+    RecyclingAllocator(const RecyclingAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t count) {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "Recycled blocks have the default alignment.");
+        if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(BlockRecycler::Allocate(count * sizeof(T)));
+    }
+    void deallocate(T* block, std::size_t count) noexcept { BlockRecycler::Deallocate(block, count * sizeof(T)); }
+
+    template <class U>
+    bool operator==(const RecyclingAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+// std::make_shared with the object and its count in one recycled block.
+template <class T, class... Args>
+std::shared_ptr<T> MakeRecycled(Args&&... args) {
+    return std::allocate_shared<T>(RecyclingAllocator<T>(), std::forward<Args>(args)...);
+}
+
+}  // namespace Engine
