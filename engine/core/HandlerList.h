@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Exception.h"
+#include "engine/core/RecyclingAllocator.h"
 
 namespace Engine {
 
@@ -28,7 +29,8 @@ class HandlerList;
 // not called after its removal. A removed handler's callable (with its captures) lives until
 // the raises holding it end, so a handler may remove itself or destroy the list's owner. An
 // exception from a handler leaves the raise at once. The list is copied only when it changes
-// while a raise reads it, so raising allocates nothing.
+// while a raise reads it, so raising allocates nothing; the list and its entries live in
+// recycled memory, so adding handlers where others were removed allocates nothing either.
 template <class R, class... Args>
 class HandlerList<R(Args...)> {
 public:
@@ -40,9 +42,9 @@ public:
     // Adds `handler` after the others. Throws Engine::Exception for an empty handler.
     EventHandlerId Add(Handler handler) {
         if (!handler) throw Exception("Can't add an empty event handler.");
-        if (!_state) _state = std::make_shared<State>();
+        if (!_state) _state = MakeRecycled<State>();
         const EventHandlerId id = _nextId++;
-        _state->Writable().push_back(std::make_shared<Entry>(Entry{id, std::move(handler), false}));
+        _state->Writable().push_back(MakeRecycled<Entry>(Entry{id, std::move(handler), false}));
         return id;
     }
 
@@ -124,15 +126,15 @@ private:
         // Set on removal, so a raise that already holds the entry skips it.
         bool Removed;
     };
-    using List = std::vector<std::shared_ptr<Entry>>;
+    using List = std::vector<std::shared_ptr<Entry>, RecyclingAllocator<std::shared_ptr<Entry>>>;
 
     // Behind a shared_ptr so a Link can tell whether the list is still there.
     struct State {
-        std::shared_ptr<List> Entries = std::make_shared<List>();
+        std::shared_ptr<List> Entries = MakeRecycled<List>();
 
         // The list to change: copied first when a raise is still reading the current one.
         List& Writable() {
-            if (Entries.use_count() > 1) Entries = std::make_shared<List>(*Entries);
+            if (Entries.use_count() > 1) Entries = MakeRecycled<List>(*Entries);
             return *Entries;
         }
 

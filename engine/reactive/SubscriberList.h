@@ -8,6 +8,7 @@
 #include "engine/core/Disposable.h"
 #include "engine/core/Exception.h"
 #include "engine/core/HandlerList.h"
+#include "engine/core/RecyclingAllocator.h"
 
 namespace Engine::Detail {
 
@@ -58,6 +59,10 @@ private:
         explicit Subscription(typename Handlers::Link link) : _link(std::move(link)) {}
         ~Subscription() override { Dispose(); }
         void Dispose() override { _link.Remove(); }
+
+        // Views subscribe anew for every unit they show: the handle's block is recycled.
+        static void* operator new(std::size_t size) { return BlockRecycler::Allocate(size); }
+        static void operator delete(void* block, std::size_t size) noexcept { BlockRecycler::Deallocate(block, size); }
 
     private:
         typename Handlers::Link _link;

@@ -1,5 +1,7 @@
 #include "engine/tasks/Cancellation.h"
 
+#include "engine/core/RecyclingAllocator.h"
+
 #include <exception>
 #include <utility>
 
@@ -47,7 +49,7 @@ void CancellationRegistration::Dispose() noexcept {
     _id = 0;
 }
 
-CancellationSource::CancellationSource() : _state(std::make_shared<detail::CancellationState>()) {}
+CancellationSource::CancellationSource() : _state(MakeRecycled<detail::CancellationState>()) {}
 
 void CancellationSource::Cancel() {
     if (!_state || _state->Cancelled) return;
