@@ -6,6 +6,7 @@
 
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
@@ -266,7 +267,8 @@ void Tweens::Kill(TweenHandle tween, bool complete) {
 }
 
 std::size_t Tweens::KillTweensOf(const Object& target, bool complete) {
-    std::vector<std::uint64_t> ids;
+    // Every unit leaving the field asks; a removal's callback may ask again, so each call has its own.
+    std::vector<std::uint64_t, RecyclingAllocator<std::uint64_t>> ids;
     for (const Tween& tween : _tweens) {
         if (tween.Done) continue;
         if (tween.Owner.TryGet() == &target || tween.Target.TryGet() == &target) ids.push_back(tween.Id);

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "engine/core/Exception.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/types/TypeRegistry.h"
 #include "framework/mvvm/CastErrors.h"
 #include "framework/mvvm/IViewLogic.h"
@@ -29,7 +30,8 @@ struct ViewLogicType {
                                         ": it is abstract, has no parameterless constructor or is no view logic.");
             };
         } else {
-            type.Make = [] { return std::shared_ptr<IViewLogic>(std::make_shared<T>()); };
+            // A view logic lives for one life of its view: its block is recycled.
+            type.Make = [] { return std::shared_ptr<IViewLogic>(Engine::MakeRecycled<T>()); };
         }
         return type;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Disposable.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/tasks/Awaitables.h"
 #include "framework/mvvm/CastErrors.h"
 #include "framework/mvvm/ILayoutFactory.h"
@@ -150,8 +151,10 @@ protected:
 
     std::shared_ptr<TViewModel> ViewModel;
     Engine::ObjectRef<TLayout> Layout;
-    // What DeInitialize disposes, in order. Never replaced; kept after DeInitialize.
-    std::vector<std::unique_ptr<Engine::IDisposable>> Disposables;
+    // What DeInitialize disposes, in order. Never replaced; kept after DeInitialize. In recycled
+    // memory: a view logic is made for every unit shown.
+    std::vector<std::unique_ptr<Engine::IDisposable>, Engine::RecyclingAllocator<std::unique_ptr<Engine::IDisposable>>>
+        Disposables;
 
 private:
     std::shared_ptr<TViewModel> Cast(const std::shared_ptr<IViewModel>& viewModel) const {

@@ -3,6 +3,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/core/RecyclingAllocator.h"
+
 #include "framework/mvvm/ILayoutFactory.h"
 #include "framework/pooling/PoolContracts.h"
 
@@ -33,7 +35,10 @@ public:
 private:
     const std::shared_ptr<Orvelt::Pooling::IPool<Engine::GameObject>> _pool;
     // The instance behind each layout handed out and not yet released, by the layout's identity.
-    using HandedOut = std::unordered_map<const void*, Engine::ObjectRef<Engine::GameObject>>;
+    // Every unit shown adds one and takes it out again: the entries are recycled.
+    using HandedOut = std::unordered_map<
+        const void*, Engine::ObjectRef<Engine::GameObject>, std::hash<const void*>, std::equal_to<const void*>,
+        Engine::RecyclingAllocator<std::pair<const void* const, Engine::ObjectRef<Engine::GameObject>>>>;
     const std::shared_ptr<HandedOut> _handedOut = std::make_shared<HandedOut>();
 };
 

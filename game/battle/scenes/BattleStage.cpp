@@ -8,6 +8,7 @@
 #include "engine/tasks/CheckedAwait.h"
 #include "engine/tasks/FireAndForget.h"
 #include "engine/tasks/OperationCanceledException.h"
+#include "engine/tasks/RecycledTaskList.h"
 #include "framework/mvvm/ILayoutFactory.h"
 #include "framework/mvvm/IViewLogicFactory.h"
 #include "game/battle/IAbilityRunner.h"
@@ -88,15 +89,15 @@ Engine::Task<> BattleStage::RunWave(const Configs::Wave& wave) {
     const Engine::CancellationToken stop = _stop.Token();
     // A unit that dies before the wave is done is still in this list and still gets the later
     // steps; its model ignores moves once it is dead.
-    std::vector<UnitSlot> pairs = co_await CheckedAwait(CreateWave(wave), stop);
+    UnitSlots pairs = co_await CheckedAwait(CreateWave(wave), stop);
     for (const UnitSlot& pair : pairs) pair.first->ViewModel->AllowAttack(false);
-    std::vector<Engine::Task<>> initializing;
+    Engine::RecycledTaskList initializing;
     initializing.reserve(pairs.size());
     for (const UnitSlot& pair : pairs) initializing.push_back(pair.first->Initialize());
     co_await CheckedAwait(Engine::WhenAll(std::move(initializing)), stop);
     co_await CheckedAwait(MoveScene(), stop);
     for (const UnitSlot& pair : pairs) pair.first->ViewModel->AllowAttack(true);
-    std::vector<Engine::Task<>> approaching;
+    Engine::RecycledTaskList approaching;
     approaching.reserve(pairs.size());
     for (const UnitSlot& pair : pairs) {
         approaching.push_back(_rules.Approach(*pair.first->ViewModel, pair.second->Position().Position()));
@@ -136,7 +137,7 @@ Engine::Task<> BattleStage::MoveScene() {
     const std::shared_ptr<Unit> hero = _gameField->Player().Value();
     if (!hero) throw Engine::Exception("The scene cannot move without a hero on the field.");
     Slot& slot = HeroSlot();
-    std::vector<Engine::Task<>> moves;
+    Engine::RecycledTaskList moves;
     moves.reserve(2);
     moves.push_back(MoveHero(hero->ViewModel, slot.ForwardShiftPosition().Position(), slot.Position().Position()));
     moves.push_back(
@@ -155,11 +156,12 @@ Engine::Task<> BattleStage::MoveHero(std::shared_ptr<IUnitViewModel> hero, Engin
 Engine::Task<std::shared_ptr<BattleStage::Unit>> BattleStage::CreateUnit(std::shared_ptr<IStatsProvider> statsProvider,
                                                                          std::string layoutKey, bool isPlayer) {
     const Engine::CancellationToken stop = _stop.Token();
-    auto viewModel = std::make_shared<UnitViewModel>(std::move(statsProvider), *_gameField, isPlayer);
+    // A unit's objects are made for every unit of every wave: their blocks are recycled.
+    auto viewModel = Engine::MakeRecycled<UnitViewModel>(std::move(statsProvider), *_gameField, isPlayer);
     Engine::ObjectRef<Orvelt::MVVM::Layout> layout =
         co_await CheckedAwait(_layoutFactory->Get(std::move(layoutKey)), stop);
     std::shared_ptr<UnitViewLogic> viewLogic = _viewLogicFactory->Create<UnitViewLogic>(viewModel, layout);
-    co_return std::make_shared<Unit>(viewModel, viewLogic);
+    co_return Engine::MakeRecycled<Unit>(viewModel, viewLogic);
 }
 
 Engine::Task<std::shared_ptr<BattleStage::Unit>> BattleStage::CreatePlayer(Engine::ObjectRef<Slot> slot) {
@@ -177,15 +179,16 @@ Engine::Task<std::shared_ptr<BattleStage::Unit>> BattleStage::CreatePlayer(Engin
 Engine::Task<std::shared_ptr<BattleStage::Unit>> BattleStage::CreateEnemy(const Configs::UnitConfig& config,
                                                                           Engine::ObjectRef<Slot> slot) {
     const Engine::CancellationToken stop = _stop.Token();
-    const std::shared_ptr<IStatsProvider> stats = std::make_shared<UnitStatsProvider>(config);
+    const std::shared_ptr<IStatsProvider> stats = Engine::MakeRecycled<UnitStatsProvider>(config);
     std::shared_ptr<Unit> unit = co_await CheckedAwait(CreateUnit(stats, config.SkinId, false), stop);
     ViewOf(*unit).SetLayoutParent(&slot->GetTransform(), slot->StartPosition().LocalPosition());
     co_return unit;
 }
 
-Engine::Task<std::vector<BattleStage::UnitSlot>> BattleStage::CreateWave(const Configs::Wave& wave) {
+Engine::Task<BattleStage::UnitSlots> BattleStage::CreateWave(const Configs::Wave& wave) {
     const Engine::CancellationToken stop = _stop.Token();
-    std::vector<UnitSlot> pairs;
+    UnitSlots pairs;
+    pairs.reserve(wave.EnemySlotPairs.size());
     for (const Configs::EnemySlotPair& pair : wave.EnemySlotPairs) {
         const Configs::UnitConfig& config = EnemyConfig(pair.EnemyId);
         const Engine::ObjectRef<Slot> slot(EnemySlot(pair.SlotId));

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/ObjectRef.h"
 #include "engine/tasks/Cancellation.h"
@@ -105,6 +106,8 @@ public:
 
 private:
     using UnitSlot = std::pair<std::shared_ptr<Unit>, Engine::ObjectRef<Slot>>;
+    // A wave's units; made for every wave, so in recycled memory.
+    using UnitSlots = std::vector<UnitSlot, Engine::RecyclingAllocator<UnitSlot>>;
 
     Engine::Task<> RunBattle();
     Engine::Task<> RunWave(const Configs::Wave& wave);
@@ -115,7 +118,7 @@ private:
                                                    bool isPlayer);
     Engine::Task<std::shared_ptr<Unit>> CreatePlayer(Engine::ObjectRef<Slot> slot);
     Engine::Task<std::shared_ptr<Unit>> CreateEnemy(const Configs::UnitConfig& config, Engine::ObjectRef<Slot> slot);
-    Engine::Task<std::vector<UnitSlot>> CreateWave(const Configs::Wave& wave);
+    Engine::Task<UnitSlots> CreateWave(const Configs::Wave& wave);
     Engine::Task<UnitSlot> CreateBoss(const Configs::BossFight& bossFight);
     Engine::Task<> WatchEnemy(std::shared_ptr<Unit> unit, std::string rewardId, bool isBoss,
                               Engine::CancellationToken stop);

@@ -67,7 +67,7 @@ void UnitViewLogic::DeInitializeInternal() {
     if (_moveCancellationTokenSource) _moveCancellationTokenSource->Cancel();
     _life.Cancel();
     _highlights.clear();
-    std::vector<Bullet> bullets;
+    Bullets bullets;
     bullets.swap(_bullets);
     for (const Bullet& bullet : bullets) {
         // Hidden between flights; the pool hands out what it is given back as it is.
@@ -277,7 +277,7 @@ bool UnitViewLogic::AdvancePictures(float deltaTime, std::uint64_t frame) {
 
 Engine::CancellationToken UnitViewLogic::BeginMove() {
     if (_moveCancellationTokenSource) _moveCancellationTokenSource->Cancel();
-    _moveCancellationTokenSource = std::make_shared<Engine::CancellationSource>();
+    _moveCancellationTokenSource = Engine::MakeRecycled<Engine::CancellationSource>();
     return _moveCancellationTokenSource->Token();
 }
 

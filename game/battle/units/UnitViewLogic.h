@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/ObjectRef.h"
 #include "engine/tasks/Cancellation.h"
@@ -92,7 +93,7 @@ private:
         std::uint64_t StartFrame = 0;
         double ElapsedSeconds = 0.0;
     };
-    std::vector<HighlightEnd> _highlights;
+    std::vector<HighlightEnd, Engine::RecyclingAllocator<HighlightEnd>> _highlights;
     int _highlightMilliseconds = 0;
 
     // The bullets this view holds from the pool until de-initialisation.
@@ -104,7 +105,8 @@ private:
         Engine::Vector3 End;
         float Elapsed = 0.0f;
     };
-    std::vector<Bullet> _bullets;
+    using Bullets = std::vector<Bullet, Engine::RecyclingAllocator<Bullet>>;
+    Bullets _bullets;
     bool _picturesRunning = false;  // on UnitPictures' list
 
     Engine::EventHandlerId _damageReceivedHandler = 0;

@@ -10,6 +10,7 @@
 #include "engine/tasks/CompletionSource.h"
 #include "engine/tasks/FireAndForget.h"
 #include "engine/tasks/Progress.h"
+#include "engine/tasks/RecycledTaskList.h"
 
 using namespace Engine;
 
@@ -28,39 +29,45 @@ Task<> FailAfter(int milliseconds, std::string message) {
 
 }  // namespace
 
-TEST_F(TaskCombinators, WhenAllWaitsForEveryMemberThenReportsTheFirstFailureInListOrder) {
+// Both lists WhenAll takes: the plain one and the one in recycled memory behave alike.
+template <class List>
+struct WhenAllOver : TaskCombinators {};
+using TaskLists = ::testing::Types<std::vector<Task<>>, RecycledTaskList>;
+TYPED_TEST_SUITE(WhenAllOver, TaskLists);
+
+TYPED_TEST(WhenAllOver, WaitsForEveryMemberThenReportsTheFirstFailureInListOrder) {
     std::vector<std::string> finished;
     auto member = [&](std::string name, int milliseconds) -> Task<> {
         co_await Delay(milliseconds);
         finished.push_back(name);
     };
-    std::vector<Task<>> tasks;
+    TypeParam tasks;
     tasks.push_back(member("slow", 1000));
     tasks.push_back(FailAfter(750, "second fails"));
     tasks.push_back(FailAfter(250, "third fails first"));
     tasks.push_back(member("fast", 250));
     Task<> all = WhenAll(std::move(tasks));
-    Step(3);
+    this->Step(3);
     EXPECT_FALSE(all.IsCompleted()) << "still waits for the slow member after the failures";
-    Step();
+    this->Step();
     EXPECT_EQ(finished, (std::vector<std::string>{"fast", "slow"}));
     ASSERT_TRUE(all.IsFaulted());
     EXPECT_EQ(DescribeException(all.Exception()), "second fails");
-    EXPECT_EQ(scheduler.UnobservedFailureCount(), 0u) << "WhenAll observed every member";
+    EXPECT_EQ(this->scheduler.UnobservedFailureCount(), 0u) << "WhenAll observed every member";
 }
 
-TEST_F(TaskCombinators, WhenAllEdgeCases) {
-    EXPECT_TRUE(WhenAll({}).IsCompletedSuccessfully());
+TYPED_TEST(WhenAllOver, EdgeCases) {
+    EXPECT_TRUE(WhenAll(TypeParam{}).IsCompletedSuccessfully());
 
-    std::vector<Task<>> done;
+    TypeParam done;
     done.push_back(CompletedTask());
     done.push_back(Delay(0));
     Task<> all = WhenAll(std::move(done));
     EXPECT_FALSE(all.IsCompleted());
-    Step();
+    this->Step();
     EXPECT_TRUE(all.IsCompletedSuccessfully());
 
-    std::vector<Task<>> withEmpty;
+    TypeParam withEmpty;
     withEmpty.emplace_back();
     Task<> broken = WhenAll(std::move(withEmpty));
     EXPECT_EQ(DescribeException(broken.Exception()), "Awaited an empty task.");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "engine/core/Exception.h"
 #include "engine/core/Random.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/tasks/FireAndForget.h"
 #include "game/battle/units/UnitViewModel.h"
 #include "support/BattleHarness.h"
@@ -572,6 +574,59 @@ TEST(UnitViewModelLifecycle, InitializeRunsOnceAndNothingRunsBeforeIt) {
     duel.enemy->Initialize();
     EXPECT_THROW(duel.enemy->Initialize(), Engine::Exception);
     EXPECT_THROW(UnitViewModel(nullptr, duel.field, false), Engine::Exception);
+}
+
+// Units are made in recycled memory: a model made in the block of one that lived, struck, died
+// and was dropped starts as a new one does, and goes on as one.
+TEST(UnitViewModelLifecycle, AModelInADeadModelsBlockStartsAndStrikesAsAFreshOne) {
+    Duel duel;
+    const void* block = nullptr;
+    {
+        const auto used = Engine::MakeRecycled<UnitViewModel>(duel.enemyStats, duel.field, false);
+        used->AllowAttack(true);
+        used->Initialize();
+        duel.harness.Step(6);
+        ASSERT_LT(duel.hero->HitPoints().Value(), 1000.0f) << "the first unit struck";
+        used->ReceiveDamage(1000.0f);
+        used->DeInitialize();
+        block = used.get();
+    }
+    duel.harness.Step(2);
+    const float heroHitPoints = duel.hero->HitPoints().Value();
+    const auto reused = Engine::MakeRecycled<UnitViewModel>(duel.enemyStats, duel.field, false);
+    ASSERT_EQ(reused.get(), block) << "the test needs the dead unit's block";
+    const auto fresh = std::make_shared<UnitViewModel>(duel.enemyStats, duel.field, false);
+
+    struct State {
+        const char* Name;
+        std::function<std::string(UnitViewModel&)> Read;
+    };
+    const State states[] = {
+        {"hit points", [](UnitViewModel& m) { return std::to_string(m.HitPoints().Value()); }},
+        {"full hit points", [](UnitViewModel& m) { return std::to_string(m.FullHitPoints().Value()); }},
+        {"alive", [](UnitViewModel& m) { return std::to_string(m.IsAlive()); }},
+        {"target", [](UnitViewModel& m) { return std::to_string(m.Target() != nullptr); }},
+        {"handlers",
+         [](UnitViewModel& m) {
+             return std::to_string(m.DamageReceived().Count()) + std::to_string(m.DamageDealt().Count()) +
+                    std::to_string(m.Die().Count()) + std::to_string(m.MovingRequested().Count()) +
+                    std::to_string(m.MovingWithSpeedRequested().Count()) + std::to_string(m.CenterRequested().Count());
+         }},
+    };
+    for (const State& state : states) EXPECT_EQ(state.Read(*reused), state.Read(*fresh)) << state.Name;
+
+    // Not yet allowed to attack, as a new unit; then both strike in one rhythm.
+    UnitRecorder reusedRecord(reused, duel.harness);
+    UnitRecorder freshRecord(fresh, duel.harness);
+    reused->Initialize();
+    fresh->Initialize();
+    duel.harness.Step(3);
+    EXPECT_EQ(duel.hero->HitPoints().Value(), heroHitPoints);
+    reused->AllowAttack(true);
+    fresh->AllowAttack(true);
+    duel.harness.Step(8);
+    EXPECT_FALSE(reusedRecord.FramesOf("DamageDealt").empty());
+    EXPECT_EQ(reusedRecord.FramesOf("DamageDealt"), freshRecord.FramesOf("DamageDealt"));
 }
 
 }  // namespace
