@@ -11,7 +11,11 @@ void SimpleUnitLayout::DescribeFields(Engine::FieldTable<SimpleUnitLayout> field
 }
 
 Engine::Task<> SimpleUnitLayout::OnInitializeInternal() {
-    _animator = std::make_unique<EngineAnimatorAdapter>(_engineAnimator);
+    // A pooled layout serves unit after unit: its adapter is made again only for another animator.
+    if (!_animator || _adapted.Identity() != _engineAnimator.Identity()) {
+        _animator = std::make_unique<EngineAnimatorAdapter>(_engineAnimator);
+        _adapted = _engineAnimator;
+    }
     co_return;
 }
 

@@ -21,12 +21,15 @@ public:
     IAnimator* Animator() const override { return _animator.get(); }
 
 protected:
-    // Puts a new adapter over EngineAnimator in place of the last use's; completes at once.
+    // Puts an adapter over EngineAnimator in place of the last use's (the last use's own when it
+    // was made over the same animator: the adapter keeps nothing else); completes at once.
     Engine::Task<> OnInitializeInternal() override;
 
 private:
     Engine::ObjectRef<Engine::Animator> _engineAnimator;
     std::unique_ptr<IAnimator> _animator;
+    // The animator _animator was made over.
+    Engine::ObjectRef<Engine::Animator> _adapted;
 };
 
 }  // namespace Pellmar::GamePlay

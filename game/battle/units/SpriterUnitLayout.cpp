@@ -40,6 +40,9 @@ Engine::Task<> SpriterUnitLayout::OnInitializeInternal() {
             throw Engine::Exception("The unit layout '" + name + "' was destroyed while waiting for its skeleton.");
     }
 
+    // A pooled layout serves unit after unit: the adapter is made again only when what it was
+    // made over has changed.
+    if (AdaptedTo(skeleton)) co_return;
     std::map<std::string, std::string> animationsMap;
     for (const AnimationsNamesPair& pair : _animationsNamesPairs) {
         if (!animationsMap.emplace(pair.Name, pair.AnimatorName).second)
@@ -47,6 +50,19 @@ Engine::Task<> SpriterUnitLayout::OnInitializeInternal() {
                                     pair.Name + "\" twice.");
     }
     _animator = std::make_unique<SpriterAnimationAdapter>(skeleton, std::move(animationsMap));
+    _adaptedSkeleton = skeleton;
+    _adaptedPairs = _animationsNamesPairs;
+}
+
+bool SpriterUnitLayout::AdaptedTo(const Engine::ObjectRef<Engine::SkeletonAnimation>& skeleton) const {
+    if (!_animator || _adaptedSkeleton.Identity() != skeleton.Identity()) return false;
+    if (_adaptedPairs.size() != _animationsNamesPairs.size()) return false;
+    for (std::size_t i = 0; i < _adaptedPairs.size(); ++i) {
+        if (_adaptedPairs[i].Name != _animationsNamesPairs[i].Name ||
+            _adaptedPairs[i].AnimatorName != _animationsNamesPairs[i].AnimatorName)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace Pellmar::GamePlay

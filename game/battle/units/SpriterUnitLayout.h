@@ -37,7 +37,8 @@ public:
 
 protected:
     // Waits frame by frame for the skeleton's animator, then puts a new adapter with a fresh
-    // name map in place of the last use's. Fails with Engine::Exception when there is no
+    // name map in place of the last use's (keeps the last use's when it was made over the same
+    // skeleton and names: the adapter keeps nothing else). Fails with Engine::Exception when there is no
     // skeleton, when it has made no animator within AnimatorWaitFrameLimit frames, when the
     // layout is destroyed meanwhile, or when a Name is listed twice.
     Engine::Task<> OnInitializeInternal() override;
@@ -46,6 +47,11 @@ private:
     Engine::ObjectRef<Engine::SkeletonAnimation> _spriterBehaviour;
     std::vector<AnimationsNamesPair> _animationsNamesPairs;
     std::unique_ptr<IAnimator> _animator;
+    // The skeleton and names _animator was made over.
+    Engine::ObjectRef<Engine::SkeletonAnimation> _adaptedSkeleton;
+    std::vector<AnimationsNamesPair> _adaptedPairs;
+
+    bool AdaptedTo(const Engine::ObjectRef<Engine::SkeletonAnimation>& skeleton) const;
 };
 
 }  // namespace Pellmar::GamePlay

@@ -65,7 +65,9 @@ TEST_F(SpriterUnit, PlaysTheViewsStatesByTheirSkeletonNames) {
     EXPECT_EQ(Playing(*view), "boss_fall");
 }
 
-TEST_F(SpriterUnit, EveryInitialisationBuildsANewAnimator) {
+// The pooled layout serves one unit after another: the next unit gets the same animator over
+// the same skeleton and names, and it plays them as the first one did.
+TEST_F(SpriterUnit, TheNextUseKeepsTheAnimatorAndPlaysTheSameNames) {
     AddTemplate("boss", SkeletalUnitJson(FourStates));
     Build();
     auto view = MakeView("boss", std::make_shared<ScriptedUnit>());
@@ -75,11 +77,16 @@ TEST_F(SpriterUnit, EveryInitialisationBuildsANewAnimator) {
     ASSERT_NE(first, nullptr);
     view->DeInitialize();
 
-    auto again = MakeView("boss", std::make_shared<ScriptedUnit>());
+    auto model = std::make_shared<ScriptedUnit>();
+    auto again = MakeView("boss", model);
     ASSERT_EQ(&again->UnitLayout(), &layout);
     Initialize(*again);
-    EXPECT_NE(layout.Animator(), nullptr);
-    EXPECT_NE(layout.Animator(), first);
+    EXPECT_EQ(layout.Animator(), first);
+    EXPECT_EQ(Playing(*again), "boss_idle");
+    model->Strike(5.0f, model);
+    EXPECT_EQ(Playing(*again), "boss_smash");
+    model->ReceiveDamage(1000.0f);
+    EXPECT_EQ(Playing(*again), "boss_fall");
 }
 
 TEST_F(SpriterUnit, ANameListedTwiceFailsTheInitialisation) {
