@@ -13,7 +13,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/tasks/Awaitables.h"
 #include "engine/tasks/FireAndForget.h"
-#include "engine/tasks/OperationCanceledException.h"
 
 namespace Pellmar::GamePlay {
 
@@ -23,6 +22,8 @@ namespace {
 // quietly (a cancelled wait would count as a failure of the forgotten flow). After a false
 // resume the loop must not touch its model: it may be gone. It reads the loop's own token (which
 // lives in the loop's frame) rather than a copy: every copy is a count on the token's state.
+// The delay fails only for a cancelled token, so that is asked first: every dead unit's loop
+// ends here, and a thrown cancellation costs allocations.
 class DelayOrStop {
 public:
     DelayOrStop(const Engine::CancellationToken& token, int milliseconds)
@@ -34,12 +35,9 @@ public:
         _inner.await_suspend(handle);
     }
     bool await_resume() {
-        try {
-            _inner.await_resume();
-        } catch (const Engine::OperationCanceledException&) {
-            return false;
-        }
-        return !_token.IsCancellationRequested();
+        if (_token.IsCancellationRequested()) return false;
+        _inner.await_resume();
+        return true;
     }
 
 private:
