@@ -10,7 +10,9 @@ namespace Engine::detail {
 // that frees it, a list never holds more blocks than its thread had live at its peak, and a
 // thread's lists are released when it ends. Bigger frames, and every frame in the sanitizer
 // build (so a use after free of a frame is still caught), use the global allocator.
-inline constexpr std::size_t FrameSizeStep = 64;
+// Steps as fine as the alignment: coarser ones made a small frame a third bigger, which a pass
+// over 100,000 waiting flows pays for in cache misses.
+inline constexpr std::size_t FrameSizeStep = 16;
 inline constexpr std::size_t MaxPooledFrameSize = 1024;
 
 // A block of at least `size` bytes aligned to __STDCPP_DEFAULT_NEW_ALIGNMENT__. Throws

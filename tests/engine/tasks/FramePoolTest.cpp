@@ -60,7 +60,7 @@ bool Intact(const Block& block) {
 // Blocks of every class, and past the largest, taken and given back in a shuffled order: each
 // written in full never reaches into another one still held.
 TEST(FramePool, RecycledBlocksHoldTheirWholeSizeAndNeverOverlap) {
-    const std::vector<std::size_t> sizes = {1, 16, 63, 64, 65, 128, 200, 511, 512, 513, 960, 1023, 1024, 1025, 4000};
+    const std::vector<std::size_t> sizes = {1, 15, 16, 17, 48, 136, 200, 511, 512, 513, 960, 1023, 1024, 1025, 4000};
     std::vector<Block> held;
     std::uint32_t state = 12345;
     auto next = [&state] { return state = state * 1664525u + 1013904223u; };
