@@ -4,25 +4,25 @@
 
 namespace Engine {
 
-namespace {
+namespace detail {
 
 Task<> NextFrameTask(CancellationToken token) { co_await NextFrame(std::move(token)); }
 
 Task<> DelayTask(int milliseconds, CancellationToken token) { co_await Delay(milliseconds, std::move(token)); }
+
+void ThrowNegativeDelay(int milliseconds) {
+    throw Exception("Delay of " + std::to_string(milliseconds) + " ms: a delay must be 0 ms or more.");
+}
+
+}  // namespace detail
+
+namespace {
 
 Task<> WaitWhileTask(std::function<bool()> condition, CancellationToken token) {
     co_await WaitWhile(std::move(condition), std::move(token));
 }
 
 }  // namespace
-
-NextFrameAwaiter::operator Task<>() && { return NextFrameTask(std::move(_token)); }
-
-void DelayAwaiter::ThrowNegative(int milliseconds) {
-    throw Exception("Delay of " + std::to_string(milliseconds) + " ms: a delay must be 0 ms or more.");
-}
-
-DelayAwaiter::operator Task<>() && { return DelayTask(_milliseconds, std::move(_token)); }
 
 WaitWhileAwaiter::WaitWhileAwaiter(std::function<bool()> condition, CancellationToken token)
     : FrameWait(std::move(token)), _condition(std::move(condition)) {

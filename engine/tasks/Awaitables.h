@@ -22,19 +22,28 @@ namespace Engine {
 
 namespace detail {
 
-// What the three frame waits share: the token and how a cancelled wait ends. `Wait` is the
-// awaiter itself; its PollFunctionNow() says how the pass asks it (null: never).
+// How a frame wait joins the scheduler's queue. `Wait` is the awaiter itself; its
+// PollFunctionNow() says how the pass asks it (null: never).
 template <class Wait>
-class FrameWait : public WaitNode {
+class QueuedWait : public WaitNode {
 public:
-    explicit FrameWait(CancellationToken token) noexcept : _token(std::move(token)) {}
-
     template <class Promise>
     [[gnu::always_inline]] void await_suspend(std::coroutine_handle<Promise> handle) {
         Enqueue(handle, AsTaskPromise(handle), static_cast<Wait*>(this)->PollFunctionNow());
     }
 
 protected:
+    static bool PollWait(WaitNode& node, float deltaTime) noexcept { return static_cast<Wait&>(node).Poll(deltaTime); }
+};
+
+// What a frame wait given a token adds: the token and how a cancelled wait ends.
+template <class Wait, bool Cancellable>
+class FrameWait : public QueuedWait<Wait> {
+public:
+    explicit FrameWait(CancellationToken token) noexcept : _token(std::move(token)) {}
+
+protected:
+    bool CanBeCanceled() const noexcept { return _token.CanBeCanceled(); }
     bool CancelledNow() noexcept {
         if (_token.IsCancellationRequested()) _cancelled = true;
         return _cancelled;
@@ -42,53 +51,109 @@ protected:
     void ThrowIfCancelled() const {
         if (_cancelled) throw OperationCanceledException();
     }
-    static bool PollWait(WaitNode& node, float deltaTime) noexcept { return static_cast<Wait&>(node).Poll(deltaTime); }
 
     CancellationToken _token;
     bool _cancelled = false;
 };
 
+// A wait without a token holds none: it is never cancelled, and starting and ending it has no
+// token to move, test or destroy.
+template <class Wait>
+class FrameWait<Wait, false> : public QueuedWait<Wait> {
+protected:
+    static constexpr bool CanBeCanceled() noexcept { return false; }
+    static constexpr bool CancelledNow() noexcept { return false; }
+    static constexpr void ThrowIfCancelled() noexcept {}
+};
+
+Task<> NextFrameTask(CancellationToken token);
+Task<> DelayTask(int milliseconds, CancellationToken token);
+[[noreturn]] void ThrowNegativeDelay(int milliseconds);
+
 }  // namespace detail
 
-// The awaiter of NextFrame().
-class [[nodiscard]] NextFrameAwaiter : public detail::FrameWait<NextFrameAwaiter> {
-public:
-    explicit NextFrameAwaiter(CancellationToken token) noexcept : FrameWait(std::move(token)) {}
+// The awaiter of NextFrame(): with a token (NextFrameAwaiter) or without one.
+template <bool Cancellable>
+class [[nodiscard]] BasicNextFrameAwaiter : public detail::FrameWait<BasicNextFrameAwaiter<Cancellable>, Cancellable> {
+    using Base = detail::FrameWait<BasicNextFrameAwaiter<Cancellable>, Cancellable>;
 
-    bool await_ready() noexcept { return CancelledNow(); }
-    void await_resume() const { ThrowIfCancelled(); }
+public:
+    // Not defaulted: `{}` would then zero the whole node, which the wait sets anyway.
+    BasicNextFrameAwaiter() noexcept
+        requires(!Cancellable)
+    {}
+    explicit BasicNextFrameAwaiter(CancellationToken token) noexcept
+        requires Cancellable
+        : Base(std::move(token)) {}
+    // A wait without a token is the same as one with a token that is never cancelled.
+    BasicNextFrameAwaiter(BasicNextFrameAwaiter<false>&&) noexcept
+        requires Cancellable
+        : Base(CancellationToken{}) {}
+
+    bool await_ready() noexcept { return this->CancelledNow(); }
+    void await_resume() const { this->ThrowIfCancelled(); }
 
     // The same wait as a task of its own.
-    operator Task<>() &&;
+    operator Task<>() && {
+        if constexpr (Cancellable) {
+            return detail::NextFrameTask(std::move(this->_token));
+        } else {
+            return detail::NextFrameTask({});
+        }
+    }
 
 private:
-    friend class FrameWait;
+    friend class detail::QueuedWait<BasicNextFrameAwaiter>;
     // Without a token that can be cancelled there is nothing to ask each frame.
-    PollFunction PollFunctionNow() const noexcept { return _token.CanBeCanceled() ? &PollWait : nullptr; }
+    detail::WaitNode::PollFunction PollFunctionNow() const noexcept {
+        return this->CanBeCanceled() ? &Base::PollWait : nullptr;
+    }
     bool Poll(float) noexcept {
-        CancelledNow();
+        this->CancelledNow();
         return true;
     }
 };
 
-// The awaiter of Delay().
-class [[nodiscard]] DelayAwaiter : public detail::FrameWait<DelayAwaiter> {
+using NextFrameAwaiter = BasicNextFrameAwaiter<true>;
+
+// The awaiter of Delay(): with a token (DelayAwaiter) or without one.
+template <bool Cancellable>
+class [[nodiscard]] BasicDelayAwaiter : public detail::FrameWait<BasicDelayAwaiter<Cancellable>, Cancellable> {
+    using Base = detail::FrameWait<BasicDelayAwaiter<Cancellable>, Cancellable>;
+
 public:
-    DelayAwaiter(int milliseconds, CancellationToken token) : FrameWait(std::move(token)), _milliseconds(milliseconds) {
-        if (milliseconds < 0) ThrowNegative(milliseconds);
+    explicit BasicDelayAwaiter(int milliseconds)
+        requires(!Cancellable)
+        : _milliseconds(milliseconds) {
+        if (milliseconds < 0) detail::ThrowNegativeDelay(milliseconds);
+    }
+    BasicDelayAwaiter(int milliseconds, CancellationToken token)
+        requires Cancellable
+        : Base(std::move(token)), _milliseconds(milliseconds) {
+        if (milliseconds < 0) detail::ThrowNegativeDelay(milliseconds);
+    }
+    // A wait without a token is the same as one with a token that is never cancelled.
+    BasicDelayAwaiter(BasicDelayAwaiter<false>&& other) noexcept
+        requires Cancellable
+        : Base(CancellationToken{}), _milliseconds(other._milliseconds) {}
+
+    bool await_ready() noexcept { return this->CancelledNow(); }
+    void await_resume() const { this->ThrowIfCancelled(); }
+
+    operator Task<>() && {
+        if constexpr (Cancellable) {
+            return detail::DelayTask(_milliseconds, std::move(this->_token));
+        } else {
+            return detail::DelayTask(_milliseconds, {});
+        }
     }
 
-    bool await_ready() noexcept { return CancelledNow(); }
-    void await_resume() const { ThrowIfCancelled(); }
-
-    operator Task<>() &&;
-
 private:
-    friend class FrameWait;
-    [[noreturn]] static void ThrowNegative(int milliseconds);
-    PollFunction PollFunctionNow() const noexcept { return &PollWait; }
+    friend class detail::QueuedWait<BasicDelayAwaiter>;
+    friend class BasicDelayAwaiter<true>;
+    detail::WaitNode::PollFunction PollFunctionNow() const noexcept { return &Base::PollWait; }
     bool Poll(float deltaTime) noexcept {
-        if (CancelledNow()) return true;
+        if (this->CancelledNow()) return true;
         // Summed in double so long delays at odd frame times do not drift.
         _elapsedSeconds += deltaTime;
         return _elapsedSeconds * 1000.0 >= _milliseconds;
@@ -98,8 +163,10 @@ private:
     double _elapsedSeconds = 0.0;
 };
 
+using DelayAwaiter = BasicDelayAwaiter<true>;
+
 // The awaiter of WaitWhile().
-class [[nodiscard]] WaitWhileAwaiter : public detail::FrameWait<WaitWhileAwaiter> {
+class [[nodiscard]] WaitWhileAwaiter : public detail::FrameWait<WaitWhileAwaiter, true> {
 public:
     WaitWhileAwaiter(std::function<bool()> condition, CancellationToken token);
 
@@ -109,7 +176,7 @@ public:
     operator Task<>() &&;
 
 private:
-    friend class FrameWait;
+    friend class detail::QueuedWait<WaitWhileAwaiter>;
     PollFunction PollFunctionNow() const noexcept { return &PollWait; }
     bool Poll(float deltaTime) noexcept;
 
@@ -118,7 +185,8 @@ private:
 };
 
 // Resumes in the Tasks phase of the next frame.
-inline NextFrameAwaiter NextFrame(CancellationToken token = {}) { return NextFrameAwaiter(std::move(token)); }
+inline NextFrameAwaiter NextFrame(CancellationToken token) { return NextFrameAwaiter(std::move(token)); }
+inline BasicNextFrameAwaiter<false> NextFrame() noexcept { return {}; }
 
 // Resumes once `milliseconds` of scaled game time have passed: each frame after the one the
 // delay began in adds its scaled frame time, and the delay ends in the first frame where the
@@ -126,12 +194,15 @@ inline NextFrameAwaiter NextFrame(CancellationToken token = {}) { return NextFra
 // per frame ends in the 4th frame after it began; a time scale of 0 holds it. Throws
 // Engine::Exception for a negative duration. Seconds become milliseconds with
 // SecondsToMilliseconds (engine/core/TimeUnits.h).
-inline DelayAwaiter Delay(int milliseconds, CancellationToken token = {}) {
+inline DelayAwaiter Delay(int milliseconds, CancellationToken token) {
     return DelayAwaiter(milliseconds, std::move(token));
 }
+inline BasicDelayAwaiter<false> Delay(int milliseconds) { return BasicDelayAwaiter<false>(milliseconds); }
 // A fractional duration must be rounded on purpose: use SecondsToMilliseconds.
 template <std::floating_point F>
-DelayAwaiter Delay(F milliseconds, CancellationToken token = {}) = delete;
+DelayAwaiter Delay(F milliseconds, CancellationToken token) = delete;
+template <std::floating_point F>
+DelayAwaiter Delay(F milliseconds) = delete;
 
 // Resumes once `condition` is false. It is checked at the call (false: no wait at all), then
 // once per frame. A condition that throws fails the wait with its failure. Throws

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <type_traits>
 #include <utility>
 
 #include "engine/core/Exception.h"
+#include "engine/tasks/detail/FramePool.h"
 
 namespace Engine {
 
@@ -22,6 +24,10 @@ void ReportUnobservedFailure(const std::exception_ptr& error) noexcept;
 
 // What every task frame knows about itself, independent of its result type.
 struct PromiseBase {
+    // Every task frame comes from the recycled frame memory (detail/FramePool.h).
+    static void* operator new(std::size_t size) { return AllocateFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { FreeFrame(frame, size); }
+
     std::coroutine_handle<> Self;
     // The flow waiting for this one, resumed (symmetric transfer) when this one finishes.
     std::coroutine_handle<> Continuation;

@@ -106,11 +106,25 @@ struct DelayCase {
 
 class DelayFrames : public ::testing::TestWithParam<DelayCase> {};
 
+// A delay kept in a named awaiter that has a token, made from a delay without one.
+Task<> HeldDelay(int milliseconds) {
+    DelayAwaiter wait = Delay(milliseconds);
+    co_await wait;
+}
+
+// A delay without a token, one with a token and one without a token kept as one that has a
+// token count time alike.
 TEST_P(DelayFrames, CompletesInTheFirstFrameWhoseSummedTimeReachesTheDuration) {
     const DelayCase c = GetParam();
-    Runtime runtime;
-    Task<> task = Delay(c.Milliseconds);
-    EXPECT_EQ(CompletionFrame(runtime, task, c.FrameTime), c.CompletesInFrame);
+    const auto completionFrame = [&c](auto start) {
+        Runtime runtime;
+        Task<> task = start();
+        return CompletionFrame(runtime, task, c.FrameTime);
+    };
+    CancellationSource source;
+    EXPECT_EQ(completionFrame([&] { return Task<>(Delay(c.Milliseconds)); }), c.CompletesInFrame);
+    EXPECT_EQ(completionFrame([&] { return Task<>(Delay(c.Milliseconds, source.Token())); }), c.CompletesInFrame);
+    EXPECT_EQ(completionFrame([&] { return HeldDelay(c.Milliseconds); }), c.CompletesInFrame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Delay, DelayFrames,
