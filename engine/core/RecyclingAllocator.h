@@ -9,11 +9,12 @@
 namespace Engine {
 
 // Memory for the small objects that come and go all game long (a unit's models and views, their
-// handler lists, cancellation states and short lists): a freed block is kept on the freeing
-// thread, by size class, and handed out again by the next allocation of that class, so play that
-// repeats itself allocates nothing once its blocks are warm. A thread keeps at most as many
-// blocks as it ever had in use at once and gives them back to the heap when it ends. Larger
-// blocks go straight to the heap.
+// handler lists, cancellation states and short lists, the coroutine frames of tasks): a freed
+// block is kept on the freeing thread, by 16-byte size class, and handed out again by the next
+// allocation of that class, so play that repeats itself allocates nothing once its blocks are
+// warm. A thread keeps, with those it has in use, at most as many blocks of a class as it ever had
+// in use at once, and gives them back to the heap when it ends. Larger blocks go straight to the
+// heap.
 namespace BlockRecycler {
 
 // The largest block kept for reuse; larger ones come from and go to the heap.
@@ -21,7 +22,7 @@ inline constexpr std::size_t LargestKeptBlock = 1024;
 
 // A block of at least `size` bytes, aligned for any ordinary type. Throws std::bad_alloc.
 void* Allocate(std::size_t size);
-// Takes back a block from Allocate(size), with the same size.
+// Takes back a block from Allocate(size), with the same size, on any thread.
 void Deallocate(void* block, std::size_t size) noexcept;
 // The blocks this thread keeps for reuse.
 std::size_t KeptBlocks() noexcept;

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/core/Exception.h"
-#include "engine/tasks/detail/FramePool.h"
+#include "engine/core/RecyclingAllocator.h"
 
 namespace Engine {
 
@@ -24,9 +24,10 @@ void ReportUnobservedFailure(const std::exception_ptr& error) noexcept;
 
 // What every task frame knows about itself, independent of its result type.
 struct PromiseBase {
-    // Every task frame comes from the recycled frame memory (detail/FramePool.h).
-    static void* operator new(std::size_t size) { return AllocateFrame(size); }
-    static void operator delete(void* frame, std::size_t size) noexcept { FreeFrame(frame, size); }
+    // Every task frame comes from recycled memory, so starting a flow on a warm thread calls no
+    // allocator.
+    static void* operator new(std::size_t size) { return BlockRecycler::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { BlockRecycler::Deallocate(frame, size); }
 
     std::coroutine_handle<> Self;
     // The flow waiting for this one, resumed (symmetric transfer) when this one finishes.

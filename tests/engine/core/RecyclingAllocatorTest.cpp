@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,6 +15,19 @@ using Engine::BlockRecycler::Allocate;
 using Engine::BlockRecycler::Deallocate;
 using Engine::BlockRecycler::KeptBlocks;
 using Engine::BlockRecycler::LargestKeptBlock;
+
+struct Block {
+    std::byte* Bytes;
+    std::size_t Size;
+    std::byte Fill;
+};
+
+bool Intact(const Block& block) {
+    for (std::size_t i = 0; i < block.Size; ++i) {
+        if (block.Bytes[i] != block.Fill) return false;
+    }
+    return true;
+}
 
 TEST(BlockRecycler, AFreedBlockServesTheNextAllocationOfItsSizeClassOnly) {
     struct Case {
@@ -85,19 +99,55 @@ TEST(BlockRecycler, ContainersGrowAndShrinkInRecycledBlocks) {
     EXPECT_EQ(copy.back(), "name 99");
 }
 
-// Each thread keeps its own blocks: one freed on another thread is kept there, and given back to
-// the heap when that thread ends.
-TEST(BlockRecycler, ABlockFreedOnAnotherThreadIsKeptByThatThread) {
-    void* block = Allocate(48);
-    const std::size_t kept = KeptBlocks();
-    std::size_t keptThere = 0;
+// Each thread keeps its own blocks, and no more of a class than it ever had in use at once: a
+// thread that is handed blocks made elsewhere, again and again, gives them back to the heap
+// instead of hoarding them.
+TEST(BlockRecycler, AThreadKeepsNoMoreBlocksThanItHadInUseAtOnce) {
+    std::vector<void*> madeHere;
+    for (int i = 0; i < 5; ++i) madeHere.push_back(Allocate(48));
+    const std::size_t keptHere = KeptBlocks();
+    std::size_t keptOwn = 0;
+    std::size_t keptAfterForeign = 0;
     std::thread([&] {
         const std::size_t before = KeptBlocks();
-        Deallocate(block, 48);
-        keptThere = KeptBlocks() - before;
+        void* own[3] = {Allocate(48), Allocate(48), Allocate(48)};
+        for (void* block : own) Deallocate(block, 48);
+        keptOwn = KeptBlocks() - before;
+        for (void* block : madeHere) Deallocate(block, 48);
+        keptAfterForeign = KeptBlocks() - before;
     }).join();
-    EXPECT_EQ(keptThere, 1u);
-    EXPECT_EQ(KeptBlocks(), kept);
+    EXPECT_EQ(keptOwn, 3u);
+    EXPECT_EQ(keptAfterForeign, 3u);
+    EXPECT_EQ(KeptBlocks(), keptHere);
+}
+
+// Blocks of every class, and past the largest, taken and given back in a shuffled order: each
+// written in full never reaches into another one still held.
+TEST(BlockRecycler, RecycledBlocksHoldTheirWholeSizeAndNeverOverlap) {
+    const std::vector<std::size_t> sizes = {1, 15, 16, 17, 48, 136, 200, 511, 512, 513, 960, 1023, 1024, 1025, 4000};
+    std::vector<Block> held;
+    std::uint32_t state = 12345;
+    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    for (int round = 0; round < 2000; ++round) {
+        if (!held.empty() && next() % 3 == 0) {
+            const std::size_t at = next() % held.size();
+            ASSERT_TRUE(Intact(held[at])) << "a block of " << held[at].Size << " bytes was overwritten";
+            Deallocate(held[at].Bytes, held[at].Size);
+            held[at] = held.back();
+            held.pop_back();
+        } else {
+            const std::size_t size = sizes[next() % sizes.size()];
+            auto* bytes = static_cast<std::byte*>(Allocate(size));
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(bytes) % __STDCPP_DEFAULT_NEW_ALIGNMENT__, 0u);
+            const auto fill = static_cast<std::byte>(round % 251 + 1);
+            for (std::size_t i = 0; i < size; ++i) bytes[i] = fill;
+            held.push_back({bytes, size, fill});
+        }
+    }
+    for (const Block& block : held) {
+        EXPECT_TRUE(Intact(block)) << "a block of " << block.Size << " bytes was overwritten";
+        Deallocate(block.Bytes, block.Size);
+    }
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "engine/tasks/Awaitables.h"
 #include "engine/tasks/Scheduler.h"
 #include "engine/tasks/Task.h"
-#include "engine/tasks/detail/FramePool.h"
 
 using namespace Engine;
 
@@ -42,53 +41,11 @@ Task<int> StartSized(std::size_t kind, std::uint64_t seed, int frames) {
     }
 }
 
-struct Block {
-    std::byte* Bytes;
-    std::size_t Size;
-    std::byte Fill;
-};
-
-bool Intact(const Block& block) {
-    for (std::size_t i = 0; i < block.Size; ++i) {
-        if (block.Bytes[i] != block.Fill) return false;
-    }
-    return true;
-}
-
 }  // namespace
-
-// Blocks of every class, and past the largest, taken and given back in a shuffled order: each
-// written in full never reaches into another one still held.
-TEST(FramePool, RecycledBlocksHoldTheirWholeSizeAndNeverOverlap) {
-    const std::vector<std::size_t> sizes = {1, 15, 16, 17, 48, 136, 200, 511, 512, 513, 960, 1023, 1024, 1025, 4000};
-    std::vector<Block> held;
-    std::uint32_t state = 12345;
-    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
-    for (int round = 0; round < 2000; ++round) {
-        if (!held.empty() && next() % 3 == 0) {
-            const std::size_t at = next() % held.size();
-            ASSERT_TRUE(Intact(held[at])) << "a block of " << held[at].Size << " bytes was overwritten";
-            detail::FreeFrame(held[at].Bytes, held[at].Size);
-            held[at] = held.back();
-            held.pop_back();
-        } else {
-            const std::size_t size = sizes[next() % sizes.size()];
-            auto* bytes = static_cast<std::byte*>(detail::AllocateFrame(size));
-            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(bytes) % __STDCPP_DEFAULT_NEW_ALIGNMENT__, 0u);
-            const auto fill = static_cast<std::byte>(round % 251 + 1);
-            for (std::size_t i = 0; i < size; ++i) bytes[i] = fill;
-            held.push_back({bytes, size, fill});
-        }
-    }
-    for (const Block& block : held) {
-        EXPECT_TRUE(Intact(block)) << "a block of " << block.Size << " bytes was overwritten";
-        detail::FreeFrame(block.Bytes, block.Size);
-    }
-}
 
 // Flows of very different frame sizes, ended at different frames and started again in their
 // place, so each recycled frame was last some other flow's.
-TEST(FramePool, FlowsOfDifferentFrameSizesStartedAgainInFreedFramesKeepTheirLocals) {
+TEST(TaskFrames, FlowsOfDifferentFrameSizesStartedAgainInFreedFramesKeepTheirLocals) {
     Runtime runtime;
     Scheduler& scheduler = runtime.Service<Scheduler>();
     constexpr std::size_t Flows = 60;
@@ -115,7 +72,7 @@ TEST(FramePool, FlowsOfDifferentFrameSizesStartedAgainInFreedFramesKeepTheirLoca
 
 // A frame may end on a thread other than the one it began on, both ways, and a thread that
 // started and ended flows of its own frees their memory when it ends.
-TEST(FramePool, FramesEndedOnAnotherThreadKeepBothThreadsWorking) {
+TEST(TaskFrames, FramesEndedOnAnotherThreadKeepBothThreadsWorking) {
     std::vector<Task<int>> fromHere;
     for (std::size_t i = 0; i < 50; ++i) fromHere.push_back(StartSized(i, i + 1, 0));
     std::vector<Task<int>> fromThere;
