@@ -8,6 +8,17 @@
 
 namespace Engine {
 
+namespace {
+
+// A buffer that must grow takes room for twice the text, so a save that grows by a digit, or a
+// buffer passed on to a longer text, does not have to grow again soon.
+void AssignWithRoom(std::string& buffer, std::string_view text) {
+    if (buffer.capacity() < text.size()) buffer.reserve(text.size() * 2);
+    buffer.assign(text);
+}
+
+}  // namespace
+
 DurableWriter::DurableWriter(Runtime&) {}
 
 DurableWriter::~DurableWriter() {
@@ -28,16 +39,28 @@ void DurableWriter::Replace(std::string_view path, std::string_view bytes, std::
                                     [&](const Request& request) { return request.Path == path; });
         if (waiting == _waiting.end()) {
             if (_spare.empty()) {
+                // Made two at a time, the spare one with this one's room: the first save that
+                // comes while another is being written, which may be long after the first,
+                // finds its buffers ready. Any request may later sit in either list: with room
+                // for all of them, the writer thread moves them between the two without growing
+                // one.
+                _requests += 2;
+                _waiting.reserve(_requests);
+                _spare.reserve(_requests);
+                Request& ahead = _spare.emplace_back();
+                ahead.Path.reserve(path.size() * 2);
+                ahead.Bytes.reserve(bytes.size() * 2);
+                ahead.Name.reserve(name.size() * 2);
                 _waiting.emplace_back();
             } else {
                 _waiting.push_back(std::move(_spare.back()));
                 _spare.pop_back();
             }
             waiting = _waiting.end() - 1;
-            waiting->Path.assign(path);
+            AssignWithRoom(waiting->Path, path);
         }
-        waiting->Bytes.assign(bytes);
-        waiting->Name.assign(name);
+        AssignWithRoom(waiting->Bytes, bytes);
+        AssignWithRoom(waiting->Name, name);
     }
     _work.notify_one();
 }

@@ -58,6 +58,7 @@ private:
     std::vector<Request> _waiting;  // at most one per path, oldest first
     std::vector<Request> _spare;    // written requests, their buffers kept for the next ones
     std::string _scratch;           // the writer thread's, for the names a replace needs
+    std::size_t _requests = 0;      // requests made so far, in either list or being written
     bool _writing = false;
     bool _stopping = false;
     std::atomic<std::size_t> _written{0};
