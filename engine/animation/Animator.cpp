@@ -48,6 +48,12 @@ void Animator::Tick(float deltaTime) {
 }
 
 void Animator::Show() {
+    const std::string* frame = _playback->CurrentFrame();
+    // The common tick: the same frame on a renderer that cannot have gone, since no renderer
+    // anywhere has been destroyed since the last look. Its handle lives in a block of its own.
+    const std::uint64_t destroyed = SpriteRenderer::DestroyedCount();
+    if (_showing && frame == _shownFrame && destroyed == _renderersDestroyed) return;
+    _renderersDestroyed = destroyed;
     SpriteRenderer* sprite = _spriteRenderer.TryGet();
     if (sprite == nullptr) {
         sprite = GetComponent<SpriteRenderer>();
@@ -55,7 +61,6 @@ void Animator::Show() {
         _spriteRenderer = ObjectRef<SpriteRenderer>(*sprite);
         _showing = false;
     }
-    const std::string* frame = _playback->CurrentFrame();
     if (_showing && frame == _shownFrame) return;
     sprite->SetSprite(frame == nullptr ? std::string_view() : std::string_view(*frame));
     _shownFrame = frame;
