@@ -44,20 +44,28 @@ public:
     const std::vector<AnimatorState>& States() const { return _states; }
 
 private:
+    // What a frame needs of a state, kept beside the clock: the state table is another block
+    // of memory per animator, and every animator advances every frame.
+    struct Clip {
+        const std::string* Frames = nullptr;
+        std::size_t FrameCount = 0;
+        float FrameRate = 1.0f;
+        float Length = 0.0f;
+        ClipMode Mode = ClipMode::Loop;
+    };
+
     const AnimatorState* Find(std::string_view name) const;
-    static float Length(const AnimatorState& state);
+    static Clip ClipOf(const AnimatorState& state);
     void Enter(const AnimatorState* state);
 
     std::vector<AnimatorState> _states;
     const AnimatorState* _current = nullptr;
+    Clip _clip;
+    // The state played last, its name and clip: a unit plays the same state at every strike,
+    // and replaying it reads nothing of the table.
     const AnimatorState* _lastPlayed = nullptr;
-    // What a frame needs of the current state, kept here: the state table is another block of
-    // memory per animator, and every animator advances every frame.
-    const std::string* _frames = nullptr;
-    std::size_t _frameCount = 0;
-    float _frameRate = 1.0f;
-    float _length = 0.0f;
-    ClipMode _mode = ClipMode::Loop;
+    std::string _lastPlayedName;
+    Clip _lastPlayedClip;
     float _time = 0.0f;
     bool _finished = false;
 };
