@@ -93,16 +93,22 @@ TweenHandle Tweens::ShakePosition(Transform& target, const ShakeSettings& settin
     if (settings.Duration > 0.0f) {
         const int segments = std::max(2, static_cast<int>(static_cast<float>(settings.Vibrato) * settings.Duration));
         const float randomness = std::clamp(settings.Randomness, 0.0f, 180.0f);
-        if (!_sparePoints.empty()) {
-            tween.Points = std::move(_sparePoints.back());
-            _sparePoints.pop_back();
+        tween.PointCount = static_cast<std::size_t>(segments) + 1;
+        if (tween.PointCount <= InlineShakePoints) {
+            tween.InlinePoints.fill(Vector3::Zero());
+        } else {
+            if (!_sparePoints.empty()) {
+                tween.Points = std::move(_sparePoints.back());
+                _sparePoints.pop_back();
+            }
+            tween.Points.assign(tween.PointCount, Vector3::Zero());
         }
-        tween.Points.assign(static_cast<std::size_t>(segments) + 1, Vector3::Zero());
+        Vector3* points = ShakePoints(tween);
         float angle = RandomRange(0.0f, 360.0f);
         for (int i = 1; i < segments; ++i) {
             const float fade = settings.FadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(segments) : 1.0f;
             const float radians = angle * std::numbers::pi_v<float> / 180.0f;
-            tween.Points[static_cast<std::size_t>(i)] =
+            points[static_cast<std::size_t>(i)] =
                 Vector3(std::cos(radians), std::sin(radians), 0.0f) * (settings.Strength * fade);
             // Roughly back the way it came, so the jitter stays around the rest point.
             angle += 180.0f + RandomRange(-randomness, randomness);
@@ -124,14 +130,23 @@ TweenHandle Tweens::Play(Object& owner, float duration, Ease ease, std::function
     return Add(std::move(tween));
 }
 
+Vector3* Tweens::ShakePoints(Tween& tween) {
+    return tween.PointCount <= InlineShakePoints ? tween.InlinePoints.data() : tween.Points.data();
+}
+
+const Vector3* Tweens::ShakePoints(const Tween& tween) {
+    return tween.PointCount <= InlineShakePoints ? tween.InlinePoints.data() : tween.Points.data();
+}
+
 Vector3 Tweens::ShakeOffset(const Tween& tween) const {
-    if (tween.Points.size() < 2 || tween.Duration <= 0.0f) return Vector3::Zero();
-    const std::size_t segments = tween.Points.size() - 1;
+    if (tween.PointCount < 2 || tween.Duration <= 0.0f) return Vector3::Zero();
+    const Vector3* points = ShakePoints(tween);
+    const std::size_t segments = tween.PointCount - 1;
     const float position = tween.Elapsed / tween.Duration * static_cast<float>(segments);
     const std::size_t index = std::min(static_cast<std::size_t>(std::max(0.0f, position)), segments - 1);
     const float within = std::clamp(position - static_cast<float>(index), 0.0f, 1.0f);
-    const Vector3 from = tween.Points[index];
-    const Vector3 to = tween.Points[index + 1];
+    const Vector3 from = points[index];
+    const Vector3 to = points[index + 1];
     return from + (to - from) * within;
 }
 

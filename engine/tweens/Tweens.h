@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -108,6 +110,8 @@ public:
 
 private:
     enum class Kind : std::uint8_t { Move, Shake, Value };
+    // Waypoints of a hit's shake (half a second at 30 direction changes) and then some.
+    static constexpr std::size_t InlineShakePoints = 16;
 
     struct Tween {
         std::uint64_t Id = 0;
@@ -120,7 +124,11 @@ private:
         bool Started = false;
         Vector3 Start;
         Vector3 End;
-        std::vector<Vector3> Points;  // shake waypoints; the first and last are zero
+        // Shake waypoints (the first and last are zero): inline when they fit, since the pass
+        // reads every running shake each frame; a longer shake keeps them in `Points`.
+        std::array<Vector3, InlineShakePoints> InlinePoints;
+        std::size_t PointCount = 0;
+        std::vector<Vector3> Points;
         std::function<void(float)> Apply;
         std::function<void()> OnComplete;
         bool Done = false;
@@ -139,6 +147,8 @@ private:
     void Finish(Tween& tween);
     void RestoreShaken();
     Vector3 ShakeOffset(const Tween& tween) const;
+    static Vector3* ShakePoints(Tween& tween);
+    static const Vector3* ShakePoints(const Tween& tween);
     void Remove(std::uint64_t id, bool complete);
     // Keeps a finished shake's waypoint list for the next shake.
     void Recycle(Tween& tween);

@@ -136,23 +136,26 @@ TEST_F(TweensTest, OverlappingShakesAndMovesReturnExactlyToRest) {
     EXPECT_EQ(target.Position(), (Vector3{5.0f, 5.0f, 0.0f}));
 }
 
+// A hit's shake keeps its few waypoints in the tween, a longer one in a list of its own.
 TEST_F(TweensTest, ShakeOffsetsStayWithinStrengthAndFadeOut) {
-    tweens.SetSeed(3);
-    target.SetLocalPosition({0.0f, 0.0f, 0.0f});
-    tweens.ShakePosition(target, {1.0f, 0.5f, 20, 90.0f, true});
-    float early = 0.0f;
-    float late = 0.0f;
-    for (int frame = 1; frame <= 64; ++frame) {
+    for (const int vibrato : {15, 20, 40}) {
+        tweens.SetSeed(3);
+        target.SetLocalPosition({0.0f, 0.0f, 0.0f});
+        tweens.ShakePosition(target, {1.0f, 0.5f, vibrato, 90.0f, true});
+        float early = 0.0f;
+        float late = 0.0f;
+        for (int frame = 1; frame <= 64; ++frame) {
+            runtime.Step(1.0f / 64.0f);
+            const float offset = target.LocalPosition().Length();
+            EXPECT_LE(offset, 0.5f + 1e-5f) << vibrato;
+            if (frame <= 16) early = std::max(early, offset);
+            if (frame >= 48) late = std::max(late, offset);
+        }
+        EXPECT_GT(early, 0.2f) << vibrato;
+        EXPECT_LT(late, early * 0.5f) << vibrato;
         runtime.Step(1.0f / 64.0f);
-        const float offset = target.LocalPosition().Length();
-        EXPECT_LE(offset, 0.5f + 1e-5f);
-        if (frame <= 16) early = std::max(early, offset);
-        if (frame >= 48) late = std::max(late, offset);
+        EXPECT_EQ(target.LocalPosition(), Vector3::Zero()) << vibrato;
     }
-    EXPECT_GT(early, 0.2f);
-    EXPECT_LT(late, early * 0.5f);
-    runtime.Step(1.0f / 64.0f);
-    EXPECT_EQ(target.LocalPosition(), Vector3::Zero());
 }
 
 // Ended shakes hand their waypoint lists on; a shake on a used list jitters exactly as one on
