@@ -1,6 +1,7 @@
 #include "engine/animation/Animator.h"
 
 #include "engine/animation/AnimationFields.h"
+#include "engine/animation/AnimatorTables.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/SpriteRenderer.h"
@@ -18,8 +19,15 @@ void Animator::DescribeFields(FieldTable<Animator> fields) {
 }
 
 AnimatorPlayback& Animator::Ready() {
-    // The table is read on first use: fields are filled in after construction.
-    if (!_playback) _playback.emplace(States);
+    // The table is read on first use: fields are filled in after construction. Instances of
+    // one template share theirs.
+    if (!_playback) {
+        if (Runtime::HasCurrent()) {
+            _playback.emplace(Runtime::Current().Service<AnimatorTables>().Share(States));
+        } else {
+            _playback.emplace(States);
+        }
+    }
     return *_playback;
 }
 

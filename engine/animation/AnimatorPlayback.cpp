@@ -12,18 +12,23 @@ namespace {
 const std::string emptyName;
 }
 
-AnimatorPlayback::AnimatorPlayback(std::vector<AnimatorState> states) : _states(std::move(states)) {
-    for (std::size_t i = 0; i < _states.size(); ++i) {
-        const AnimatorState& state = _states[i];
+AnimatorPlayback::AnimatorPlayback(std::vector<AnimatorState> states)
+    : AnimatorPlayback(std::make_shared<const std::vector<AnimatorState>>(std::move(states))) {}
+
+AnimatorPlayback::AnimatorPlayback(std::shared_ptr<const std::vector<AnimatorState>> states)
+    : _states(states ? std::move(states) : std::make_shared<const std::vector<AnimatorState>>()) {
+    const std::vector<AnimatorState>& table = *_states;
+    _stateCount = table.size();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const AnimatorState& state = table[i];
         if (state.Name.empty()) throw Exception("An animator state has no name.");
         if (!(state.FrameRate > 0.0f))
             throw Exception("Animator state \"" + state.Name + "\" needs a frame rate above 0.");
         for (std::size_t j = 0; j < i; ++j) {
-            if (_states[j].Name == state.Name)
-                throw Exception("Animator state \"" + state.Name + "\" is defined twice.");
+            if (table[j].Name == state.Name) throw Exception("Animator state \"" + state.Name + "\" is defined twice.");
         }
     }
-    for (const AnimatorState& state : _states) {
+    for (const AnimatorState& state : table) {
         if (!state.Next.empty() && Find(state.Next) == nullptr) {
             throw Exception("Animator state \"" + state.Name + "\" goes to the unknown state \"" + state.Next + "\".");
         }
@@ -31,7 +36,7 @@ AnimatorPlayback::AnimatorPlayback(std::vector<AnimatorState> states) : _states(
 }
 
 const AnimatorState* AnimatorPlayback::Find(std::string_view name) const {
-    for (const AnimatorState& state : _states) {
+    for (const AnimatorState& state : *_states) {
         if (state.Name == name) return &state;
     }
     return nullptr;
@@ -72,7 +77,7 @@ void AnimatorPlayback::Advance(float seconds) {
     if (_current == nullptr) return;
     _time += seconds;
     // Bounded, so a cycle of empty clips cannot spin for ever.
-    for (std::size_t hops = 0; hops <= _states.size(); ++hops) {
+    for (std::size_t hops = 0; hops <= _stateCount; ++hops) {
         if (_clip.Mode == ClipMode::Loop) {
             if (_clip.Length > 0.0f && _time >= _clip.Length) _time = std::fmod(_time, _clip.Length);
             return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,9 @@ public:
     // Throws Engine::Exception for a state without a name, two states with one name, a Next
     // that names no state, or a frame rate that is not above 0.
     explicit AnimatorPlayback(std::vector<AnimatorState> states = {});
+    // Plays from a table shared with other playbacks (AnimatorTables); null plays nothing.
+    // Throws as above.
+    explicit AnimatorPlayback(std::shared_ptr<const std::vector<AnimatorState>> states);
     // The current state is a pointer into its own table: a copy would point into the original.
     AnimatorPlayback(const AnimatorPlayback&) = delete;
     AnimatorPlayback& operator=(const AnimatorPlayback&) = delete;
@@ -41,7 +45,7 @@ public:
     // The sprite of the frame showing, or null when nothing shows.
     const std::string* CurrentFrame() const;
 
-    const std::vector<AnimatorState>& States() const { return _states; }
+    const std::vector<AnimatorState>& States() const { return *_states; }
 
 private:
     // What a frame needs of a state, kept beside the clock: the state table is another block
@@ -58,7 +62,9 @@ private:
     static Clip ClipOf(const AnimatorState& state);
     void Enter(const AnimatorState* state);
 
-    std::vector<AnimatorState> _states;
+    // Never null; never changed once made, so pointers into it stay valid.
+    std::shared_ptr<const std::vector<AnimatorState>> _states;
+    std::size_t _stateCount = 0;
     const AnimatorState* _current = nullptr;
     Clip _clip;
     // The state played last, its name and clip: a unit plays the same state at every strike,
