@@ -103,16 +103,24 @@ TweenHandle Tweens::ShakePosition(Transform& target, const ShakeSettings& settin
             }
             tween.Points.assign(tween.PointCount, Vector3::Zero());
         }
-        Vector3* points = ShakePoints(tween);
+        tween.Strength = settings.Strength;
+        tween.FadeOut = settings.FadeOut;
+        // Every direction is drawn now, so the draws keep their order; a hit's few waypoints
+        // are worked out when the shake first reaches them, which keeps the trigonometry of a
+        // burst of hits out of the frame they land in.
+        const bool inlined = tween.PointCount <= InlineShakePoints;
         float angle = RandomRange(0.0f, 360.0f);
         for (int i = 1; i < segments; ++i) {
-            const float fade = settings.FadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(segments) : 1.0f;
-            const float radians = angle * std::numbers::pi_v<float> / 180.0f;
-            points[static_cast<std::size_t>(i)] =
-                Vector3(std::cos(radians), std::sin(radians), 0.0f) * (settings.Strength * fade);
+            const auto index = static_cast<std::size_t>(i);
+            if (inlined) {
+                tween.Angles[index] = angle;
+            } else {
+                tween.Points[index] = ShakePoint(tween, angle, index);
+            }
             // Roughly back the way it came, so the jitter stays around the rest point.
             angle += 180.0f + RandomRange(-randomness, randomness);
         }
+        tween.ReadyPoints = inlined ? 1 : tween.PointCount;
     }
     return Add(std::move(tween));
 }
@@ -130,21 +138,28 @@ TweenHandle Tweens::Play(Object& owner, float duration, Ease ease, std::function
     return Add(std::move(tween));
 }
 
-Vector3* Tweens::ShakePoints(Tween& tween) {
-    return tween.PointCount <= InlineShakePoints ? tween.InlinePoints.data() : tween.Points.data();
+Vector3 Tweens::ShakePoint(const Tween& tween, float angle, std::size_t index) {
+    const auto segments = static_cast<float>(tween.PointCount - 1);
+    const float fade = tween.FadeOut ? 1.0f - static_cast<float>(index) / segments : 1.0f;
+    const float radians = angle * std::numbers::pi_v<float> / 180.0f;
+    return Vector3(std::cos(radians), std::sin(radians), 0.0f) * (tween.Strength * fade);
 }
 
-const Vector3* Tweens::ShakePoints(const Tween& tween) {
-    return tween.PointCount <= InlineShakePoints ? tween.InlinePoints.data() : tween.Points.data();
-}
-
-Vector3 Tweens::ShakeOffset(const Tween& tween) const {
+Vector3 Tweens::ShakeOffset(Tween& tween) {
     if (tween.PointCount < 2 || tween.Duration <= 0.0f) return Vector3::Zero();
-    const Vector3* points = ShakePoints(tween);
     const std::size_t segments = tween.PointCount - 1;
     const float position = tween.Elapsed / tween.Duration * static_cast<float>(segments);
     const std::size_t index = std::min(static_cast<std::size_t>(std::max(0.0f, position)), segments - 1);
     const float within = std::clamp(position - static_cast<float>(index), 0.0f, 1.0f);
+    const Vector3* points = tween.Points.data();
+    if (tween.PointCount <= InlineShakePoints) {
+        // The last waypoint is the rest point, zero from the start.
+        for (; tween.ReadyPoints <= index + 1 && tween.ReadyPoints < segments; ++tween.ReadyPoints) {
+            tween.InlinePoints[tween.ReadyPoints] =
+                ShakePoint(tween, tween.Angles[tween.ReadyPoints], tween.ReadyPoints);
+        }
+        points = tween.InlinePoints.data();
+    }
     const Vector3 from = points[index];
     const Vector3 to = points[index + 1];
     return from + (to - from) * within;

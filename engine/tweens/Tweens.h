@@ -125,9 +125,15 @@ private:
         Vector3 Start;
         Vector3 End;
         // Shake waypoints (the first and last are zero): inline when they fit, since the pass
-        // reads every running shake each frame; a longer shake keeps them in `Points`.
+        // reads every running shake each frame, and then worked out from their directions
+        // (degrees) as the shake reaches them (the first `ReadyPoints` are); a longer shake
+        // keeps them all in `Points`.
         std::array<Vector3, InlineShakePoints> InlinePoints;
+        std::array<float, InlineShakePoints> Angles{};
         std::size_t PointCount = 0;
+        std::size_t ReadyPoints = 0;
+        float Strength = 0.0f;
+        bool FadeOut = false;
         std::vector<Vector3> Points;
         std::function<void(float)> Apply;
         std::function<void()> OnComplete;
@@ -146,9 +152,9 @@ private:
     bool Step(Tween& tween, Vector3& shakeOffset);
     void Finish(Tween& tween);
     void RestoreShaken();
-    Vector3 ShakeOffset(const Tween& tween) const;
-    static Vector3* ShakePoints(Tween& tween);
-    static const Vector3* ShakePoints(const Tween& tween);
+    static Vector3 ShakeOffset(Tween& tween);
+    // The waypoint `index` of a shake heading `angle` degrees from there.
+    static Vector3 ShakePoint(const Tween& tween, float angle, std::size_t index);
     void Remove(std::uint64_t id, bool complete);
     // Keeps a finished shake's waypoint list for the next shake.
     void Recycle(Tween& tween);
