@@ -158,6 +158,29 @@ TEST_F(TweensTest, ShakeOffsetsStayWithinStrengthAndFadeOut) {
     }
 }
 
+// Without randomness or fading each waypoint lies at full strength straight back from the
+// one before, and a frame that ends on a waypoint shows it exactly: a waypoint worked out late,
+// or from another's direction, shows here. Short (inline) and long shakes alike.
+TEST_F(TweensTest, AShakeVisitsEachWaypointStraightBackFromTheLast) {
+    for (const int vibrato : {8, 24}) {
+        tweens.SetSeed(5);
+        target.SetLocalPosition(Vector3::Zero());
+        tweens.ShakePosition(target, {1.0f, 0.5f, vibrato, 0.0f, false});
+        Vector3 previous;
+        for (int frame = 1; frame < vibrato; ++frame) {
+            runtime.Step(1.0f / static_cast<float>(vibrato));
+            const Vector3 offset = target.LocalPosition();
+            EXPECT_NEAR(offset.Length(), 0.5f, 1e-4f) << vibrato << " frame " << frame;
+            if (frame > 1) {
+                EXPECT_NEAR((offset + previous).Length(), 0.0f, 1e-4f) << vibrato << " frame " << frame;
+            }
+            previous = offset;
+        }
+        runtime.Step(1.0f / static_cast<float>(vibrato));
+        EXPECT_EQ(target.LocalPosition(), Vector3::Zero()) << vibrato;
+    }
+}
+
 // Ended shakes hand their waypoint lists on; a shake on a used list jitters exactly as one on
 // a fresh service does, whatever the list held before (longer, killed half way).
 TEST_F(TweensTest, AShakeAfterEndedShakesJittersAsAFreshOne) {
