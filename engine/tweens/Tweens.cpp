@@ -94,8 +94,14 @@ TweenHandle Tweens::ShakePosition(Transform& target, const ShakeSettings& settin
         const int segments = std::max(2, static_cast<int>(static_cast<float>(settings.Vibrato) * settings.Duration));
         const float randomness = std::clamp(settings.Randomness, 0.0f, 180.0f);
         tween.PointCount = static_cast<std::size_t>(segments) + 1;
-        if (tween.PointCount <= InlineShakePoints) {
-            tween.InlinePoints.fill(Vector3::Zero());
+        if (tween.PointCount <= PathPoints) {
+            if (_freePaths.empty()) {
+                _freePaths.push_back(static_cast<std::uint32_t>(_paths.size()));
+                _paths.emplace_back();
+            }
+            tween.Path = _freePaths.back();
+            _freePaths.pop_back();
+            _paths[tween.Path].Points.fill(Vector3::Zero());
         } else {
             if (!_sparePoints.empty()) {
                 tween.Points = std::move(_sparePoints.back());
@@ -108,19 +114,19 @@ TweenHandle Tweens::ShakePosition(Transform& target, const ShakeSettings& settin
         // Every direction is drawn now, so the draws keep their order; a hit's few waypoints
         // are worked out when the shake first reaches them, which keeps the trigonometry of a
         // burst of hits out of the frame they land in.
-        const bool inlined = tween.PointCount <= InlineShakePoints;
+        const bool inlined = tween.Path != NoPath;
         float angle = RandomRange(0.0f, 360.0f);
         for (int i = 1; i < segments; ++i) {
             const auto index = static_cast<std::size_t>(i);
             if (inlined) {
-                tween.Angles[index] = angle;
+                _paths[tween.Path].Angles[index] = angle;
             } else {
                 tween.Points[index] = ShakePoint(tween, angle, index);
             }
             // Roughly back the way it came, so the jitter stays around the rest point.
             angle += 180.0f + RandomRange(-randomness, randomness);
         }
-        tween.ReadyPoints = inlined ? 1 : tween.PointCount;
+        tween.ReadyPoints = inlined ? 1 : static_cast<std::uint32_t>(tween.PointCount);
     }
     return Add(std::move(tween));
 }
@@ -152,13 +158,13 @@ Vector3 Tweens::ShakeOffset(Tween& tween) {
     const std::size_t index = std::min(static_cast<std::size_t>(std::max(0.0f, position)), segments - 1);
     const float within = std::clamp(position - static_cast<float>(index), 0.0f, 1.0f);
     const Vector3* points = tween.Points.data();
-    if (tween.PointCount <= InlineShakePoints) {
+    if (tween.Path != NoPath) {
+        ShakePath& path = _paths[tween.Path];
         // The last waypoint is the rest point, zero from the start.
         for (; tween.ReadyPoints <= index + 1 && tween.ReadyPoints < segments; ++tween.ReadyPoints) {
-            tween.InlinePoints[tween.ReadyPoints] =
-                ShakePoint(tween, tween.Angles[tween.ReadyPoints], tween.ReadyPoints);
+            path.Points[tween.ReadyPoints] = ShakePoint(tween, path.Angles[tween.ReadyPoints], tween.ReadyPoints);
         }
-        points = tween.InlinePoints.data();
+        points = path.Points.data();
     }
     const Vector3 from = points[index];
     const Vector3 to = points[index + 1];
@@ -234,6 +240,10 @@ void Tweens::Advance() {
     // By index: a ticker may add others, which wait for the next frame.
     const std::size_t tickerCount = _tickers.size();
     for (std::size_t i = 0; i < tickerCount; ++i) {
+        // Tickers live all over the heap, and the first read of each waits for memory: asking
+        // for one a few places ahead overlaps that wait with the ticks in between. A ticker
+        // that goes meanwhile only wastes the hint (prefetching never faults).
+        if (i + TickerPrefetchDistance < tickerCount) __builtin_prefetch(_tickers[i + TickerPrefetchDistance].Ticked);
         const Ticker ticker = _tickers[i];
         if (ticker.Ticked == nullptr || ticker.Idle) continue;
         try {
@@ -286,6 +296,10 @@ void Tweens::Remove(std::uint64_t id, bool complete) {
 }
 
 void Tweens::Recycle(Tween& tween) {
+    if (tween.Path != NoPath) {
+        _freePaths.push_back(tween.Path);
+        tween.Path = NoPath;
+    }
     if (tween.Points.capacity() == 0) return;
     tween.Points.clear();
     _sparePoints.push_back(std::move(tween.Points));
