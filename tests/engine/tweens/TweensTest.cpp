@@ -181,8 +181,8 @@ TEST_F(TweensTest, AShakeVisitsEachWaypointStraightBackFromTheLast) {
     }
 }
 
-// Ended shakes hand their waypoint lists on; a shake on a used list jitters exactly as one on
-// a fresh service does, whatever the list held before (longer, killed half way).
+// Ended shakes hand their waypoints on; a shake on a used list or path jitters exactly as one
+// on a fresh service does, whatever it held before (longer, killed half way).
 TEST_F(TweensTest, AShakeAfterEndedShakesJittersAsAFreshOne) {
     const auto jitter = [](Engine::Runtime& world, Engine::Transform& shaken) {
         Engine::Tweens& service = world.Service<Engine::Tweens>();
@@ -195,10 +195,14 @@ TEST_F(TweensTest, AShakeAfterEndedShakesJittersAsAFreshOne) {
         }
         return seen;
     };
+    // Long shakes keep lists of their own, short ones reuse the service's paths.
     tweens.ShakePosition(target, {1.0f, 0.5f, 60, 90.0f, true});
+    tweens.ShakePosition(target, {0.5f, 0.7f, 30, 30.0f, true});
     const Engine::TweenHandle killed = tweens.ShakePosition(target, {1.0f, 0.5f, 40, 90.0f, true});
+    const Engine::TweenHandle killedShort = tweens.ShakePosition(target, {0.5f, 0.9f, 24, 90.0f, false});
     runtime.Step(1.0f / 64.0f);
     tweens.Kill(killed);
+    tweens.Kill(killedShort);
     for (int frame = 0; frame < 70; ++frame) runtime.Step(1.0f / 64.0f);
     ASSERT_EQ(tweens.Count(), 0u);
 
