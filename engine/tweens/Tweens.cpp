@@ -114,11 +114,11 @@ TweenHandle Tweens::ShakePosition(Transform& target, const ShakeSettings& settin
         // Every direction is drawn now, so the draws keep their order; a hit's few waypoints
         // are worked out when the shake first reaches them, which keeps the trigonometry of a
         // burst of hits out of the frame they land in.
-        const bool inlined = tween.Path != NoPath;
+        const bool onPath = tween.Path != NoPath;
         float angle = RandomRange(0.0f, 360.0f);
         for (int i = 1; i < segments; ++i) {
             const auto index = static_cast<std::size_t>(i);
-            if (inlined) {
+            if (onPath) {
                 _paths[tween.Path].Angles[index] = angle;
             } else {
                 tween.Points[index] = ShakePoint(tween, angle, index);
@@ -126,7 +126,7 @@ TweenHandle Tweens::ShakePosition(Transform& target, const ShakeSettings& settin
             // Roughly back the way it came, so the jitter stays around the rest point.
             angle += 180.0f + RandomRange(-randomness, randomness);
         }
-        tween.ReadyPoints = inlined ? 1 : static_cast<std::uint32_t>(tween.PointCount);
+        tween.ReadyPoints = onPath ? 1 : static_cast<std::uint32_t>(tween.PointCount);
     }
     return Add(std::move(tween));
 }
