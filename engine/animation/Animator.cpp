@@ -1,6 +1,7 @@
 #include "engine/animation/Animator.h"
 
 #include "engine/animation/AnimationFields.h"
+#include "engine/animation/AnimatorTables.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/SpriteRenderer.h"
@@ -18,8 +19,15 @@ void Animator::DescribeFields(FieldTable<Animator> fields) {
 }
 
 AnimatorPlayback& Animator::Ready() {
-    // The table is read on first use: fields are filled in after construction.
-    if (!_playback) _playback.emplace(States);
+    // The table is read on first use: fields are filled in after construction. Instances of
+    // one template share theirs.
+    if (!_playback) {
+        if (Runtime::HasCurrent()) {
+            _playback.emplace(Runtime::Current().Service<AnimatorTables>().Share(States));
+        } else {
+            _playback.emplace(States);
+        }
+    }
     return *_playback;
 }
 
@@ -48,6 +56,12 @@ void Animator::Tick(float deltaTime) {
 }
 
 void Animator::Show() {
+    const std::string* frame = _playback->CurrentFrame();
+    // The common tick: the same frame on a renderer that cannot have gone, since no renderer
+    // anywhere has been destroyed since the last look. Its handle lives in a block of its own.
+    const std::uint64_t destroyed = SpriteRenderer::DestroyedCount();
+    if (_showing && frame == _shownFrame && destroyed == _renderersDestroyed) return;
+    _renderersDestroyed = destroyed;
     SpriteRenderer* sprite = _spriteRenderer.TryGet();
     if (sprite == nullptr) {
         sprite = GetComponent<SpriteRenderer>();
@@ -55,7 +69,6 @@ void Animator::Show() {
         _spriteRenderer = ObjectRef<SpriteRenderer>(*sprite);
         _showing = false;
     }
-    const std::string* frame = _playback->CurrentFrame();
     if (_showing && frame == _shownFrame) return;
     sprite->SetSprite(frame == nullptr ? std::string_view() : std::string_view(*frame));
     _shownFrame = frame;

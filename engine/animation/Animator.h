@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,8 @@ private:
     ObjectRef<SpriteRenderer> _spriteRenderer;
     const std::string* _shownFrame = nullptr;
     bool _showing = false;
+    // SpriteRenderer::DestroyedCount() when the renderer was last known to live.
+    std::uint64_t _renderersDestroyed = 0;
 };
 
 }  // namespace Engine

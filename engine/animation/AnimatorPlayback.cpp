@@ -12,18 +12,23 @@ namespace {
 const std::string emptyName;
 }
 
-AnimatorPlayback::AnimatorPlayback(std::vector<AnimatorState> states) : _states(std::move(states)) {
-    for (std::size_t i = 0; i < _states.size(); ++i) {
-        const AnimatorState& state = _states[i];
+AnimatorPlayback::AnimatorPlayback(std::vector<AnimatorState> states)
+    : AnimatorPlayback(std::make_shared<const std::vector<AnimatorState>>(std::move(states))) {}
+
+AnimatorPlayback::AnimatorPlayback(std::shared_ptr<const std::vector<AnimatorState>> states)
+    : _states(states ? std::move(states) : std::make_shared<const std::vector<AnimatorState>>()) {
+    const std::vector<AnimatorState>& table = *_states;
+    _stateCount = table.size();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const AnimatorState& state = table[i];
         if (state.Name.empty()) throw Exception("An animator state has no name.");
         if (!(state.FrameRate > 0.0f))
             throw Exception("Animator state \"" + state.Name + "\" needs a frame rate above 0.");
         for (std::size_t j = 0; j < i; ++j) {
-            if (_states[j].Name == state.Name)
-                throw Exception("Animator state \"" + state.Name + "\" is defined twice.");
+            if (table[j].Name == state.Name) throw Exception("Animator state \"" + state.Name + "\" is defined twice.");
         }
     }
-    for (const AnimatorState& state : _states) {
+    for (const AnimatorState& state : table) {
         if (!state.Next.empty() && Find(state.Next) == nullptr) {
             throw Exception("Animator state \"" + state.Name + "\" goes to the unknown state \"" + state.Next + "\".");
         }
@@ -31,36 +36,39 @@ AnimatorPlayback::AnimatorPlayback(std::vector<AnimatorState> states) : _states(
 }
 
 const AnimatorState* AnimatorPlayback::Find(std::string_view name) const {
-    for (const AnimatorState& state : _states) {
+    for (const AnimatorState& state : *_states) {
         if (state.Name == name) return &state;
     }
     return nullptr;
 }
 
-float AnimatorPlayback::Length(const AnimatorState& state) {
-    return static_cast<float>(state.Frames.size()) / state.FrameRate;
+AnimatorPlayback::Clip AnimatorPlayback::ClipOf(const AnimatorState& state) {
+    return Clip{state.Frames.data(), state.Frames.size(), state.FrameRate,
+                static_cast<float>(state.Frames.size()) / state.FrameRate, state.Mode};
 }
 
 void AnimatorPlayback::Enter(const AnimatorState* state) {
     _current = state;
-    _frames = state->Frames.data();
-    _frameCount = state->Frames.size();
-    _frameRate = state->FrameRate;
-    _length = Length(*state);
-    _mode = state->Mode;
+    _clip = ClipOf(*state);
 }
 
 bool AnimatorPlayback::Play(std::string_view name, float normalizedTime) {
-    // A unit plays the same state at every strike: that one is asked first.
-    const AnimatorState* state = _lastPlayed != nullptr && _lastPlayed->Name == name ? _lastPlayed : Find(name);
-    if (state == nullptr) {
-        Log::Warning("The animator has no state \"" + std::string(name) + "\".");
-        return false;
+    if (_lastPlayed != nullptr && _lastPlayedName == name) {
+        _current = _lastPlayed;
+        _clip = _lastPlayedClip;
+    } else {
+        const AnimatorState* state = Find(name);
+        if (state == nullptr) {
+            Log::Warning("The animator has no state \"" + std::string(name) + "\".");
+            return false;
+        }
+        Enter(state);
+        _lastPlayed = state;
+        _lastPlayedName.assign(name);
+        _lastPlayedClip = _clip;
     }
-    _lastPlayed = state;
-    Enter(state);
     _finished = false;
-    _time = std::max(0.0f, normalizedTime) * _length;
+    _time = std::max(0.0f, normalizedTime) * _clip.Length;
     Advance(0.0f);
     return true;
 }
@@ -69,18 +77,18 @@ void AnimatorPlayback::Advance(float seconds) {
     if (_current == nullptr) return;
     _time += seconds;
     // Bounded, so a cycle of empty clips cannot spin for ever.
-    for (std::size_t hops = 0; hops <= _states.size(); ++hops) {
-        if (_mode == ClipMode::Loop) {
-            if (_length > 0.0f && _time >= _length) _time = std::fmod(_time, _length);
+    for (std::size_t hops = 0; hops <= _stateCount; ++hops) {
+        if (_clip.Mode == ClipMode::Loop) {
+            if (_clip.Length > 0.0f && _time >= _clip.Length) _time = std::fmod(_time, _clip.Length);
             return;
         }
         if (_finished) return;
-        if (_time < _length) return;
+        if (_time < _clip.Length) return;
         if (_current->Next.empty()) {
             _finished = true;
             return;
         }
-        _time -= _length;
+        _time -= _clip.Length;
         Enter(Find(_current->Next));
     }
 }
@@ -89,18 +97,18 @@ const std::string& AnimatorPlayback::CurrentState() const { return _current == n
 
 float AnimatorPlayback::NormalizedTime() const {
     if (_current == nullptr) return 0.0f;
-    return _length > 0.0f ? _time / _length : 1.0f;
+    return _clip.Length > 0.0f ? _time / _clip.Length : 1.0f;
 }
 
 const std::string* AnimatorPlayback::CurrentFrame() const {
-    if (_current == nullptr || _frameCount == 0) return nullptr;
+    if (_current == nullptr || _clip.FrameCount == 0) return nullptr;
     // Frame boundaries fall on exact multiples of 1/FrameRate; a tiny bias keeps 0.25 s at
     // 4 fps from rounding down to the previous frame.
-    auto index = static_cast<std::size_t>(std::floor(_time * _frameRate + 1e-4f));
-    if (_mode == ClipMode::Loop) return &_frames[index % _frameCount];
-    if (index < _frameCount) return &_frames[index];
-    if (_mode == ClipMode::Once) return nullptr;
-    return &_frames[_frameCount - 1];
+    auto index = static_cast<std::size_t>(std::floor(_time * _clip.FrameRate + 1e-4f));
+    if (_clip.Mode == ClipMode::Loop) return &_clip.Frames[index % _clip.FrameCount];
+    if (index < _clip.FrameCount) return &_clip.Frames[index];
+    if (_clip.Mode == ClipMode::Once) return nullptr;
+    return &_clip.Frames[_clip.FrameCount - 1];
 }
 
 }  // namespace Engine

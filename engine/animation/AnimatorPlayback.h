@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,9 @@ public:
     // Throws Engine::Exception for a state without a name, two states with one name, a Next
     // that names no state, or a frame rate that is not above 0.
     explicit AnimatorPlayback(std::vector<AnimatorState> states = {});
+    // Plays from a table shared with other playbacks (AnimatorTables); null plays nothing.
+    // Throws as above.
+    explicit AnimatorPlayback(std::shared_ptr<const std::vector<AnimatorState>> states);
     // The current state is a pointer into its own table: a copy would point into the original.
     AnimatorPlayback(const AnimatorPlayback&) = delete;
     AnimatorPlayback& operator=(const AnimatorPlayback&) = delete;
@@ -41,23 +45,33 @@ public:
     // The sprite of the frame showing, or null when nothing shows.
     const std::string* CurrentFrame() const;
 
-    const std::vector<AnimatorState>& States() const { return _states; }
+    const std::vector<AnimatorState>& States() const { return *_states; }
 
 private:
+    // What a frame needs of a state, kept beside the clock: the state table is another block
+    // of memory per animator, and every animator advances every frame.
+    struct Clip {
+        const std::string* Frames = nullptr;
+        std::size_t FrameCount = 0;
+        float FrameRate = 1.0f;
+        float Length = 0.0f;
+        ClipMode Mode = ClipMode::Loop;
+    };
+
     const AnimatorState* Find(std::string_view name) const;
-    static float Length(const AnimatorState& state);
+    static Clip ClipOf(const AnimatorState& state);
     void Enter(const AnimatorState* state);
 
-    std::vector<AnimatorState> _states;
+    // Never null; never changed once made, so pointers into it stay valid.
+    std::shared_ptr<const std::vector<AnimatorState>> _states;
+    std::size_t _stateCount = 0;
     const AnimatorState* _current = nullptr;
+    Clip _clip;
+    // The state played last, its name and clip: a unit plays the same state at every strike,
+    // and replaying it reads nothing of the table.
     const AnimatorState* _lastPlayed = nullptr;
-    // What a frame needs of the current state, kept here: the state table is another block of
-    // memory per animator, and every animator advances every frame.
-    const std::string* _frames = nullptr;
-    std::size_t _frameCount = 0;
-    float _frameRate = 1.0f;
-    float _length = 0.0f;
-    ClipMode _mode = ClipMode::Loop;
+    std::string _lastPlayedName;
+    Clip _lastPlayedClip;
     float _time = 0.0f;
     bool _finished = false;
 };

@@ -26,6 +26,7 @@ struct AnimatorState {
     std::string Next;
 
     static void DescribeFields(FieldTable<AnimatorState> fields);
+    bool operator==(const AnimatorState&) const = default;
 };
 
 }  // namespace Engine

@@ -19,6 +19,8 @@ void SpriteRenderer::DescribeFields(FieldTable<SpriteRenderer> fields) {
         .Add("PixelsPerUnit", &SpriteRenderer::_pixelsPerUnit);
 }
 
+SpriteRenderer::~SpriteRenderer() { ++_destroyedCount; }
+
 Vector2 SpriteRenderer::LocalSize() const {
     if (_size.X != 0.0f || _size.Y != 0.0f || _sprite.empty() || !(_pixelsPerUnit > 0.0f)) return _size;
     RenderSystem& system = Runtime::Current().Service<RenderSystem>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,12 @@ public:
     static constexpr std::string_view SerializedName = "Engine.SpriteRenderer";
 
     static void DescribeFields(FieldTable<SpriteRenderer> fields);
+
+    ~SpriteRenderer() override;
+
+    // Counts the renderers destroyed so far (in any runtime): a holder of one that sees the
+    // count unchanged knows its renderer lives without reading the renderer's handle.
+    static std::uint64_t DestroyedCount() noexcept { return _destroyedCount; }
 
     // Path under resources/; empty draws nothing.
     const std::string& Sprite() const { return _sprite; }
@@ -69,6 +76,7 @@ private:
     // World units; (0, 0) takes the size from the texture.
     Vector2 _size;
     float _pixelsPerUnit = 100.0f;
+    inline static std::uint64_t _destroyedCount = 0;
 };
 
 }  // namespace Engine

@@ -94,20 +94,40 @@ TweenHandle Tweens::ShakePosition(Transform& target, const ShakeSettings& settin
     if (settings.Duration > 0.0f) {
         const int segments = std::max(2, static_cast<int>(static_cast<float>(settings.Vibrato) * settings.Duration));
         const float randomness = std::clamp(settings.Randomness, 0.0f, 180.0f);
-        if (!_sparePoints.empty()) {
-            tween.Points = std::move(_sparePoints.back());
-            _sparePoints.pop_back();
+        tween.PointCount = static_cast<std::size_t>(segments) + 1;
+        if (tween.PointCount <= PathPoints) {
+            if (_freePaths.empty()) {
+                _freePaths.push_back(static_cast<std::uint32_t>(_paths.size()));
+                _paths.emplace_back();
+            }
+            tween.Path = _freePaths.back();
+            _freePaths.pop_back();
+            _paths[tween.Path].Points.fill(Vector3::Zero());
+        } else {
+            if (!_sparePoints.empty()) {
+                tween.Points = std::move(_sparePoints.back());
+                _sparePoints.pop_back();
+            }
+            tween.Points.assign(tween.PointCount, Vector3::Zero());
         }
-        tween.Points.assign(static_cast<std::size_t>(segments) + 1, Vector3::Zero());
+        tween.Strength = settings.Strength;
+        tween.FadeOut = settings.FadeOut;
+        // Every direction is drawn now, so the draws keep their order; a hit's few waypoints
+        // are worked out when the shake first reaches them, which keeps the trigonometry of a
+        // burst of hits out of the frame they land in.
+        const bool onPath = tween.Path != NoPath;
         float angle = RandomRange(0.0f, 360.0f);
         for (int i = 1; i < segments; ++i) {
-            const float fade = settings.FadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(segments) : 1.0f;
-            const float radians = angle * std::numbers::pi_v<float> / 180.0f;
-            tween.Points[static_cast<std::size_t>(i)] =
-                Vector3(std::cos(radians), std::sin(radians), 0.0f) * (settings.Strength * fade);
+            const auto index = static_cast<std::size_t>(i);
+            if (onPath) {
+                _paths[tween.Path].Angles[index] = angle;
+            } else {
+                tween.Points[index] = ShakePoint(tween, angle, index);
+            }
             // Roughly back the way it came, so the jitter stays around the rest point.
             angle += 180.0f + RandomRange(-randomness, randomness);
         }
+        tween.ReadyPoints = onPath ? 1 : static_cast<std::uint32_t>(tween.PointCount);
     }
     return Add(std::move(tween));
 }
@@ -125,14 +145,30 @@ TweenHandle Tweens::Play(Object& owner, float duration, Ease ease, std::function
     return Add(std::move(tween));
 }
 
-Vector3 Tweens::ShakeOffset(const Tween& tween) const {
-    if (tween.Points.size() < 2 || tween.Duration <= 0.0f) return Vector3::Zero();
-    const std::size_t segments = tween.Points.size() - 1;
+Vector3 Tweens::ShakePoint(const Tween& tween, float angle, std::size_t index) {
+    const auto segments = static_cast<float>(tween.PointCount - 1);
+    const float fade = tween.FadeOut ? 1.0f - static_cast<float>(index) / segments : 1.0f;
+    const float radians = angle * std::numbers::pi_v<float> / 180.0f;
+    return Vector3(std::cos(radians), std::sin(radians), 0.0f) * (tween.Strength * fade);
+}
+
+Vector3 Tweens::ShakeOffset(Tween& tween) {
+    if (tween.PointCount < 2 || tween.Duration <= 0.0f) return Vector3::Zero();
+    const std::size_t segments = tween.PointCount - 1;
     const float position = tween.Elapsed / tween.Duration * static_cast<float>(segments);
     const std::size_t index = std::min(static_cast<std::size_t>(std::max(0.0f, position)), segments - 1);
     const float within = std::clamp(position - static_cast<float>(index), 0.0f, 1.0f);
-    const Vector3 from = tween.Points[index];
-    const Vector3 to = tween.Points[index + 1];
+    const Vector3* points = tween.Points.data();
+    if (tween.Path != NoPath) {
+        ShakePath& path = _paths[tween.Path];
+        // The last waypoint is the rest point, zero from the start.
+        for (; tween.ReadyPoints <= index + 1 && tween.ReadyPoints < segments; ++tween.ReadyPoints) {
+            path.Points[tween.ReadyPoints] = ShakePoint(tween, path.Angles[tween.ReadyPoints], tween.ReadyPoints);
+        }
+        points = path.Points.data();
+    }
+    const Vector3 from = points[index];
+    const Vector3 to = points[index + 1];
     return from + (to - from) * within;
 }
 
@@ -205,6 +241,10 @@ void Tweens::Advance() {
     // By index: a ticker may add others, which wait for the next frame.
     const std::size_t tickerCount = _tickers.size();
     for (std::size_t i = 0; i < tickerCount; ++i) {
+        // Tickers live all over the heap, and the first read of each waits for memory: asking
+        // for one a few places ahead overlaps that wait with the ticks in between. A ticker
+        // that goes meanwhile only wastes the hint (prefetching never faults).
+        if (i + TickerPrefetchDistance < tickerCount) __builtin_prefetch(_tickers[i + TickerPrefetchDistance].Ticked);
         const Ticker ticker = _tickers[i];
         if (ticker.Ticked == nullptr || ticker.Idle) continue;
         try {
@@ -257,6 +297,10 @@ void Tweens::Remove(std::uint64_t id, bool complete) {
 }
 
 void Tweens::Recycle(Tween& tween) {
+    if (tween.Path != NoPath) {
+        _freePaths.push_back(tween.Path);
+        tween.Path = NoPath;
+    }
     if (tween.Points.capacity() == 0) return;
     tween.Points.clear();
     _sparePoints.push_back(std::move(tween.Points));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -108,6 +111,17 @@ public:
 
 private:
     enum class Kind : std::uint8_t { Move, Shake, Value };
+    // Waypoints of a hit's shake (half a second at 30 direction changes) and then some.
+    static constexpr std::size_t PathPoints = 16;
+    static constexpr std::uint32_t NoPath = UINT32_MAX;
+
+    // The waypoints of a short shake and the directions (degrees) they are worked out from.
+    // Kept apart from the tweens, which the pass walks every frame: a tween stays small, and
+    // the pass reads only the two waypoints a shake stands between.
+    struct ShakePath {
+        std::array<Vector3, PathPoints> Points;
+        std::array<float, PathPoints> Angles{};
+    };
 
     struct Tween {
         std::uint64_t Id = 0;
@@ -120,7 +134,15 @@ private:
         bool Started = false;
         Vector3 Start;
         Vector3 End;
-        std::vector<Vector3> Points;  // shake waypoints; the first and last are zero
+        // Shake waypoints (the first and last are zero). A short shake's are in a path of the
+        // service's (`Path`), worked out from their directions as the shake reaches them (the
+        // first `ReadyPoints` are); a longer shake keeps them all in `Points`.
+        std::uint32_t Path = NoPath;
+        std::uint32_t ReadyPoints = 0;
+        std::size_t PointCount = 0;
+        float Strength = 0.0f;
+        bool FadeOut = false;
+        std::vector<Vector3> Points;
         std::function<void(float)> Apply;
         std::function<void()> OnComplete;
         bool Done = false;
@@ -138,7 +160,9 @@ private:
     bool Step(Tween& tween, Vector3& shakeOffset);
     void Finish(Tween& tween);
     void RestoreShaken();
-    Vector3 ShakeOffset(const Tween& tween) const;
+    Vector3 ShakeOffset(Tween& tween);
+    // The waypoint `index` of a shake heading `angle` degrees from there.
+    static Vector3 ShakePoint(const Tween& tween, float angle, std::size_t index);
     void Remove(std::uint64_t id, bool complete);
     // Keeps a finished shake's waypoint list for the next shake.
     void Recycle(Tween& tween);
@@ -158,6 +182,7 @@ private:
     };
     friend class ITicked;
     void DropTicker(ITicked& ticked) noexcept;
+    static constexpr std::size_t TickerPrefetchDistance = 8;
     void DropGoneTickers();
 
     std::vector<Ticker> _tickers;
@@ -168,6 +193,10 @@ private:
     // Waypoint lists of ended shakes, handed to the next shakes: a hit's shake allocates
     // nothing once as many shakes have run at once before.
     std::vector<std::vector<Vector3>> _sparePoints;
+    // Paths of short shakes, used or free; they only grow, when more shakes run at once than
+    // ever before.
+    std::vector<ShakePath> _paths;
+    std::vector<std::uint32_t> _freePaths;
     std::uint64_t _random = 0x9E3779B97F4A7C15ull;
     bool _advancing = false;
 };

@@ -179,9 +179,10 @@ void UnitViewLogic::Highlight(float duration) {
 }
 
 void UnitViewLogic::ShowStrike(std::shared_ptr<IUnitViewModel> target) {
+    Pellmar::GamePlay::UnitLayout& layout = RequireLayout();
     Animator().Play(AttackState);
-    if (UnitLayout().IsMelee()) return;
-    UnitLayout().FlashAnimator().Play(FlashState);
+    if (layout.IsMelee()) return;
+    layout.FlashAnimator().Play(FlashState);
     if (target) {
         std::erase_if(_bullets, [](const Bullet& bullet) { return !bullet.Layout.Exists(); });
         for (std::size_t i = 0; i < _bullets.size(); ++i) {

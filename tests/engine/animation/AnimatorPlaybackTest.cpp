@@ -75,6 +75,35 @@ TEST(AnimatorPlayback, PlayRestartsAndStartsAtANormalizedTime) {
     EXPECT_FLOAT_EQ(playback.StateTime(), 0.25f);
 }
 
+// Playing the state played last takes a shortcut past the table: after any mix of plays,
+// transitions and refused names, each play shows what it shows on a fresh playback.
+TEST(AnimatorPlayback, EachPlayMatchesAFreshPlaybackOfThatState) {
+    struct Play {
+        std::string State;
+        float NormalizedTime;
+    };
+    const Play plays[] = {{"Attack", 0.0f},    {"Attack", 0.5f}, {"Idle", 0.0f}, {"Attack", 0.0f},
+                          {"Run", 0.0f},       {"Attack", 0.4f}, {"Die", 0.0f},  {"Die", 0.0f},
+                          {"Animation", 0.0f}, {"Attack", 0.0f}, {"Idle", 0.75f}};
+    Engine::Log::Capture log;
+    Engine::AnimatorPlayback playback(UnitStates());
+    std::string playing;
+    for (const Play& play : plays) {
+        Steps(playback, 3);  // an Attack has gone on to Idle by now
+        const bool started = playback.Play(play.State, play.NormalizedTime);
+        if (!started) {
+            EXPECT_EQ(playback.CurrentState(), playing) << play.State;
+            continue;
+        }
+        playing = play.State;
+        Engine::AnimatorPlayback fresh(UnitStates());
+        fresh.Play(play.State, play.NormalizedTime);
+        EXPECT_EQ(Frame(playback), Frame(fresh)) << play.State << " at " << play.NormalizedTime;
+        EXPECT_EQ(Steps(playback, 5), Steps(fresh, 5)) << play.State << " at " << play.NormalizedTime;
+        playing = playback.CurrentState();
+    }
+}
+
 TEST(AnimatorPlayback, UnknownStateLogsAndKeepsPlaying) {
     Engine::AnimatorPlayback playback(UnitStates());
     playback.Play("Idle");

@@ -95,6 +95,30 @@ TEST_F(AnimatorTest, AReplacedRendererShowsTheCurrentFrame) {
     EXPECT_EQ(Frames(replaced, 2), (std::vector<std::string>{"die1.png", "die1.png"}));
 }
 
+// Instances of one template play from one table, which outlives any of them; an animator
+// whose states differ gets its own.
+TEST_F(AnimatorTest, InstancesOfATemplateShareTheirStateTable) {
+    Engine::GameObject& first = scene.Instantiate(unit->Root());
+    Engine::GameObject& second = scene.Instantiate(unit->Root());
+    std::string withoutDeath = unitTemplate;
+    const std::string die = R"(,
+        {"Name": "Die", "Frames": ["die0.png", "die1.png"], "FrameRate": 4, "Mode": "Hold"})";
+    withoutDeath.erase(withoutDeath.find(die), die.size());
+    const auto otherTemplate = Engine::ParseTemplate(withoutDeath, "other.json", nullptr);
+    auto& otherAnimator = *scene.Instantiate(otherTemplate->Root()).GetComponent<Engine::Animator>();
+    const auto& shared = second.GetComponent<Engine::Animator>()->Playback().States();
+    EXPECT_EQ(&first.GetComponent<Engine::Animator>()->Playback().States(), &shared);
+    EXPECT_NE(&otherAnimator.Playback().States(), &shared);
+    EXPECT_EQ(otherAnimator.Playback().States().size(), 2u);
+
+    scene.Destroy(first);
+    runtime.Step(0.25f);
+    auto& animator = *second.GetComponent<Engine::Animator>();
+    animator.Play("Die");
+    EXPECT_EQ(Frames(*second.GetComponent<Engine::SpriteRenderer>(), 2),
+              (std::vector<std::string>{"die1.png", "die1.png"}));
+}
+
 TEST_F(AnimatorTest, BadTemplateDataFailsWithThePlace) {
     const std::string badMode =
         R"({"components": [{"type": "Engine.Animator", "fields": {"States": [{"Name": "A", "Mode": "Sometimes"}]}}]})";

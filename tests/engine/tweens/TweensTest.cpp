@@ -136,27 +136,53 @@ TEST_F(TweensTest, OverlappingShakesAndMovesReturnExactlyToRest) {
     EXPECT_EQ(target.Position(), (Vector3{5.0f, 5.0f, 0.0f}));
 }
 
+// A hit's shake keeps its few waypoints in the tween, a longer one in a list of its own.
 TEST_F(TweensTest, ShakeOffsetsStayWithinStrengthAndFadeOut) {
-    tweens.SetSeed(3);
-    target.SetLocalPosition({0.0f, 0.0f, 0.0f});
-    tweens.ShakePosition(target, {1.0f, 0.5f, 20, 90.0f, true});
-    float early = 0.0f;
-    float late = 0.0f;
-    for (int frame = 1; frame <= 64; ++frame) {
+    for (const int vibrato : {15, 20, 40}) {
+        tweens.SetSeed(3);
+        target.SetLocalPosition({0.0f, 0.0f, 0.0f});
+        tweens.ShakePosition(target, {1.0f, 0.5f, vibrato, 90.0f, true});
+        float early = 0.0f;
+        float late = 0.0f;
+        for (int frame = 1; frame <= 64; ++frame) {
+            runtime.Step(1.0f / 64.0f);
+            const float offset = target.LocalPosition().Length();
+            EXPECT_LE(offset, 0.5f + 1e-5f) << vibrato;
+            if (frame <= 16) early = std::max(early, offset);
+            if (frame >= 48) late = std::max(late, offset);
+        }
+        EXPECT_GT(early, 0.2f) << vibrato;
+        EXPECT_LT(late, early * 0.5f) << vibrato;
         runtime.Step(1.0f / 64.0f);
-        const float offset = target.LocalPosition().Length();
-        EXPECT_LE(offset, 0.5f + 1e-5f);
-        if (frame <= 16) early = std::max(early, offset);
-        if (frame >= 48) late = std::max(late, offset);
+        EXPECT_EQ(target.LocalPosition(), Vector3::Zero()) << vibrato;
     }
-    EXPECT_GT(early, 0.2f);
-    EXPECT_LT(late, early * 0.5f);
-    runtime.Step(1.0f / 64.0f);
-    EXPECT_EQ(target.LocalPosition(), Vector3::Zero());
 }
 
-// Ended shakes hand their waypoint lists on; a shake on a used list jitters exactly as one on
-// a fresh service does, whatever the list held before (longer, killed half way).
+// Without randomness or fading each waypoint lies at full strength straight back from the
+// one before, and a frame that ends on a waypoint shows it exactly: a waypoint worked out late,
+// or from another's direction, shows here. Short (inline) and long shakes alike.
+TEST_F(TweensTest, AShakeVisitsEachWaypointStraightBackFromTheLast) {
+    for (const int vibrato : {8, 24}) {
+        tweens.SetSeed(5);
+        target.SetLocalPosition(Vector3::Zero());
+        tweens.ShakePosition(target, {1.0f, 0.5f, vibrato, 0.0f, false});
+        Vector3 previous;
+        for (int frame = 1; frame < vibrato; ++frame) {
+            runtime.Step(1.0f / static_cast<float>(vibrato));
+            const Vector3 offset = target.LocalPosition();
+            EXPECT_NEAR(offset.Length(), 0.5f, 1e-4f) << vibrato << " frame " << frame;
+            if (frame > 1) {
+                EXPECT_NEAR((offset + previous).Length(), 0.0f, 1e-4f) << vibrato << " frame " << frame;
+            }
+            previous = offset;
+        }
+        runtime.Step(1.0f / static_cast<float>(vibrato));
+        EXPECT_EQ(target.LocalPosition(), Vector3::Zero()) << vibrato;
+    }
+}
+
+// Ended shakes hand their waypoints on; a shake on a used list or path jitters exactly as one
+// on a fresh service does, whatever it held before (longer, killed half way).
 TEST_F(TweensTest, AShakeAfterEndedShakesJittersAsAFreshOne) {
     const auto jitter = [](Engine::Runtime& world, Engine::Transform& shaken) {
         Engine::Tweens& service = world.Service<Engine::Tweens>();
@@ -169,10 +195,14 @@ TEST_F(TweensTest, AShakeAfterEndedShakesJittersAsAFreshOne) {
         }
         return seen;
     };
+    // Long shakes keep lists of their own, short ones reuse the service's paths.
     tweens.ShakePosition(target, {1.0f, 0.5f, 60, 90.0f, true});
+    tweens.ShakePosition(target, {0.5f, 0.7f, 30, 30.0f, true});
     const Engine::TweenHandle killed = tweens.ShakePosition(target, {1.0f, 0.5f, 40, 90.0f, true});
+    const Engine::TweenHandle killedShort = tweens.ShakePosition(target, {0.5f, 0.9f, 24, 90.0f, false});
     runtime.Step(1.0f / 64.0f);
     tweens.Kill(killed);
+    tweens.Kill(killedShort);
     for (int frame = 0; frame < 70; ++frame) runtime.Step(1.0f / 64.0f);
     ASSERT_EQ(tweens.Count(), 0u);
 
