@@ -1,5 +1,7 @@
 #include "engine/animation/Animator.h"
 
+#include <algorithm>
+
 #include "engine/animation/AnimationFields.h"
 #include "engine/animation/AnimatorTables.h"
 #include "engine/core/Log.h"
@@ -33,6 +35,15 @@ AnimatorPlayback& Animator::Ready() {
 
 void Animator::Awake() {
     Runtime::Current().Service<Tweens>().AddTicker(*this);
+    // Room for the longest frame now, while the object is made: a reused object whose first
+    // strike comes laps later shows its frames without growing the path.
+    if (auto* sprite = GetComponent<SpriteRenderer>()) {
+        std::size_t longest = 0;
+        for (const AnimatorState& state : States) {
+            for (const std::string& frame : state.Frames) longest = std::max(longest, frame.size());
+        }
+        sprite->ReserveSprite(longest);
+    }
     if (!DefaultState.empty() && Ready().CurrentState().empty()) Play(DefaultState);
 }
 

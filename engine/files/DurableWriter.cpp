@@ -4,20 +4,10 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/core/Strings.h"
 #include "engine/files/Files.h"
 
 namespace Engine {
-
-namespace {
-
-// A buffer that must grow takes room for twice the text, so a save that grows by a digit, or a
-// buffer passed on to a longer text, does not have to grow again soon.
-void AssignWithRoom(std::string& buffer, std::string_view text) {
-    if (buffer.capacity() < text.size()) buffer.reserve(text.size() * 2);
-    buffer.assign(text);
-}
-
-}  // namespace
 
 DurableWriter::DurableWriter(Runtime&) {}
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Strings.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/Color.h"
@@ -32,11 +33,14 @@ public:
 
     // Path under resources/; empty draws nothing.
     const std::string& Sprite() const { return _sprite; }
-    // Copies only a path that differs, into the room the old one had: an animator showing its
-    // frames each tick allocates nothing once warm.
+    // Copies only a path that differs, with room to spare: an animator showing its frames each
+    // tick allocates nothing once warm, also when a reused object's first strike shows a longer
+    // path than it has shown before.
     void SetSprite(std::string_view path) {
-        if (_sprite != path) _sprite.assign(path);
+        if (_sprite != path) AssignWithRoom(_sprite, path);
     }
+    // Makes room for paths of up to `length` characters, so setting one later allocates nothing.
+    void ReserveSprite(std::size_t length) { _sprite.reserve(length); }
     Engine::Color GetColor() const { return _color; }
     void SetColor(Engine::Color color) { _color = color; }
     int SortingOrder() const { return _sortingOrder; }
