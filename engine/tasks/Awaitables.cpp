@@ -1,6 +1,9 @@
 #include "engine/tasks/Awaitables.h"
 
 #include <string>
+#include <utility>
+
+#include "engine/tasks/detail/WhenAllOf.h"
 
 namespace Engine {
 
@@ -55,18 +58,6 @@ WaitWhileAwaiter WaitWhile(std::function<bool()> condition, CancellationToken to
     return WaitWhileAwaiter(std::move(condition), std::move(token));
 }
 
-Task<> WhenAll(std::vector<Task<>> tasks) {
-    std::exception_ptr firstFailure;
-    // Awaiting in list order gives "the first failure in list order" for free, and a member
-    // that finishes early just waits in its own frame until its turn.
-    for (Task<>& task : tasks) {
-        try {
-            co_await task;
-        } catch (...) {
-            if (!firstFailure) firstFailure = std::current_exception();
-        }
-    }
-    if (firstFailure) std::rethrow_exception(firstFailure);
-}
+Task<> WhenAll(std::vector<Task<>> tasks) { return detail::WhenAllOf(std::move(tasks)); }
 
 }  // namespace Engine
