@@ -63,7 +63,7 @@ public:
 
 private:
     const Engine::CancellationToken& _token;
-    Engine::NextFrameAwaiter _inner{Engine::CancellationToken::None()};
+    Engine::BasicNextFrameAwaiter<false> _inner;
 };
 
 // Keep these waits in named locals: with GCC 12 a temporary awaiter awaited inside an if
