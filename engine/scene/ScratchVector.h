@@ -31,6 +31,8 @@ public:
 
     std::vector<T>& operator*() { return _items; }
     std::vector<T>* operator->() { return &_items; }
+    const std::vector<T>& operator*() const { return _items; }
+    const std::vector<T>* operator->() const { return &_items; }
 
 private:
     static std::vector<std::vector<T>>& Spares() {

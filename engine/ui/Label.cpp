@@ -59,10 +59,11 @@ const TextLayout& Label::DrawnLayout(IRenderer& renderer, float scale, float box
     _wanted.Renderer = &renderer;
     if (!_hasMeasured || !(_wanted == _measuredKey)) {
         // Laid out in renderer pixels, so glyphs are measured at the size they are drawn.
-        std::vector<RichTextSpan> spans = ParseRichText(_text, _fontSize, _color);
-        for (RichTextSpan& span : spans) span.FontSize *= scale;
+        // Into the lists of the last text: a counter that changes on every kill allocates nothing.
+        ParseRichText(_text, _fontSize, _color, _measured.Spans);
+        for (RichTextSpan& span : _measured.Spans) span.FontSize *= scale;
         const std::vector<float>& aspects = _wanted.SpriteAspects;
-        _measured = MeasureRichText(std::move(spans), RendererGlyphMetrics(renderer), [&aspects](int index) {
+        MeasureRichText(_measured, RendererGlyphMetrics(renderer), [&aspects](int index) {
             if (index < 0 || static_cast<std::size_t>(index) >= aspects.size()) return 1.0f;
             return aspects[static_cast<std::size_t>(index)];
         });

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/scene/ScratchVector.h"
+
 namespace Engine::UI {
 
 namespace {
@@ -44,43 +46,61 @@ std::optional<int> ParseIndex(std::string_view value) {
     return index;
 }
 
+// Writes spans over the ones a list already holds, so parsing into a kept list reuses their
+// room; the style stacks are borrowed for the call.
 class SpanBuilder {
 public:
-    SpanBuilder(float fontSize, Color tint) : _sizes{fontSize}, _tints{tint} {}
+    SpanBuilder(float fontSize, Color tint, std::vector<RichTextSpan>& spans) : _spans(spans) {
+        _sizes->push_back(fontSize);
+        _tints->push_back(tint);
+    }
 
-    float Size() const { return _sizes.back(); }
-    Color Tint() const { return _tints.back(); }
+    float Size() const { return _sizes->back(); }
+    Color Tint() const { return _tints->back(); }
 
-    void PushSize(float size) { _sizes.push_back(size); }
-    void PushTint(Color tint) { _tints.push_back(tint); }
+    void PushSize(float size) { _sizes->push_back(size); }
+    void PushTint(Color tint) { _tints->push_back(tint); }
     // The outermost style is the label's own and cannot be closed.
     void PopSize() {
-        if (_sizes.size() > 1) _sizes.pop_back();
+        if (_sizes->size() > 1) _sizes->pop_back();
     }
     void PopTint() {
-        if (_tints.size() > 1) _tints.pop_back();
+        if (_tints->size() > 1) _tints->pop_back();
     }
 
     void AddText(std::string_view text) {
         if (text.empty()) return;
-        if (!_spans.empty()) {
-            RichTextSpan& last = _spans.back();
+        if (_used > 0) {
+            RichTextSpan& last = _spans[_used - 1];
             if (last.Type == RichTextSpan::Kind::Text && last.FontSize == Size() && last.Tint == Tint()) {
                 last.Text.append(text);
                 return;
             }
         }
-        _spans.push_back({RichTextSpan::Kind::Text, std::string(text), -1, Size(), Tint()});
+        Next(RichTextSpan::Kind::Text, -1).Text.assign(text);
     }
-    void AddSprite(int index) { _spans.push_back({RichTextSpan::Kind::Sprite, {}, index, Size(), Tint()}); }
-    void AddLineBreak() { _spans.push_back({RichTextSpan::Kind::LineBreak, {}, -1, Size(), Tint()}); }
+    void AddSprite(int index) { Next(RichTextSpan::Kind::Sprite, index); }
+    void AddLineBreak() { Next(RichTextSpan::Kind::LineBreak, -1); }
 
-    std::vector<RichTextSpan> Take() { return std::move(_spans); }
+    // Drops the spans left over from what the list held before.
+    void Finish() { _spans.resize(_used); }
 
 private:
-    std::vector<float> _sizes;
-    std::vector<Color> _tints;
-    std::vector<RichTextSpan> _spans;
+    RichTextSpan& Next(RichTextSpan::Kind type, int spriteIndex) {
+        if (_used == _spans.size()) _spans.emplace_back();
+        RichTextSpan& span = _spans[_used++];
+        span.Type = type;
+        span.Text.clear();
+        span.SpriteIndex = spriteIndex;
+        span.FontSize = Size();
+        span.Tint = Tint();
+        return span;
+    }
+
+    ScratchVector<float> _sizes;
+    ScratchVector<Color> _tints;
+    std::vector<RichTextSpan>& _spans;
+    std::size_t _used = 0;
 };
 
 // Applies `tag` (the text between '<' and '>') and answers whether it was markup.
@@ -119,7 +139,13 @@ bool ApplyTag(std::string_view tag, SpanBuilder& builder) {
 }  // namespace
 
 std::vector<RichTextSpan> ParseRichText(std::string_view text, float fontSize, Color tint) {
-    SpanBuilder builder(fontSize, tint);
+    std::vector<RichTextSpan> spans;
+    ParseRichText(text, fontSize, tint, spans);
+    return spans;
+}
+
+void ParseRichText(std::string_view text, float fontSize, Color tint, std::vector<RichTextSpan>& spans) {
+    SpanBuilder builder(fontSize, tint, spans);
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t special = text.find_first_of("<\n", pos);
@@ -144,47 +170,65 @@ std::vector<RichTextSpan> ParseRichText(std::string_view text, float fontSize, C
             pos = special + 1;
         }
     }
-    return builder.Take();
+    builder.Finish();
 }
 
 MeasuredText MeasureRichText(std::vector<RichTextSpan> spans, const IGlyphMetrics& metrics,
                              const std::function<float(int index)>& spriteAspect) {
+    MeasuredText text;
+    text.Spans = std::move(spans);
+    MeasureRichText(text, metrics, spriteAspect);
+    return text;
+}
+
+void MeasureRichText(MeasuredText& text, const IGlyphMetrics& metrics,
+                     const std::function<float(int index)>& spriteAspect) {
     auto spriteWidth = [&](const RichTextSpan& span) {
         float aspect = spriteAspect ? spriteAspect(span.SpriteIndex) : 1.0f;
         if (!(aspect > 0.0f) || !std::isfinite(aspect)) aspect = 1.0f;
         return span.FontSize * aspect;
     };
 
-    MeasuredText text;
-    text.Spans = std::move(spans);
     std::vector<MeasuredText::Line>& lines = text.Lines;
-    lines.resize(1);
+    std::size_t used = 0;
+    // The lines a kept text held before serve again, emptied but with their room.
+    auto nextLine = [&lines, &used]() -> MeasuredText::Line& {
+        if (used == lines.size()) lines.emplace_back();
+        MeasuredText::Line& line = lines[used++];
+        line.Items.clear();
+        line.Width = 0.0f;
+        line.Height = 0.0f;
+        line.Ascent = 0.0f;
+        return line;
+    };
+    MeasuredText::Line* line = &nextLine();
     for (std::size_t index = 0; index < text.Spans.size(); ++index) {
         const RichTextSpan& span = text.Spans[index];
-        MeasuredText::Line& line = lines.back();
         // A line break still gives its (possibly empty) line the height of the size in force.
-        line.Height = std::max(line.Height, metrics.LineHeight(span.FontSize));
-        line.Ascent = std::max(line.Ascent, metrics.Ascent(span.FontSize));
+        line->Height = std::max(line->Height, metrics.LineHeight(span.FontSize));
+        line->Ascent = std::max(line->Ascent, metrics.Ascent(span.FontSize));
         if (span.Type == RichTextSpan::Kind::LineBreak) {
-            lines.emplace_back();
+            line = &nextLine();
             continue;
         }
         const float width = span.Type == RichTextSpan::Kind::Sprite ? spriteWidth(span)
                                                                     : metrics.MeasureWidth(span.Text, span.FontSize);
-        line.Items.push_back({index, width, metrics.Ascent(span.FontSize)});
-        line.Width += width;
+        line->Items.push_back({index, width, metrics.Ascent(span.FontSize)});
+        line->Width += width;
     }
+    lines.resize(used);
     // A trailing empty line (text ending in "\n") is as tall as the last size in force.
     if (lines.back().Height == 0.0f && !text.Spans.empty()) {
         lines.back().Height = metrics.LineHeight(text.Spans.back().FontSize);
         lines.back().Ascent = metrics.Ascent(text.Spans.back().FontSize);
     }
-    if (text.Spans.empty()) return text;
+    text.Width = 0.0f;
+    text.Height = 0.0f;
+    if (text.Spans.empty()) return;
     for (const MeasuredText::Line& line : lines) {
         text.Width = std::max(text.Width, line.Width);
         text.Height += line.Height;
     }
-    return text;
 }
 
 void PlaceRichText(const MeasuredText& text, const TextLayoutOptions& options, TextLayout& layout) {

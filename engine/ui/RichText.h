@@ -40,6 +40,9 @@ struct RichTextSpan {
 // puts sprite N (>= 0) inline. A tag that is not one of these, or is malformed, stays as
 // literal text; an unmatched closing tag is dropped. Adjacent text in one style is one span.
 std::vector<RichTextSpan> ParseRichText(std::string_view text, float fontSize, Color tint);
+// The same into `spans`, whose spans and strings keep their room: parsing a text that changed
+// into the list of the last one allocates nothing unless the new one needs more.
+void ParseRichText(std::string_view text, float fontSize, Color tint, std::vector<RichTextSpan>& spans);
 
 // A run of text placed in a text box: box-local coordinates, origin at the box's top-left
 // corner, y down (the order lines are read in).
@@ -102,6 +105,9 @@ struct MeasuredText {
 // Measures `spans` (kept in the result) line by line; `spriteAspect` as TextLayoutOptions's.
 MeasuredText MeasureRichText(std::vector<RichTextSpan> spans, const IGlyphMetrics& metrics,
                              const std::function<float(int index)>& spriteAspect);
+// Measures `text.Spans` again in place, over the lines it held, which keep their room.
+void MeasureRichText(MeasuredText& text, const IGlyphMetrics& metrics,
+                     const std::function<float(int index)>& spriteAspect);
 // Places measured text in the box of `options` (its SpriteAspect is not used), into `layout`,
 // whose lists and strings keep their room: placing the same text again allocates nothing.
 void PlaceRichText(const MeasuredText& text, const TextLayoutOptions& options, TextLayout& layout);

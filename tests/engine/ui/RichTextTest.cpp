@@ -134,4 +134,48 @@ TEST(RichText, EmptyTextLaysOutNothing) {
     EXPECT_FLOAT_EQ(layout.Height, 0);
 }
 
+// A label parses and measures each new text into the lists of the one before: the result must
+// be what a fresh parse and measure give, whatever the earlier text held (more spans, more or
+// fewer lines, sprites, a trailing break, nothing at all).
+TEST(RichText, ParsingAndMeasuringOverAnEarlierTextGiveWhatFreshOnesGive) {
+    const FixedMetrics metrics;
+    const auto aspect = [](int index) { return index == 1 ? 2.0f : 1.0f; };
+    const std::vector<std::string> texts = {
+        "a<color=#FF0000>b</color>c",
+        "a\nb<sprite=1>",
+        "a<color=#FF0000>b<size=30>c</size></color>\nd<sprite=1>\n\ne",
+        "42",
+        "<size=10>small\n</size>",
+        "one\ntwo\nthree<sprite=0>",
+        "",
+        "<color=#00FF00>green</color> and <sprite=1> plain",
+        "x",
+    };
+    Engine::UI::MeasuredText kept;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE("text " + std::to_string(i));
+        Engine::UI::ParseRichText(texts[i], 20, White, kept.Spans);
+        const std::vector<RichTextSpan> fresh = Engine::UI::ParseRichText(texts[i], 20, White);
+        ASSERT_EQ(kept.Spans, fresh);
+        Engine::UI::MeasureRichText(kept, metrics, aspect);
+        const Engine::UI::MeasuredText measured = Engine::UI::MeasureRichText(fresh, metrics, aspect);
+        EXPECT_EQ(kept.Width, measured.Width);
+        EXPECT_EQ(kept.Height, measured.Height);
+        ASSERT_EQ(kept.Lines.size(), measured.Lines.size());
+        for (std::size_t line = 0; line < measured.Lines.size(); ++line) {
+            const auto& a = kept.Lines[line];
+            const auto& b = measured.Lines[line];
+            EXPECT_EQ(a.Width, b.Width);
+            EXPECT_EQ(a.Height, b.Height);
+            EXPECT_EQ(a.Ascent, b.Ascent);
+            ASSERT_EQ(a.Items.size(), b.Items.size());
+            for (std::size_t item = 0; item < b.Items.size(); ++item) {
+                EXPECT_EQ(a.Items[item].Span, b.Items[item].Span);
+                EXPECT_EQ(a.Items[item].Width, b.Items[item].Width);
+                EXPECT_EQ(a.Items[item].Ascent, b.Items[item].Ascent);
+            }
+        }
+    }
+}
+
 }  // namespace
