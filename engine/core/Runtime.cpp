@@ -1,6 +1,13 @@
 #include "engine/core/Runtime.h"
 
+#include <atomic>
+
 namespace Engine {
+
+std::size_t detail::NextServiceSlot() noexcept {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Runtime::Runtime() : _previous(_current) { _current = this; }
 
@@ -11,7 +18,7 @@ Runtime::~Runtime() {
     while (!_order.empty()) {
         std::unique_ptr<HolderBase> last = std::move(_order.back());
         _order.pop_back();
-        std::erase_if(_services, [&](const auto& entry) { return entry.second == last->Address(); });
+        if (_services[last->Slot] == last->Address()) _services[last->Slot] = nullptr;
         last.reset();
     }
     _current = _previous;

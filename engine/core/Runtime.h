@@ -1,14 +1,26 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Exception.h"
 #include "engine/core/FrameLoop.h"
 
 namespace Engine {
+
+namespace detail {
+
+// A number for each service type, handed out on its first lookup and the same in every runtime:
+// the service's index in a runtime's table, so a lookup neither hashes nor compares type names.
+std::size_t NextServiceSlot() noexcept;
+template <class T>
+std::size_t ServiceSlot() noexcept {
+    static const std::size_t slot = NextServiceSlot();
+    return slot;
+}
+
+}  // namespace detail
 
 // One running engine: the frame loop and the engine services hung on it (scheduler, scene,
 // resources, tweens, input, ...). Making a Runtime installs it as the current one until it is
@@ -37,40 +49,51 @@ public:
     // asked for a new service while the runtime is being destroyed.
     template <class T>
     T& Service() {
-        const std::type_index key(typeid(T));
-        if (auto found = _services.find(key); found != _services.end()) return *static_cast<T*>(found->second);
-        if (_tearingDown) throw Exception("Can't create an engine service while the runtime shuts down.");
-        auto holder = std::make_unique<Holder<T>>(*this);
-        T* service = &holder->Value;
-        _order.push_back(std::move(holder));
-        _services.emplace(key, service);
-        return *service;
+        if (T* found = FindService<T>()) [[likely]]
+            return *found;
+        return Create<T>();
     }
 
     // The service of type T if it was created and not yet destroyed, else null.
     template <class T>
-    T* FindService() {
-        auto found = _services.find(std::type_index(typeid(T)));
-        return found == _services.end() ? nullptr : static_cast<T*>(found->second);
+    T* FindService() noexcept {
+        const std::size_t slot = detail::ServiceSlot<T>();
+        return slot < _services.size() ? static_cast<T*>(_services[slot]) : nullptr;
     }
 
 private:
     struct HolderBase {
+        explicit HolderBase(std::size_t slot) : Slot(slot) {}
         virtual ~HolderBase() = default;
         virtual void* Address() = 0;
+        std::size_t Slot;
     };
     template <class T>
     struct Holder final : HolderBase {
-        explicit Holder(Runtime& runtime) : Value(runtime) {}
+        explicit Holder(Runtime& runtime) : HolderBase(detail::ServiceSlot<T>()), Value(runtime) {}
         void* Address() override { return &Value; }
         T Value;
     };
+
+    template <class T>
+    [[gnu::noinline]] T& Create() {
+        if (_tearingDown) throw Exception("Can't create an engine service while the runtime shuts down.");
+        // The constructor may make other services first; they are destroyed after this one.
+        auto holder = std::make_unique<Holder<T>>(*this);
+        T* service = &holder->Value;
+        _order.push_back(std::move(holder));
+        const std::size_t slot = detail::ServiceSlot<T>();
+        if (_services.size() <= slot) _services.resize(slot + 1, nullptr);
+        if (_services[slot] == nullptr) _services[slot] = service;
+        return *static_cast<T*>(_services[slot]);
+    }
 
     inline static Runtime* _current = nullptr;
 
     FrameLoop _loop;
     std::vector<std::unique_ptr<HolderBase>> _order;
-    std::unordered_map<std::type_index, void*> _services;
+    // Indexed by detail::ServiceSlot<T>(); null where this runtime has no such service.
+    std::vector<void*> _services;
     Runtime* _previous = nullptr;
     bool _tearingDown = false;
 };

@@ -18,8 +18,8 @@ std::vector<Scheduler*>& LiveSchedulers() {
     return live;
 }
 
-// The last scheduler handed out: every wait asks for it, and the runtime's service lookup hashes
-// a type name each time.
+// The last scheduler handed out: every wait asks for it, and this spares the check that it is
+// still alive.
 Scheduler* cachedScheduler = nullptr;
 
 bool IsLive(const Scheduler* scheduler) {

@@ -106,6 +106,25 @@ TEST(Runtime, ServicesAreCreatedOnceAndDestroyedWithTheRuntime) {
     EXPECT_THROW(Engine::Runtime::Current(), Engine::Exception);
 }
 
+// Service lookups go through a table shared by type, so each runtime must still keep its own.
+TEST(Runtime, EachRuntimeKeepsItsOwnServices) {
+    Engine::Runtime outer;
+    Probe& outerProbe = outer.Service<Probe>();
+    {
+        Engine::Runtime inner;
+        EXPECT_EQ(inner.FindService<Probe>(), nullptr);
+        Probe& innerProbe = inner.Service<Probe>();
+        EXPECT_NE(&innerProbe, &outerProbe);
+        EXPECT_EQ(&Engine::Runtime::Current().Service<Probe>(), &innerProbe);
+        EXPECT_EQ(Probe::Alive, 2);
+    }
+    EXPECT_EQ(Probe::Alive, 1);
+    EXPECT_EQ(&Engine::Runtime::Current().Service<Probe>(), &outerProbe);
+    // A runtime made after the others starts without any.
+    Engine::Runtime later;
+    EXPECT_EQ(later.FindService<Probe>(), nullptr);
+}
+
 }  // namespace
 
 namespace {
