@@ -51,10 +51,14 @@ Camera* RenderSystem::MainCamera() const {
 void RenderSystem::AddDrawable(Component& drawable) {
     auto* drawn = dynamic_cast<IDrawable*>(&drawable);
     if (drawn == nullptr) throw Exception(drawable.Describe() + " is not drawable.");
+    Register(drawable, *drawn);
+}
+
+void RenderSystem::Register(Component& drawable, IDrawable& drawn) {
     // A drawable stays on the list until it dies, so the flag never needs clearing.
-    if (drawn->_registered) return;
-    drawn->_registered = true;
-    _drawables.push_back({ObjectRef<Component>(drawable), drawn});
+    if (drawn._registered) return;
+    drawn._registered = true;
+    _drawables.push_back({ObjectRef<Component>(drawable), &drawn});
 }
 
 void RenderSystem::AddCamera(Camera& camera) {

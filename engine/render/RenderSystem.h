@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -48,7 +49,15 @@ public:
 
     // Called by drawable components and cameras when they are enabled. Disabled, inactive
     // and destroyed ones are skipped, and the destroyed ones dropped, at each frame.
+    // Throws Engine::Exception when `drawable` is not an IDrawable.
     void AddDrawable(Component& drawable);
+    // The same for a caller whose type is drawable already, as every drawable's OnEnable is: it
+    // needs no cast across the hierarchy, which costs more than the rest of the call.
+    template <class T>
+        requires std::derived_from<T, Component> && std::derived_from<T, IDrawable>
+    void AddDrawable(T& drawable) {
+        Register(drawable, drawable);
+    }
     void AddCamera(Camera& camera);
 
     TextureHandle Texture(const std::string& path);
@@ -65,6 +74,7 @@ public:
     void RenderFrame();
 
 private:
+    void Register(Component& drawable, IDrawable& drawn);
     Runtime& _runtime;
     PhaseHandlerId _handler = 0;
     std::unique_ptr<IRenderer> _renderer;
