@@ -18,8 +18,10 @@ struct Affine {
 
     static Affine Local(const Transform& t) {
         const float radians = t.LocalRotation() * std::numbers::pi_v<float> / 180.0f;
-        const float cosine = std::cos(radians);
-        const float sine = std::sin(radians);
+        // Most transforms are not turned: sin(±0) is ±0 and cos(±0) is 1, exactly, without the calls.
+        const bool upright = radians == 0.0f;
+        const float cosine = upright ? 1.0f : std::cos(radians);
+        const float sine = upright ? radians : std::sin(radians);
         const Vector3 s = t.LocalScale();
         const Vector3 p = t.LocalPosition();
         return {cosine * s.X, sine * s.X, -sine * s.Y, cosine * s.Y, p.X, p.Y, s.Z, p.Z};
