@@ -1,15 +1,21 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace Engine {
 
-// Copies `text` into `buffer`; a buffer that must grow takes room for twice the text, so a kept
-// buffer that is later handed a somewhat longer text (a save that grew by a digit, a renderer's
-// next sprite path) does not have to grow again.
+// Makes room for `size` characters in `buffer`; a buffer that must grow takes room for twice
+// that, so a kept buffer that is later handed a somewhat longer text (a save that grew by a
+// digit, a renderer's next sprite path) does not have to grow again.
+inline void ReserveWithRoom(std::string& buffer, std::size_t size) {
+    if (buffer.capacity() < size) buffer.reserve(size * 2);
+}
+
+// Copies `text` into `buffer`, with room as ReserveWithRoom gives.
 inline void AssignWithRoom(std::string& buffer, std::string_view text) {
-    if (buffer.capacity() < text.size()) buffer.reserve(text.size() * 2);
+    ReserveWithRoom(buffer, text.size());
     buffer.assign(text);
 }
 

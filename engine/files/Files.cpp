@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/core/Exception.h"
+#include "engine/core/Strings.h"
 
 namespace Engine {
 
@@ -138,9 +139,8 @@ void Files::ReplaceAtomically(const std::string& path, std::string_view text) {
 
 void Files::ReplaceAtomically(const std::string& path, std::string_view text, std::string& scratch) {
     std::string& temporary = scratch;
-    const std::size_t temporarySize = path.size() + TemporarySuffix.size() + 6;
     // Room to spare, so a kept scratch serves a somewhat longer path later without growing.
-    if (temporary.capacity() < temporarySize) temporary.reserve(temporarySize * 2);
+    ReserveWithRoom(temporary, path.size() + TemporarySuffix.size() + 6);
     temporary.assign(path).append(TemporarySuffix).append("XXXXXX");
     FileDescriptor file{::mkstemp(temporary.data())};
     if (file.Fd < 0) Fail("create a temporary file for", path, errno);
