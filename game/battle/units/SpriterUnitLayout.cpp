@@ -55,14 +55,7 @@ Engine::Task<> SpriterUnitLayout::OnInitializeInternal() {
 }
 
 bool SpriterUnitLayout::AdaptedTo(const Engine::ObjectRef<Engine::SkeletonAnimation>& skeleton) const {
-    if (!_animator || _adaptedSkeleton.Identity() != skeleton.Identity()) return false;
-    if (_adaptedPairs.size() != _animationsNamesPairs.size()) return false;
-    for (std::size_t i = 0; i < _adaptedPairs.size(); ++i) {
-        if (_adaptedPairs[i].Name != _animationsNamesPairs[i].Name ||
-            _adaptedPairs[i].AnimatorName != _animationsNamesPairs[i].AnimatorName)
-            return false;
-    }
-    return true;
+    return _animator && _adaptedSkeleton.Identity() == skeleton.Identity() && _adaptedPairs == _animationsNamesPairs;
 }
 
 }  // namespace Pellmar::GamePlay

@@ -22,6 +22,7 @@ public:
         std::string Name;
         std::string AnimatorName;
         static void DescribeFields(Engine::FieldTable<AnimationsNamesPair> fields);
+        bool operator==(const AnimationsNamesPair&) const = default;
     };
 
     // How many frames the initialisation waits for the skeleton to make its animator (it does
