@@ -1,9 +1,9 @@
 #include "engine/tasks/Cancellation.h"
 
-#include "engine/core/RecyclingAllocator.h"
-
 #include <exception>
 #include <utility>
+
+#include "engine/core/RecyclingAllocator.h"
 
 namespace Engine {
 
