@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/core/RecyclingAllocator.h"
+
 // glibc's own allocator, under its reserved names.
 // NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
@@ -24,8 +26,10 @@ namespace Bench {
 
 inline std::atomic<std::size_t> allocationCount{0};
 
-// Allocations made so far by the whole program.
-inline std::size_t AllocationCount() { return allocationCount.load(std::memory_order_relaxed); }
+// Allocations made so far by the whole program, the recycler's fresh blocks included.
+inline std::size_t AllocationCount() {
+    return allocationCount.load(std::memory_order_relaxed) + Engine::BlockRecycler::FreshBlocks();
+}
 
 namespace Detail {
 inline void* Allocate(std::size_t size) {

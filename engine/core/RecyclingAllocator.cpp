@@ -1,12 +1,16 @@
 #include "engine/core/RecyclingAllocator.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <type_traits>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define PELLMAR_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
 #define PELLMAR_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
 #else
+#include <sys/mman.h>
 #define PELLMAR_POISON(block, size) ((void)(block), (void)(size))
 #define PELLMAR_UNPOISON(block, size) ((void)(block), (void)(size))
 #endif
@@ -25,9 +29,74 @@ struct FreeBlock {
     FreeBlock* Next;
 };
 
+std::atomic<std::size_t> freshBlocks{0};
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Blocks are carved from chunks the size of a huge page, on a huge-page boundary and advised as
+// such: a frame that walks thousands of units touches few pages, which is what keeps a burst of
+// strikes off the page tables. A carved block cannot go back to the heap on its own, so blocks no
+// thread keeps wait here, for any thread, and the chunks stay for the program's life.
+constexpr std::size_t ChunkSize = std::size_t{2} << 20;
+
+struct SharedStore {
+    std::mutex Lock;
+    FreeBlock* Heads[Classes];
+    std::byte* Cursor;
+    std::size_t Left;
+};
+// Constant-initialised and never destroyed, so blocks freed at exit still find it.
+static_assert(std::is_trivially_destructible_v<std::mutex>);
+constinit SharedStore store{};
+
+std::byte* MapChunk() {
+    // Twice the size, then the unaligned ends are given back.
+    void* mapped = ::mmap(nullptr, 2 * ChunkSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + ChunkSize - 1) & ~(ChunkSize - 1);
+    if (aligned > start) ::munmap(mapped, aligned - start);
+    if (const std::uintptr_t tail = start + ChunkSize - aligned; tail > 0)
+        ::munmap(reinterpret_cast<void*>(aligned + ChunkSize), tail);
+    auto* chunk = reinterpret_cast<std::byte*>(aligned);
+#if defined(MADV_HUGEPAGE)
+    // Only advice: where huge pages are off the chunk is still ordinary memory.
+    ::madvise(chunk, ChunkSize, MADV_HUGEPAGE);
+#endif
+    return chunk;
+}
+
+void* TakeBlock(std::size_t sizeClass) {
+    std::lock_guard hold(store.Lock);
+    void* block = store.Heads[sizeClass];
+    if (block != nullptr) {
+        store.Heads[sizeClass] = store.Heads[sizeClass]->Next;
+    } else {
+        const std::size_t size = ClassSize(sizeClass);
+        if (store.Left < size) {
+            store.Cursor = MapChunk();
+            store.Left = ChunkSize;
+        }
+        block = store.Cursor;
+        store.Cursor += size;
+        store.Left -= size;
+    }
+    freshBlocks.fetch_add(1, std::memory_order_relaxed);
+    return block;
+}
+
+void GiveBlock(void* block, std::size_t sizeClass) noexcept {
+    std::lock_guard hold(store.Lock);
+    store.Heads[sizeClass] = ::new (block) FreeBlock{store.Heads[sizeClass]};
+}
+#else
+// The address sanitizer checks the bounds of each heap block, so there every block is one.
+void* TakeBlock(std::size_t sizeClass) { return ::operator new(ClassSize(sizeClass)); }
+void GiveBlock(void* block, std::size_t sizeClass) noexcept { ::operator delete(block, ClassSize(sizeClass)); }
+#endif
+
 // Trivially destructible and constant-initialised, so reaching it costs no guard on the hot path,
 // and a block freed after the thread's clean-up (an object destroyed at exit) still finds it,
-// closed, and goes back to the heap.
+// closed, and is given back.
 struct ThreadLists {
     FreeBlock* Heads[Classes];
     std::uint32_t Free[Classes];  // blocks kept in each list
@@ -51,7 +120,7 @@ struct ListsRelease {
             while (FreeBlock* block = lists.Heads[sizeClass]) {
                 PELLMAR_UNPOISON(block, ClassSize(sizeClass));
                 lists.Heads[sizeClass] = block->Next;
-                ::operator delete(block, ClassSize(sizeClass));
+                GiveBlock(block, sizeClass);
             }
             lists.Free[sizeClass] = 0;
         }
@@ -67,7 +136,7 @@ void ArmRelease() {
 
 [[gnu::noinline]] void* AllocateFresh(std::size_t sizeClass) {
     // The whole class, so the block can serve any size of its class later.
-    void* block = ::operator new(ClassSize(sizeClass));
+    void* block = TakeBlock(sizeClass);
     if (lists.Closed) return block;
     ArmRelease();
     const std::uint32_t live = ++lists.Live[sizeClass];
@@ -101,7 +170,7 @@ void Deallocate(void* block, std::size_t size) noexcept {
     const std::size_t sizeClass = (size - 1) / Granule;
     if (lists.Live[sizeClass] > 0) --lists.Live[sizeClass];
     if (lists.Closed || lists.Free[sizeClass] + lists.Live[sizeClass] >= lists.Peak[sizeClass]) {
-        ::operator delete(block, ClassSize(sizeClass));
+        GiveBlock(block, sizeClass);
         return;
     }
     lists.Heads[sizeClass] = ::new (block) FreeBlock{lists.Heads[sizeClass]};
@@ -112,5 +181,7 @@ void Deallocate(void* block, std::size_t size) noexcept {
 }
 
 std::size_t KeptBlocks() noexcept { return lists.Kept; }
+
+std::size_t FreshBlocks() noexcept { return freshBlocks.load(std::memory_order_relaxed); }
 
 }  // namespace Engine::BlockRecycler

@@ -8,17 +8,26 @@
 
 namespace Engine {
 
-// Memory for the small objects that come and go all game long (a unit's models and views, their
-// handler lists, cancellation states and short lists, the coroutine frames of tasks): a freed
-// block is kept on the freeing thread, by 16-byte size class, and handed out again by the next
-// allocation of that class, so play that repeats itself allocates nothing once its blocks are
-// warm. A thread keeps, with those it has in use, at most as many blocks of a class as it ever had
-// in use at once, and gives them back to the heap when it ends. Larger blocks go straight to the
-// heap.
+// Memory for the small objects that come and go all game long (scene objects and components, a
+// unit's models and views, their handler lists, cancellation states and short lists, the coroutine
+// frames of tasks): a freed block is kept on the freeing thread, by 16-byte size class, and handed
+// out again by the next allocation of that class, so play that repeats itself allocates nothing
+// once its blocks are warm. A thread keeps, with those it has in use, at most as many blocks of a
+// class as it ever had in use at once; the rest, and a thread's kept blocks when it ends, go to a
+// store any thread takes from. New blocks are carved side by side from chunks the size of a huge
+// page (the store and the chunks last as long as the program), except under the address
+// sanitizer, where every block is a heap block of its own. Larger blocks go straight to the heap.
 namespace BlockRecycler {
 
 // The largest block kept for reuse; larger ones come from and go to the heap.
 inline constexpr std::size_t LargestKeptBlock = 1024;
+
+// Whether new blocks are carved from huge-page chunks rather than taken from the heap.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool CarvesBlocks = false;
+#else
+inline constexpr bool CarvesBlocks = true;
+#endif
 
 // A block of at least `size` bytes, aligned for any ordinary type. Throws std::bad_alloc.
 void* Allocate(std::size_t size);
@@ -26,6 +35,9 @@ void* Allocate(std::size_t size);
 void Deallocate(void* block, std::size_t size) noexcept;
 // The blocks this thread keeps for reuse.
 std::size_t KeptBlocks() noexcept;
+// Blocks handed out so far, by any thread, that were neither kept by the thread nor made by the
+// heap (which counts its own): with the heap's allocations, everything a program allocated.
+std::size_t FreshBlocks() noexcept;
 
 }  // namespace BlockRecycler
 

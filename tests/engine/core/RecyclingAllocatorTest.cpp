@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@ namespace {
 
 using Engine::BlockRecycler::Allocate;
 using Engine::BlockRecycler::Deallocate;
+using Engine::BlockRecycler::FreshBlocks;
 using Engine::BlockRecycler::KeptBlocks;
 using Engine::BlockRecycler::LargestKeptBlock;
 
@@ -100,8 +102,8 @@ TEST(BlockRecycler, ContainersGrowAndShrinkInRecycledBlocks) {
 }
 
 // Each thread keeps its own blocks, and no more of a class than it ever had in use at once: a
-// thread that is handed blocks made elsewhere, again and again, gives them back to the heap
-// instead of hoarding them.
+// thread that is handed blocks made elsewhere, again and again, gives them back instead of
+// hoarding them.
 TEST(BlockRecycler, AThreadKeepsNoMoreBlocksThanItHadInUseAtOnce) {
     std::vector<void*> madeHere;
     for (int i = 0; i < 5; ++i) madeHere.push_back(Allocate(48));
@@ -119,6 +121,52 @@ TEST(BlockRecycler, AThreadKeepsNoMoreBlocksThanItHadInUseAtOnce) {
     EXPECT_EQ(keptOwn, 3u);
     EXPECT_EQ(keptAfterForeign, 3u);
     EXPECT_EQ(KeptBlocks(), keptHere);
+}
+
+// The blocks a thread kept outlive it: they go to the shared store when it ends, and the next
+// thread to need a block of their class takes one of them, counted as new, instead of new memory.
+TEST(BlockRecycler, BlocksAThreadLeavesServeTheNextThreadsNewOnes) {
+    if (!Engine::BlockRecycler::CarvesBlocks) GTEST_SKIP() << "here every new block is a heap block";
+    constexpr std::size_t size = 1000;
+    void* left = nullptr;
+    std::thread([&] {
+        left = Allocate(size);
+        Deallocate(left, size);
+    }).join();
+    void* taken = nullptr;
+    std::size_t counted = 0;
+    std::thread([&] {
+        const std::size_t before = FreshBlocks();
+        taken = Allocate(size);
+        counted = FreshBlocks() - before;
+        Deallocate(taken, size);
+    }).join();
+    EXPECT_EQ(taken, left);
+    EXPECT_EQ(counted, 1u);
+}
+
+// More new blocks than a few chunks hold, of every class: each is aligned, and none reaches into
+// another, across the chunks' ends as well.
+TEST(BlockRecycler, NewBlocksPastAChunkStayApart) {
+    std::vector<Block> held;
+    std::size_t total = 0;
+    for (std::size_t i = 0; total < (std::size_t{6} << 20); ++i) {
+        const std::size_t size = i % LargestKeptBlock + 1;
+        auto* bytes = static_cast<std::byte*>(Allocate(size));
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(bytes) % __STDCPP_DEFAULT_NEW_ALIGNMENT__, 0u);
+        const auto fill = static_cast<std::byte>(i % 251 + 1);
+        std::fill(bytes, bytes + size, fill);
+        held.push_back({bytes, size, fill});
+        total += size;
+    }
+    std::vector<Block> byPlace = held;
+    std::sort(byPlace.begin(), byPlace.end(), [](const Block& a, const Block& b) { return a.Bytes < b.Bytes; });
+    for (std::size_t i = 1; i < byPlace.size(); ++i)
+        ASSERT_LE(byPlace[i - 1].Bytes + byPlace[i - 1].Size, byPlace[i].Bytes) << "two blocks overlap";
+    for (const Block& block : held) {
+        EXPECT_TRUE(Intact(block)) << "a block of " << block.Size << " bytes was overwritten";
+        Deallocate(block.Bytes, block.Size);
+    }
 }
 
 // Blocks of every class, and past the largest, taken and given back in a shuffled order: each
