@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Exception.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentType.h"
 #include "engine/scene/ObjectRef.h"
@@ -24,7 +25,8 @@ class Template;
 // pointers and references (within one call). An object belongs either to the scene or to a
 // template (outside every scene; no lifecycle hooks ever run there).
 class GameObject final : public Object {
-    using ChildList = std::list<std::unique_ptr<GameObject>>;
+    // Recycled like the objects themselves (engine/core/RecyclingAllocator.h).
+    using ChildList = std::list<std::unique_ptr<GameObject>, RecyclingAllocator<std::unique_ptr<GameObject>>>;
 
 public:
     ~GameObject() override;
@@ -181,7 +183,7 @@ private:
     bool _destroying = false;
     Transform* _transform = nullptr;
     std::unique_ptr<CancellationSource> _destroySource;
-    std::vector<std::unique_ptr<Component>> _components;
+    std::vector<std::unique_ptr<Component>, RecyclingAllocator<std::unique_ptr<Component>>> _components;
     GameObject* _parent = nullptr;
     ChildList _children;
     ChildList::iterator _place;  // this object's node in the parent's list

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+
+#include "engine/core/RecyclingAllocator.h"
 
 namespace Engine {
 
@@ -28,6 +31,16 @@ public:
     virtual std::string Describe() const = 0;
 
     const std::shared_ptr<Detail::ObjectLife>& Life() const noexcept { return _life; }
+
+    // Scene objects and components come and go with every unit, bullet and picture, so they
+    // live in recycled blocks (engine/core/RecyclingAllocator.h).
+    static void* operator new(std::size_t size) { return BlockRecycler::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { BlockRecycler::Deallocate(block, size); }
+    // Over-aligned kinds are not recycled.
+    static void* operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+    static void operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept {
+        ::operator delete(block, size, alignment);
+    }
 
 protected:
     Object();

@@ -49,4 +49,34 @@ TEST(ObjectRef, ComparesAndHashesByIdentityAndConvertsToBases) {
     }
 }
 
+// Objects live in recycled blocks, so the next object is often made where a destroyed one was: a
+// handle to the old one must still read as gone, and never reach the new one.
+TEST(ObjectRef, StaysGoneWhenANewObjectIsMadeWhereItsObjectWas) {
+    Runtime runtime;
+    Scene& scene = runtime.Service<Scene>();
+    GameObject& first = scene.CreateObject("First");
+    Probe& firstProbe = first.AddComponent<Probe>();
+    const ObjectRef<GameObject> staleObject(first);
+    const ObjectRef<Probe> staleProbe(firstProbe);
+    const void* objectPlace = &first;
+    const void* probePlace = &firstProbe;
+    scene.Destroy(first);
+    runtime.Step(1.0f / 64.0f);
+
+    GameObject& second = scene.CreateObject("Second");
+    Probe& secondProbe = second.AddComponent<Probe>();
+    ASSERT_EQ(&second, objectPlace) << "the new object should take the destroyed one's block";
+    ASSERT_EQ(&secondProbe, probePlace) << "the new probe should take the destroyed one's block";
+    EXPECT_TRUE(staleObject == nullptr);
+    EXPECT_TRUE(staleProbe == nullptr);
+    EXPECT_FALSE(staleObject == ObjectRef<GameObject>(second));
+    EXPECT_EQ(ObjectRef<Probe>(secondProbe).TryGet(), &secondProbe);
+    try {
+        (void)staleProbe->Number;
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "The component Test.Probe on 'First' has been destroyed but is still being used.");
+    }
+}
+
 }  // namespace
