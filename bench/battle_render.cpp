@@ -1,7 +1,7 @@
 // Rendered battle frames of the level as shipped, through the headless renderer (SDL's software
 // renderer into an off-screen surface, as `pellmar --headless` draws): update and drawing
 // together, reported as a player feels them (bench/support/FrameTimes.h). The first lap (every
-// texture's first draw, the first boss) and the laps after it are reported apart, each with the
+// texture's first draw, the first boss) and later laps are reported apart, each with the
 // frame the boss arrives in (`boss_arrival_us`: the worst of them over the laps measured).
 #include <benchmark/benchmark.h>
 
@@ -23,7 +23,8 @@ namespace {
 
 constexpr std::size_t MostFrames = 60 * 60 * 5;
 
-// `firstLap`: measures the first lap from the battle's start; else the two laps after it.
+// `firstLap`: measures the first lap from the battle's start; else two laps after two that warm
+// the pools and the recycled blocks (bench/battle.cpp says why two).
 void RenderLaps(benchmark::State& state, bool firstLap) {
     Engine::Log::Capture quiet;
     Bench::SaveFolder saves;
@@ -32,7 +33,7 @@ void RenderLaps(benchmark::State& state, bool firstLap) {
     world.Runtime().Service<Engine::RenderSystem>().SetRenderer(Engine::CreateHeadlessRenderer());
     world.Start();
     auto& starts = world.AbilityRunner().Starts;
-    if (!firstLap) world.RunUntil([&] { return starts > Bench::StartsPerLap; }, 60 * 600);
+    if (!firstLap) world.RunUntil([&] { return starts > 2 * Bench::StartsPerLap; }, 60 * 1200);
     const int laps = firstLap ? 1 : 2;
     Bench::FrameTimes frames(MostFrames);
     // The boss is the one skeleton of the level.
