@@ -18,7 +18,7 @@ Runtime::~Runtime() {
     while (!_order.empty()) {
         std::unique_ptr<HolderBase> last = std::move(_order.back());
         _order.pop_back();
-        if (_services[last->Slot] == last->Address()) _services[last->Slot] = nullptr;
+        _services[last->Slot] = nullptr;
         last.reset();
     }
     _current = _previous;

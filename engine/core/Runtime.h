@@ -65,13 +65,11 @@ private:
     struct HolderBase {
         explicit HolderBase(std::size_t slot) : Slot(slot) {}
         virtual ~HolderBase() = default;
-        virtual void* Address() = 0;
         std::size_t Slot;
     };
     template <class T>
     struct Holder final : HolderBase {
         explicit Holder(Runtime& runtime) : HolderBase(detail::ServiceSlot<T>()), Value(runtime) {}
-        void* Address() override { return &Value; }
         T Value;
     };
 
@@ -81,11 +79,11 @@ private:
         // The constructor may make other services first; they are destroyed after this one.
         auto holder = std::make_unique<Holder<T>>(*this);
         T* service = &holder->Value;
+        const std::size_t slot = holder->Slot;
         _order.push_back(std::move(holder));
-        const std::size_t slot = detail::ServiceSlot<T>();
         if (_services.size() <= slot) _services.resize(slot + 1, nullptr);
-        if (_services[slot] == nullptr) _services[slot] = service;
-        return *static_cast<T*>(_services[slot]);
+        _services[slot] = service;
+        return *service;
     }
 
     inline static Runtime* _current = nullptr;
