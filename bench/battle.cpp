@@ -1,8 +1,8 @@
 // Battle frames, headless (no renderer: update, tasks, tweens and destroys only), reported as a
 // player feels them: the median, the 99th percentile and the worst frame, with every allocation
 // counted (bench/support/FrameTimes.h).
-// - The level as shipped, over three whole laps (waves, kills and their saves, the boss) after two
-//   laps that warm the pools.
+// - The level as shipped, over three whole laps (waves, kills and their saves, the boss) after the
+//   laps that warm the pools (bench/support/SaveFolder.h).
 // - A wave of 10 to 10,000 enemies on the field that neither die nor hurt, once all striking the
 //   hero together once a second (the strike bursts and the pictures of strikes and hits) and
 //   once only standing (the per-frame work of models, watches and the hero's target search).
@@ -28,11 +28,8 @@ void BM_BattleFrameShippedLevel(benchmark::State& state) {
     world.Start();
     const int laps = 3;
     auto& starts = world.AbilityRunner().Starts;
-    // Two laps warm the pools and the recycled blocks: the pools fill during the first lap, after
-    // its busiest moments, and objects share their blocks' sizes with the units, so the first lap
-    // with full pools is the one that sets how many blocks are in use at once. The measured laps
-    // begin where the third one does.
-    world.RunUntil([&] { return starts > 2 * Bench::StartsPerLap; }, 60 * 1200);
+    // The measured laps begin where the first one after the warm laps does.
+    world.RunUntil([&] { return starts > Bench::WarmLaps * Bench::StartsPerLap; }, 60 * 600 * Bench::WarmLaps);
     Bench::FrameTimes frames(60 * 60 * 10);
     for (auto _ : state) {
         const int end = starts + laps * Bench::StartsPerLap;

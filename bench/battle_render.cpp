@@ -23,8 +23,8 @@ namespace {
 
 constexpr std::size_t MostFrames = 60 * 60 * 5;
 
-// `firstLap`: measures the first lap from the battle's start; else two laps after two that warm
-// the pools and the recycled blocks (bench/battle.cpp says why two).
+// `firstLap`: measures the first lap from the battle's start; else two laps after the ones that
+// warm the pools and the recycled blocks (Bench::WarmLaps).
 void RenderLaps(benchmark::State& state, bool firstLap) {
     Engine::Log::Capture quiet;
     Bench::SaveFolder saves;
@@ -33,7 +33,8 @@ void RenderLaps(benchmark::State& state, bool firstLap) {
     world.Runtime().Service<Engine::RenderSystem>().SetRenderer(Engine::CreateHeadlessRenderer());
     world.Start();
     auto& starts = world.AbilityRunner().Starts;
-    if (!firstLap) world.RunUntil([&] { return starts > 2 * Bench::StartsPerLap; }, 60 * 1200);
+    if (!firstLap)
+        world.RunUntil([&] { return starts > Bench::WarmLaps * Bench::StartsPerLap; }, 60 * 600 * Bench::WarmLaps);
     const int laps = firstLap ? 1 : 2;
     Bench::FrameTimes frames(MostFrames);
     // The boss is the one skeleton of the level.

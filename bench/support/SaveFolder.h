@@ -33,4 +33,9 @@ private:
 // runner's OnBattleStart (the battle world's AbilityRunner().Starts counts them).
 constexpr int StartsPerLap = 2;
 
+// Laps played before the shipped level's later laps are measured. The pools fill during the first
+// lap, after its busiest moments, and objects share their blocks' sizes with the units, so the
+// first lap with full pools is the one that sets how many recycled blocks are in use at once.
+constexpr int WarmLaps = 2;
+
 }  // namespace Bench
