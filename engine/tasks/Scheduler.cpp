@@ -85,7 +85,23 @@ void Scheduler::ReportUnobservedFailure(const std::exception_ptr& error) {
     _unobservedFailures.push_back(std::move(message));
 }
 
-void Scheduler::Grow(std::vector<Slot>& list) { list.reserve(std::max<std::size_t>(16, list.capacity() * 2)); }
+std::size_t Scheduler::WaitingCount() const {
+    // Mid-pass the kept list holds moved slots twice.
+    if (_running == this) throw Exception("The waiting flows are counted between task passes.");
+    std::size_t count = 0;
+    for (const std::vector<Slot>& list : _lists) {
+        count += static_cast<std::size_t>(
+            std::count_if(list.begin(), list.end(), [](const Slot& slot) { return slot.Node != nullptr; }));
+    }
+    return count;
+}
+
+void Scheduler::Grow(std::vector<Slot>& list) {
+    list.reserve(std::max<std::size_t>(16, list.capacity() * 2));
+    for (Slot& slot : list) {
+        if (slot.Node != nullptr) slot.Node->_slot = &slot;
+    }
+}
 
 void Scheduler::Add(detail::WaitNode& node, std::coroutine_handle<> handle, detail::PromiseBase* promise,
                     detail::WaitNode::PollFunction poll) {
@@ -98,9 +114,8 @@ void Scheduler::Add(detail::WaitNode& node, std::coroutine_handle<> handle, deta
 // The node leaves the queue before its flow runs: the flow may wait again at once.
 void Scheduler::Resume(const Slot& slot) {
     detail::WaitNode& node = *slot.Node;
-    node._scheduler = nullptr;
-    --_waitingCount;
-    node._handle.resume();
+    node._slot = nullptr;
+    std::coroutine_handle<>::from_address(node._frame).resume();
 }
 
 // Flows live in frames spread over the heap: asking for the frames a few slots ahead hides
@@ -191,15 +206,14 @@ void Scheduler::RunPass() {
 
 void Scheduler::MoveKept(std::size_t from, std::size_t to) noexcept {
     std::vector<Slot>& kept = _lists[KeptList];
-    kept[from].Node->_slot = to;
+    kept[from].Node->_slot = &kept[to];
     kept[to] = kept[from];
 }
 
 void Scheduler::Keep(Slot slot) {
     std::vector<Slot>& kept = _lists[KeptList];
-    kept.push_back(slot);
-    slot.Node->_list = &kept;
-    slot.Node->_slot = kept.size() - 1;
+    if (kept.size() == kept.capacity()) Grow(kept);
+    slot.Node->_slot = &kept.emplace_back(slot);
 }
 
 void Scheduler::Shutdown() noexcept {

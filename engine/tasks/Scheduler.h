@@ -32,8 +32,6 @@ public:
     WaitNode& operator=(const WaitNode&) = delete;
     ~WaitNode() { Leave(); }
 
-    bool IsWaiting() const noexcept { return _scheduler != nullptr; }
-
 protected:
     // Asked once per frame, in a frame later than the one the wait began in: true to resume now.
     // `deltaTime` is the frame's scaled time in seconds.
@@ -49,13 +47,11 @@ private:
     [[gnu::noinline]] void EnqueueSlow(std::coroutine_handle<> handle, PromiseBase* promise, PollFunction poll);
     void Leave() noexcept;
 
-    // Only `_scheduler` needs a value before the wait begins; the rest is set by it.
-    Scheduler* _scheduler = nullptr;  // set while waiting
-    std::coroutine_handle<> _handle;
+    // Only `_slot` needs a value before the wait begins; the rest is set by it.
+    WaitSlot* _slot = nullptr;  // the scheduler's slot that points here, while waiting
+    void* _frame;               // the waiting flow's coroutine frame
     PromiseBase* _promise;
     PollFunction _poll;
-    std::vector<WaitSlot>* _list;  // the scheduler's list that holds the node's slot
-    std::size_t _slot;
 };
 
 }  // namespace detail
@@ -75,8 +71,9 @@ public:
     // no runtime is running or its scheduler has already been destroyed.
     static Scheduler& Current();
 
-    // Flows waiting on a next frame, a delay or a wait-while right now.
-    std::size_t WaitingCount() const noexcept { return _waitingCount; }
+    // Flows waiting on a next frame, a delay or a wait-while right now. Counted by walking the
+    // queue, for tests and tools: throws Engine::Exception when asked during this scheduler's pass.
+    std::size_t WaitingCount() const;
 
     // Messages of failures that ended a dropped or forgotten flow that nobody observed, oldest
     // first. The game host exits with a failure when this is not empty.
@@ -113,18 +110,15 @@ private:
                                        detail::PromiseBase* promise, detail::WaitNode::PollFunction poll) {
         std::vector<Slot>& list = *_addList;
         if (list.size() == list.capacity()) return false;
-        list.push_back(Slot{&node, _loop.FrameCount() * 2 + (poll == nullptr ? 1 : 0)});
-        node._handle = handle;
+        node._slot = &list.emplace_back(Slot{&node, _loop.FrameCount() * 2 + (poll == nullptr ? 1 : 0)});
+        node._frame = handle.address();
         node._promise = promise;
         node._poll = poll;
-        node._scheduler = this;
-        node._slot = list.size() - 1;
-        node._list = &list;
-        ++_waitingCount;
         return true;
     }
     void Add(detail::WaitNode& node, std::coroutine_handle<> handle, detail::PromiseBase* promise,
              detail::WaitNode::PollFunction poll);
+    // Makes room in `list` and points its nodes at their slots' new places.
     static void Grow(std::vector<Slot>& list);
     void RunPass();
     void Resume(const Slot& slot);
@@ -145,7 +139,6 @@ private:
     // without a lookup.
     inline static Scheduler* _running = nullptr;
     bool _shuttingDown = false;
-    std::size_t _waitingCount = 0;
     std::vector<std::string> _unobservedFailures;
     std::string _fatalFailure;
 };
@@ -165,10 +158,9 @@ namespace detail {
 }
 
 inline void WaitNode::Leave() noexcept {
-    if (_scheduler == nullptr) return;
-    (*_list)[_slot].Node = nullptr;
-    --_scheduler->_waitingCount;
-    _scheduler = nullptr;
+    if (_slot == nullptr) return;
+    _slot->Node = nullptr;
+    _slot = nullptr;
 }
 
 }  // namespace detail

@@ -210,6 +210,23 @@ TEST_F(SchedulerPass, WaitingCountFollowsWaitingFlows) {
     EXPECT_EQ(scheduler.WaitingCount(), 0u);
 }
 
+// Mid-pass the queue is half compacted, so the count is refused rather than wrong.
+TEST_F(SchedulerPass, WaitingCountIsRefusedDuringAPass) {
+    bool refused = false;
+    auto flow = [&]() -> Task<> {
+        co_await NextFrame();
+        try {
+            (void)scheduler.WaitingCount();
+        } catch (const Exception&) {
+            refused = true;
+        }
+    };
+    Task<> task = flow();
+    Step();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(scheduler.WaitingCount(), 0u);
+}
+
 namespace {
 
 // A coroutine whose owner destroys its frame, so a flow can end while it waits (a task only
@@ -356,6 +373,39 @@ INSTANTIATE_TEST_SUITE_P(Scheduler, FlowDestroyedWhileWaiting,
                                                     {"k3", "c3", "c4"},
                                                     3}),
                          [](const ::testing::TestParamInfo<KillCase>& info) { return info.param.Name; });
+
+// Waits live in arrays that move when they grow, both between passes (waits begun) and in one
+// (waits the pass keeps). A flow destroyed after its wait moved clears the slot it is in now:
+// it never resumes, and no other flow is skipped.
+TEST(SchedulerQueue, FlowDestroyedAfterItsWaitMovedNeverResumes) {
+    Runtime runtime;
+    Scheduler& scheduler = runtime.Service<Scheduler>();
+    constexpr int Count = 40;  // more than an array first holds
+    std::vector<int> resumed(2 * Count, 0);
+    auto loop = [&](int id, int waitMs) -> OwnedFlow {
+        for (;;) {
+            if (waitMs < 0) {
+                co_await NextFrame();
+            } else {
+                co_await Delay(waitMs);
+            }
+            ++resumed[static_cast<std::size_t>(id)];
+        }
+    };
+    std::vector<OwnedFlow> flows;
+    flows.reserve(2 * Count);
+    for (int i = 0; i < Count; ++i) flows.push_back(loop(i, -1));
+    for (int i = Count; i < 2 * Count; ++i) flows.push_back(loop(i, 500));
+    runtime.Step(FrameTime);  // the delays are kept: the kept array grows under them
+    for (std::size_t i = 1; i < flows.size(); i += 2) flows[i].Destroy();
+    EXPECT_EQ(scheduler.WaitingCount(), std::size_t(Count));
+    runtime.StepFrames(3, FrameTime);
+    for (int id = 0; id < 2 * Count; ++id) {
+        const int expected = id % 2 == 1 ? (id < Count ? 1 : 0) : (id < Count ? 4 : 2);
+        EXPECT_EQ(resumed[static_cast<std::size_t>(id)], expected) << "flow " << id;
+    }
+    EXPECT_EQ(scheduler.WaitingCount(), std::size_t(Count));
+}
 
 // The waiting lists start empty and grow while a pass runs: flows that wait again, flows started
 // by a resumed flow, and waits the pass keeps. None is lost and the order holds.
