@@ -50,9 +50,25 @@ struct Affine {
     }
 };
 
+// Most levels of a hierarchy only move what they hold. Composing with such a level adds its
+// offset: the same sums the products would give, without the products.
+bool OnlyMoves(const Transform& t) {
+    const Vector3 s = t.LocalScale();
+    return t.LocalRotation() == 0.0f && s.X == 1.0f && s.Y == 1.0f && s.Z == 1.0f;
+}
+
 Affine WorldOf(const Transform& t) {
     Affine world = Affine::Local(t);
-    for (const Transform* p = t.Parent(); p != nullptr; p = p->Parent()) world = Affine::Local(*p).Then(world);
+    for (const Transform* p = t.Parent(); p != nullptr; p = p->Parent()) {
+        if (OnlyMoves(*p)) {
+            const Vector3 offset = p->LocalPosition();
+            world.Tx += offset.X;
+            world.Ty += offset.Y;
+            world.Tz += offset.Z;
+        } else {
+            world = Affine::Local(*p).Then(world);
+        }
+    }
     return world;
 }
 

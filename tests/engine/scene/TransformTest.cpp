@@ -86,6 +86,30 @@ TEST(Transform, WorldValuesComposeParents) {
     ExpectNear(child.InverseTransformPoint(child.Position()), {0, 0, 0});
 }
 
+// Levels that only move sit above and below one that turns and scales: each applies in its
+// place in the chain.
+TEST(Transform, WorldValuesComposeMovingLevelsAroundATurnedOne) {
+    Runtime runtime;
+    Scene& scene = runtime.Service<Scene>();
+    Transform& top = scene.CreateObject("Top").GetTransform();
+    top.SetLocalPosition({0, 0, 1});
+    Transform& turned = top.GetGameObject().CreateChild("Turned").GetTransform();
+    turned.SetLocalPosition({10, 0, 0});
+    turned.SetLocalRotation(90);
+    turned.SetLocalScale({2, 2, 1});
+    Transform& moved = turned.GetGameObject().CreateChild("Moved").GetTransform();
+    moved.SetLocalPosition({1, 0, 0.5f});
+    Transform& item = moved.GetGameObject().CreateChild("Item").GetTransform();
+    item.SetLocalPosition({0, 1, 0});
+    item.SetLocalRotation(30);
+
+    ExpectNear(item.Position(), {8, 2, 1.5f});
+    ExpectNear(item.TransformPoint({1, 0, 0}), {7, 3.7320508f, 1.5f});
+    item.SetPosition({6, 4, 2});
+    ExpectNear(item.LocalPosition(), {1, 2, 0.5f});
+    ExpectNear(item.InverseTransformPoint(item.TransformPoint({1, -3, 2})), {1, -3, 2});
+}
+
 TEST(Transform, RejectsCyclesAndMovesBetweenWorlds) {
     Runtime runtime;
     Scene& scene = runtime.Service<Scene>();
