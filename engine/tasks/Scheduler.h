@@ -101,7 +101,7 @@ private:
     // The waits, in queue order: the kept list (waits a pass has seen and kept, oldest first),
     // then the fresh list (began waiting since). During a pass, new waits go to a third list,
     // which becomes the fresh one after it. Fresh and incoming swap roles, never contents, so
-    // a node's list stays true.
+    // a node's slot stays where it points.
     static constexpr std::uint8_t KeptList = 0;
 
     // Only reached through _running or Current(), neither of which hands out a scheduler that
