@@ -377,9 +377,7 @@ INSTANTIATE_TEST_SUITE_P(Scheduler, FlowDestroyedWhileWaiting,
 // Waits live in arrays that move when they grow, both between passes (waits begun) and in one
 // (waits the pass keeps). A flow destroyed after its wait moved clears the slot it is in now:
 // it never resumes, and no other flow is skipped.
-TEST(SchedulerQueue, FlowDestroyedAfterItsWaitMovedNeverResumes) {
-    Runtime runtime;
-    Scheduler& scheduler = runtime.Service<Scheduler>();
+TEST_F(SchedulerPass, FlowDestroyedAfterItsWaitMovedNeverResumes) {
     constexpr int Count = 40;  // more than an array first holds
     std::vector<int> resumed(2 * Count, 0);
     auto loop = [&](int id, int waitMs) -> OwnedFlow {
@@ -396,10 +394,10 @@ TEST(SchedulerQueue, FlowDestroyedAfterItsWaitMovedNeverResumes) {
     flows.reserve(2 * Count);
     for (int i = 0; i < Count; ++i) flows.push_back(loop(i, -1));
     for (int i = Count; i < 2 * Count; ++i) flows.push_back(loop(i, 500));
-    runtime.Step(FrameTime);  // the delays are kept: the kept array grows under them
+    Step();  // the delays are kept: the kept array grows under them
     for (std::size_t i = 1; i < flows.size(); i += 2) flows[i].Destroy();
     EXPECT_EQ(scheduler.WaitingCount(), std::size_t(Count));
-    runtime.StepFrames(3, FrameTime);
+    Step(3);
     for (int id = 0; id < 2 * Count; ++id) {
         const int expected = id % 2 == 1 ? (id < Count ? 1 : 0) : (id < Count ? 4 : 2);
         EXPECT_EQ(resumed[static_cast<std::size_t>(id)], expected) << "flow " << id;
