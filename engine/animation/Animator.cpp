@@ -49,8 +49,22 @@ void Animator::Awake() {
 
 void Animator::Play(std::string_view name) { Play(name, 0, 0.0f); }
 
+void Animator::OnEnable() { ResumeTicks(); }
+
+void Animator::OnDisable() {
+    // Time does not run for an animator that is not active and enabled.
+    Wake();
+    IdleUntilAdded();
+}
+
+void Animator::Wake() {
+    float clock = 0.0f;
+    if (EndSleep(clock)) _playback->ResumeAt(clock);
+}
+
 void Animator::Play(std::string_view name, int layer, float normalizedTime) {
     if (layer != 0) Log::Warning("The animator has one layer; layer " + std::to_string(layer) + " plays on layer 0.");
+    Wake();
     if (Ready().Play(name, normalizedTime)) Show();
     // Played at every strike: once on the list, no service lookup.
     if (!ResumeTicks() && Runtime::HasCurrent()) Runtime::Current().Service<Tweens>().AddTicker(*this);
@@ -58,12 +72,20 @@ void Animator::Play(std::string_view name, int layer, float normalizedTime) {
 
 const std::string& Animator::CurrentState() const { return _playback ? _playback->CurrentState() : noState; }
 
-const AnimatorPlayback& Animator::Playback() { return Ready(); }
+const AnimatorPlayback& Animator::Playback() {
+    Wake();
+    return Ready();
+}
 
 void Animator::Tick(float deltaTime) {
     if (!_playback || !IsActiveAndEnabled()) return;
+    Wake();
     _playback->Advance(deltaTime);
     Show();
+    // Asleep only while it shows on a renderer: one found later must get the frame at once.
+    if (!_showing || _spriteRenderer.TryGet() == nullptr) return;
+    if (const std::optional<float> wakeAt = _playback->SameFrameUntil())
+        SleepUntil(_playback->StateTime(), *wakeAt, SpriteRenderer::DestroyedCount());
 }
 
 void Animator::Show() {

@@ -19,8 +19,10 @@ namespace Engine {
 
 // A state machine of sprite-frame clips, played by state name, that shows its frames on the
 // SpriteRenderer of its own object. It advances in the Tweens phase while active and enabled.
-// The renderer gets a frame's sprite when the clip moves to that frame; a tick within one frame
-// costs a pointer comparison, so a sprite set on the renderer by others lasts until then.
+// The renderer gets a frame's sprite when the clip moves to that frame, so a sprite set on the
+// renderer by others lasts until then. Between frame changes the animator sleeps: the tween
+// pass counts its time and touches nothing else of it (ITicked::SleepUntil), until the frame
+// changes or some renderer is destroyed. While it is not active and enabled it is not ticked.
 class Animator : public Component, public ITicked, public ITextureUser {
 public:
     static constexpr std::string_view SerializedName = "Engine.Animator";
@@ -48,10 +50,14 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     AnimatorPlayback& Ready();
     void Show();
+    // Takes the clock back from a sleep, before anything reads or moves the playback.
+    void Wake();
 
     std::optional<AnimatorPlayback> _playback;
     // The renderer shown on, found once; and the frame it shows, an entry of the playback's

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
@@ -100,15 +101,44 @@ float AnimatorPlayback::NormalizedTime() const {
     return _clip.Length > 0.0f ? _time / _clip.Length : 1.0f;
 }
 
-const std::string* AnimatorPlayback::CurrentFrame() const {
-    if (_current == nullptr || _clip.FrameCount == 0) return nullptr;
+std::size_t AnimatorPlayback::FrameIndex(float seconds) const {
     // Frame boundaries fall on exact multiples of 1/FrameRate; a tiny bias keeps 0.25 s at
     // 4 fps from rounding down to the previous frame.
-    auto index = static_cast<std::size_t>(std::floor(_time * _clip.FrameRate + 1e-4f));
+    return static_cast<std::size_t>(std::floor(seconds * _clip.FrameRate + 1e-4f));
+}
+
+const std::string* AnimatorPlayback::CurrentFrame() const {
+    if (_current == nullptr || _clip.FrameCount == 0) return nullptr;
+    const std::size_t index = FrameIndex(_time);
     if (_clip.Mode == ClipMode::Loop) return &_clip.Frames[index % _clip.FrameCount];
     if (index < _clip.FrameCount) return &_clip.Frames[index];
     if (_clip.Mode == ClipMode::Once) return nullptr;
     return &_clip.Frames[_clip.FrameCount - 1];
+}
+
+std::optional<float> AnimatorPlayback::SameFrameUntil() const {
+    if (_current == nullptr || _clip.FrameCount == 0 || !std::isfinite(_time) || !(_time >= 0.0f)) return std::nullopt;
+    const std::size_t index = FrameIndex(_time);
+    if (_finished) {
+        // Past the frames of a finished clip, Once shows nothing and Hold its last frame for good.
+        const std::size_t last = _clip.Mode == ClipMode::Once ? _clip.FrameCount : _clip.FrameCount - 1;
+        if (index >= last) return std::numeric_limits<float>::infinity();
+    }
+    if (index == std::numeric_limits<std::size_t>::max()) return std::nullopt;
+    // The index never falls as the time grows, so the first time below which every time keeps
+    // this index is found one step of the float grid at a time from near the boundary.
+    constexpr float down = -std::numeric_limits<float>::infinity();
+    constexpr float up = std::numeric_limits<float>::infinity();
+    float boundary = static_cast<float>((static_cast<double>(index) + 1.0 - 1e-4) / _clip.FrameRate);
+    for (int step = 0; step < 16 && FrameIndex(std::nextafter(boundary, down)) > index; ++step)
+        boundary = std::nextafter(boundary, down);
+    if (FrameIndex(std::nextafter(boundary, down)) > index) return std::nullopt;
+    for (int step = 0; step < 16 && FrameIndex(boundary) <= index; ++step) boundary = std::nextafter(boundary, up);
+    // A loop wraps, and a clip that plays once moves on, when the time reaches its length.
+    const bool endsAtLength = _clip.Mode == ClipMode::Loop ? _clip.Length > 0.0f : !_finished;
+    if (endsAtLength) boundary = std::min(boundary, _clip.Length);
+    if (!(boundary > _time)) return std::nullopt;
+    return boundary;
 }
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,13 @@ public:
     bool Finished() const { return _finished; }
     // The sprite of the frame showing, or null when nothing shows.
     const std::string* CurrentFrame() const;
+    // The state time (seconds) below which advancing changes nothing but the clock: the same
+    // state, no wrap or transition, the same CurrentFrame. Infinite when nothing will change
+    // again (a finished clip past its frames); empty when no such time lies ahead.
+    std::optional<float> SameFrameUntil() const;
+    // Puts the clock of the current play back at `seconds`, which it reached while its
+    // advancing was counted elsewhere (below SameFrameUntil, so nothing else changes).
+    void ResumeAt(float seconds) { _time = seconds; }
 
     const std::vector<AnimatorState>& States() const { return *_states; }
 
@@ -61,6 +69,8 @@ private:
     const AnimatorState* Find(std::string_view name) const;
     static Clip ClipOf(const AnimatorState& state);
     void Enter(const AnimatorState* state);
+    // The frame `seconds` into the current clip falls on, before wrapping or holding.
+    std::size_t FrameIndex(float seconds) const;
 
     // Never null; never changed once made, so pointers into it stay valid.
     std::shared_ptr<const std::vector<AnimatorState>> _states;

@@ -28,8 +28,9 @@ public:
     ~SpriteRenderer() override;
 
     // Counts the renderers destroyed so far (in any runtime): a holder of one that sees the
-    // count unchanged knows its renderer lives without reading the renderer's handle.
-    static std::uint64_t DestroyedCount() noexcept { return _destroyedCount; }
+    // count unchanged knows its renderer lives without reading the renderer's handle. The
+    // counter lasts as long as the program.
+    static const std::uint64_t& DestroyedCount() noexcept { return _destroyedCount; }
 
     // Path under resources/; empty draws nothing.
     const std::string& Sprite() const { return _sprite; }

@@ -45,6 +45,25 @@ bool ITicked::ResumeTicks() noexcept {
     return true;
 }
 
+void ITicked::SleepUntil(float clock, float wakeAt, const std::uint64_t& watched) noexcept {
+    if (_tweens == nullptr) return;
+    Tweens::Ticker& ticker = _tweens->_tickers[_tickerSlot];
+    ticker.Watched = &watched;
+    ticker.WatchedValue = static_cast<std::uint32_t>(watched);
+    ticker.Clock = clock;
+    ticker.WakeAt = wakeAt;
+    ticker.Asleep = true;
+}
+
+bool ITicked::EndSleep(float& clock) noexcept {
+    if (_tweens == nullptr) return false;
+    Tweens::Ticker& ticker = _tweens->_tickers[_tickerSlot];
+    if (!ticker.Asleep) return false;
+    ticker.Asleep = false;
+    clock = ticker.Clock;
+    return true;
+}
+
 Tweens::~Tweens() {
     for (const Ticker& ticker : _tickers) {
         if (ticker.Ticked != nullptr) ticker.Ticked->_tweens = nullptr;
@@ -240,17 +259,32 @@ void Tweens::Advance() {
     _offsets.swap(offsets);
     // By index: a ticker may add others, which wait for the next frame.
     const std::size_t tickerCount = _tickers.size();
+    // Time that runs backwards would move a sleeper's frame back: then every sleeper ticks.
+    const bool sleepsHold = deltaTime >= 0.0f;
+    const auto staysAsleep = [&](const Ticker& ticker) {
+        return ticker.Asleep && sleepsHold && ticker.Clock + deltaTime < ticker.WakeAt &&
+               static_cast<std::uint32_t>(*ticker.Watched) == ticker.WatchedValue;
+    };
     for (std::size_t i = 0; i < tickerCount; ++i) {
         // Tickers live all over the heap, and the first read of each waits for memory: asking
         // for one a few places ahead overlaps that wait with the ticks in between. A ticker
-        // that goes meanwhile only wastes the hint (prefetching never faults).
-        if (i + TickerPrefetchDistance < tickerCount) __builtin_prefetch(_tickers[i + TickerPrefetchDistance].Ticked);
+        // that goes meanwhile only wastes the hint (prefetching never faults); one that will
+        // not be ticked is not asked for, so the pass does not fill the cache with it.
+        if (i + TickerPrefetchDistance < tickerCount) {
+            const Ticker& ahead = _tickers[i + TickerPrefetchDistance];
+            if (!ahead.Idle && !staysAsleep(ahead)) __builtin_prefetch(ahead.Ticked);
+        }
         const Ticker ticker = _tickers[i];
         if (ticker.Ticked == nullptr || ticker.Idle) continue;
+        if (staysAsleep(ticker)) {
+            _tickers[i].Clock = ticker.Clock + deltaTime;
+            continue;
+        }
         try {
             ticker.Ticked->Tick(deltaTime);
         } catch (...) {
-            const std::string what = _tickers[i].Ticked != nullptr ? ticker.Owner->Describe() : "A ticked component";
+            const auto* owner = _tickers[i].Ticked != nullptr ? dynamic_cast<const Component*>(ticker.Ticked) : nullptr;
+            const std::string what = owner != nullptr ? owner->Describe() : "A ticked component";
             Log::Error(what + " failed to advance: " + DescribeException(std::current_exception()));
         }
     }
@@ -335,7 +369,7 @@ void Tweens::AddTicker(Component& component) {
     }
     ticked->_tweens = this;
     ticked->_tickerSlot = _tickers.size();
-    _tickers.push_back({ticked, &component});
+    _tickers.push_back({ticked});
 }
 
 void Tweens::DropTicker(ITicked& ticked) noexcept {

@@ -56,6 +56,15 @@ protected:
     // What adding again does for a ticker already on a list, without looking up the service:
     // ends its idling. False when it is on no list (then it needs AddTicker).
     bool ResumeTicks() noexcept;
+    // Called from Tick by a ticker that only counts time until its `clock` (seconds) reaches
+    // `wakeAt`, unless `watched` (a counter that outlives the sleep) changes first: from the
+    // next pass on, while neither happens, the pass adds the frame's time to the clock (the
+    // same float sums, in the same order) and touches nothing else of the ticker. The pass in
+    // which either would happen ticks as usual, and that tick takes the clock back with
+    // EndSleep. Nothing happens for a ticker on no list.
+    void SleepUntil(float clock, float wakeAt, const std::uint64_t& watched) noexcept;
+    // Ends a sleep: true, with `clock` set to the clock as the pass kept it, when there was one.
+    bool EndSleep(float& clock) noexcept;
 
 private:
     friend class Tweens;
@@ -175,10 +184,17 @@ private:
     std::vector<Shaken> _shaken;
     // The ticker says when it goes (null from then on) and when it idles, so the pass looks
     // at nothing but this list for a ticker with nothing to do.
+    // 32 bytes, read for every ticker in every pass.
     struct Ticker {
         ITicked* Ticked;
-        Component* Owner;
+        // While asleep: the counter whose change ends the sleep, and its value when it began
+        // (the low half: a sleep outlasting 2^32 changes is not a concern).
+        const std::uint64_t* Watched = nullptr;
+        float Clock = 0.0f;   // while asleep: the ticker's clock, in seconds
+        float WakeAt = 0.0f;  // while asleep: the clock at which it ticks again
+        std::uint32_t WatchedValue = 0;
         bool Idle = false;
+        bool Asleep = false;
     };
     friend class ITicked;
     void DropTicker(ITicked& ticked) noexcept;

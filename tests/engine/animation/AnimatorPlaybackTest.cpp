@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,65 @@ TEST(AnimatorPlayback, EachPlayMatchesAFreshPlaybackOfThatState) {
         EXPECT_EQ(Steps(playback, 5), Steps(fresh, 5)) << play.State << " at " << play.NormalizedTime;
         playing = playback.CurrentState();
     }
+}
+
+// Advancing below SameFrameUntil must change nothing but the clock (a sleeping animator skips
+// those advances); and the bound must not be so timid that nothing ever sleeps. The steps
+// include ones that land just short of the biased frame boundaries.
+TEST(AnimatorPlayback, NothingButTheClockMovesBelowSameFrameUntil) {
+    using Engine::ClipMode;
+    struct Case {
+        float Rate;
+        ClipMode Mode;
+        float Step;
+    };
+    const Case cases[] = {
+        {3.0f, ClipMode::Loop, 1.0f / 60.0f},  {4.0f, ClipMode::Loop, 0.25f},
+        {4.0f, ClipMode::Loop, 0.2499f},       {14.0f, ClipMode::Once, 1.0f / 60.0f},
+        {24.0f, ClipMode::Once, 1.0f / 60.0f}, {8.0f, ClipMode::Hold, 1.0f / 60.0f},
+        {7.3f, ClipMode::Loop, 0.013f},        {60.0f, ClipMode::Loop, 1.0f / 60.0f},
+        {10.0f, ClipMode::Hold, 0.1f},         {4.0f, ClipMode::Once, 0.0833333f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rate " << c.Rate << " mode " << static_cast<int>(c.Mode) << " step "
+                                        << c.Step);
+        // A clip that plays once goes on to a loop, so transitions are crossed too.
+        const std::string next = c.Mode == ClipMode::Once ? "B" : "";
+        Engine::AnimatorPlayback playback(
+            {{"A", {"a0", "a1", "a2"}, c.Rate, c.Mode, next}, {"B", {"b0", "b1"}, c.Rate, ClipMode::Loop, ""}});
+        playback.Play("A");
+        int held = 0;
+        for (int i = 0; i < 600; ++i) {
+            const std::optional<float> until = playback.SameFrameUntil();
+            const float time = playback.StateTime();
+            const std::string state = playback.CurrentState();
+            const std::string* frame = playback.CurrentFrame();
+            const bool finished = playback.Finished();
+            playback.Advance(c.Step);
+            if (!until || !(time + c.Step < *until)) continue;
+            ++held;
+            ASSERT_EQ(playback.StateTime(), time + c.Step) << "step " << i;
+            ASSERT_EQ(playback.CurrentState(), state) << "step " << i;
+            ASSERT_EQ(playback.CurrentFrame(), frame) << "step " << i;
+            ASSERT_EQ(playback.Finished(), finished) << "step " << i;
+        }
+        // A step of a whole frame or more changes the frame every time: nothing to hold for.
+        if (c.Step * c.Rate < 0.9f) {
+            EXPECT_GT(held, 0);
+        }
+    }
+}
+
+TEST(AnimatorPlayback, AFinishedClipPastItsFramesNeverChangesAgain) {
+    Engine::AnimatorPlayback playback(UnitStates());
+    for (const char* state : {"Animation", "Die"}) {
+        playback.Play(state);
+        playback.Advance(5.0f);
+        ASSERT_TRUE(playback.Finished());
+        EXPECT_EQ(playback.SameFrameUntil(), std::numeric_limits<float>::infinity()) << state;
+    }
+    Engine::AnimatorPlayback nothing(UnitStates());
+    EXPECT_EQ(nothing.SameFrameUntil(), std::nullopt);  // nothing plays yet
 }
 
 TEST(AnimatorPlayback, UnknownStateLogsAndKeepsPlaying) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorPlayback.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/PresentationComponents.h"
 #include "engine/render/SpriteRenderer.h"
@@ -93,6 +94,33 @@ TEST_F(AnimatorTest, AReplacedRendererShowsTheCurrentFrame) {
     runtime.Step(0.25f);
     auto& replaced = object.AddComponent<Engine::SpriteRenderer>();
     EXPECT_EQ(Frames(replaced, 2), (std::vector<std::string>{"die1.png", "die1.png"}));
+}
+
+// The animator sleeps between frame changes; what it shows, and its clock when read, must be
+// what a playback advanced by every frame gives, through a strike, an inactive spell (no time
+// runs) and reads of the clock mid-sleep.
+TEST_F(AnimatorTest, ShowsWhatAPlaybackAdvancedEveryFrameShows) {
+    Engine::GameObject& object = scene.Instantiate(unit->Root());
+    auto& animator = *object.GetComponent<Engine::Animator>();
+    auto& sprite = *object.GetComponent<Engine::SpriteRenderer>();
+    Engine::AnimatorPlayback reference(animator.States);
+    reference.Play("Idle");
+    constexpr float step = 1.0f / 60.0f;
+    for (int frame = 0; frame < 400; ++frame) {
+        if (frame == 150) {
+            animator.Play("Attack");
+            reference.Play("Attack");
+        }
+        if (frame == 200) object.SetActive(false);
+        if (frame == 230) object.SetActive(true);
+        runtime.Step(step);
+        if (object.ActiveSelf()) reference.Advance(step);
+        ASSERT_EQ(sprite.Sprite(), *reference.CurrentFrame()) << "frame " << frame;
+        if (frame % 37 == 0) {
+            ASSERT_EQ(animator.Playback().StateTime(), reference.StateTime()) << "frame " << frame;
+            ASSERT_EQ(animator.CurrentState(), reference.CurrentState()) << "frame " << frame;
+        }
+    }
 }
 
 // Instances of one template play from one table, which outlives any of them; an animator

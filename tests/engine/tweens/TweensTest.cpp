@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -295,6 +297,77 @@ TEST_F(TweensTest, TickersTickInTheOrderAddedAndIdleOrGoWithoutLosingIt) {
     tweens.AddTicker(*tickers[2]);
     EXPECT_EQ(frame(), (Names{"b", "c", "d", "e"}));
     EXPECT_EQ(tweens.TickerCount(), 4u);
+}
+
+namespace {
+
+// Keeps a clock as an animator does, and sleeps until it reaches WakeAt or Watched changes.
+class SleepingTicker : public Engine::Component, public Engine::ITicked {
+public:
+    float Clock = 0.0f;
+    float WakeAt = 0.0f;
+    std::uint64_t* Watched = nullptr;
+    int Ticks = 0;
+
+    void Tick(float deltaTime) override {
+        TakeClock();
+        Clock += deltaTime;
+        ++Ticks;
+        if (Clock < WakeAt) SleepUntil(Clock, WakeAt, *Watched);
+    }
+    // What a reader of the clock does mid-sleep.
+    float TakeClock() {
+        float kept = 0.0f;
+        if (EndSleep(kept)) Clock = kept;
+        return Clock;
+    }
+};
+
+}  // namespace
+
+TEST_F(TweensTest, ASleepingTickerKeepsItsClockInThePassUntilItWakes) {
+    std::uint64_t watched = 0;
+    std::vector<std::string> log;
+    auto& sleeper = scene.CreateObject("sleeper").AddComponent<SleepingTicker>();
+    sleeper.Watched = &watched;
+    sleeper.WakeAt = 1.0f;
+    auto& after = scene.CreateObject("after").AddComponent<LoggingTicker>();
+    after.Log = &log;
+    tweens.AddTicker(sleeper);
+    tweens.AddTicker(after);
+    // The same float sums the ticker would have made, frame by frame.
+    float expected = 0.0f;
+    auto frame = [&](float deltaTime) {
+        runtime.Step(deltaTime);
+        expected += deltaTime;
+    };
+    frame(0.1f);  // ticks, then sleeps
+    EXPECT_EQ(sleeper.Ticks, 1);
+    int frames = 1;
+    while (expected + 0.1f < 1.0f) {
+        frame(0.1f);
+        ++frames;
+    }
+    EXPECT_EQ(sleeper.Ticks, 1);
+    EXPECT_EQ(log.size(), static_cast<std::size_t>(frames));  // the others still tick
+    frame(0.1f);  // the frame that reaches the wake ticks it
+    EXPECT_EQ(sleeper.Ticks, 2);
+    EXPECT_EQ(sleeper.Clock, expected);
+
+    // A change of the watched counter wakes it in the next pass; so does taking the clock.
+    sleeper.WakeAt = 100.0f;
+    frame(0.25f);
+    frame(0.25f);
+    EXPECT_EQ(sleeper.Ticks, 3);
+    ++watched;
+    frame(0.25f);
+    EXPECT_EQ(sleeper.Ticks, 4);
+    EXPECT_EQ(sleeper.Clock, expected);
+    frame(0.5f);
+    EXPECT_EQ(sleeper.TakeClock(), expected);
+    frame(0.5f);
+    EXPECT_EQ(sleeper.Ticks, 5);
+    EXPECT_EQ(sleeper.Clock, expected);
 }
 
 // A component outlives neither the service nor the other way round: either may go first.
