@@ -56,6 +56,7 @@ void GameObject::SetSceneRecursive(Scene* scene) {
 void GameObject::SetParentObject(GameObject* parent) {
     _parent = parent;
     _transform->_parent = parent != nullptr && !parent->_hiddenRoot ? parent->_transform : nullptr;
+    _transform->Moved();
 }
 
 void GameObject::SetActiveInHierarchy(bool active) {

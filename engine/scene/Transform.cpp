@@ -12,79 +12,39 @@ namespace Engine {
 
 namespace {
 
-// A 2D affine map for x and y, and a scale and offset for z.
-struct Affine {
-    float A = 1, B = 0, C = 0, D = 1, Tx = 0, Ty = 0, Sz = 1, Tz = 0;
-
-    static Affine Local(const Transform& t) {
-        const float radians = t.LocalRotation() * std::numbers::pi_v<float> / 180.0f;
-        // Most transforms are not turned: sin(±0) is ±0 and cos(±0) is 1, exactly, without the calls.
-        const bool upright = radians == 0.0f;
-        const float cosine = upright ? 1.0f : std::cos(radians);
-        const float sine = upright ? radians : std::sin(radians);
-        const Vector3 s = t.LocalScale();
-        const Vector3 p = t.LocalPosition();
-        return {cosine * s.X, sine * s.X, -sine * s.Y, cosine * s.Y, p.X, p.Y, s.Z, p.Z};
-    }
-
-    Affine Then(const Affine& inner) const {
-        return {A * inner.A + C * inner.B,
-                B * inner.A + D * inner.B,
-                A * inner.C + C * inner.D,
-                B * inner.C + D * inner.D,
-                A * inner.Tx + C * inner.Ty + Tx,
-                B * inner.Tx + D * inner.Ty + Ty,
-                Sz * inner.Sz,
-                Sz * inner.Tz + Tz};
-    }
-
-    Vector3 Apply(Vector3 p) const { return {A * p.X + C * p.Y + Tx, B * p.X + D * p.Y + Ty, Sz * p.Z + Tz}; }
-
-    bool Invertible() const { return A * D - B * C != 0.0f && Sz != 0.0f; }
-
-    Vector3 Unapply(Vector3 p) const {
-        const float det = A * D - B * C;
-        const float x = p.X - Tx;
-        const float y = p.Y - Ty;
-        return {(D * x - C * y) / det, (-B * x + A * y) / det, (p.Z - Tz) / Sz};
-    }
-};
-
-// Most levels of a hierarchy only move what they hold. Composing with such a level adds its
-// offset: the same sums the products would give, without the products.
-bool OnlyMoves(const Transform& t) {
+detail::Affine LocalMap(const Transform& t) {
+    const float radians = t.LocalRotation() * std::numbers::pi_v<float> / 180.0f;
+    // Most transforms are not turned: sin(±0) is ±0 and cos(±0) is 1, exactly, without the calls.
+    const bool upright = radians == 0.0f;
+    const float cosine = upright ? 1.0f : std::cos(radians);
+    const float sine = upright ? radians : std::sin(radians);
     const Vector3 s = t.LocalScale();
-    return t.LocalRotation() == 0.0f && s.X == 1.0f && s.Y == 1.0f && s.Z == 1.0f;
-}
-
-Affine WorldOf(const Transform& t) {
-    Affine world = Affine::Local(t);
-    for (const Transform* p = t.Parent(); p != nullptr; p = p->Parent()) {
-        if (OnlyMoves(*p)) {
-            const Vector3 offset = p->LocalPosition();
-            world.Tx += offset.X;
-            world.Ty += offset.Y;
-            world.Tz += offset.Z;
-        } else {
-            world = Affine::Local(*p).Then(world);
-        }
-    }
-    return world;
-}
-
-Affine ParentWorld(const Transform& t) {
-    const Transform* parent = t.Parent();
-    return parent != nullptr ? WorldOf(*parent) : Affine{};
+    const Vector3 p = t.LocalPosition();
+    return {cosine * s.X, sine * s.X, -sine * s.Y, cosine * s.Y, p.X, p.Y, s.Z, p.Z};
 }
 
 }  // namespace
 
-Vector3 Transform::Position() const { return WorldOf(*this).Apply(Vector3::Zero()); }
+const detail::Affine& Transform::World() const {
+    if (!_worldKnown) {
+        const detail::Affine local = LocalMap(*this);
+        _world = _parent != nullptr ? _parent->World().Then(local) : local;
+        _worldKnown = true;
+    }
+    return _world;
+}
+
+void Transform::ForgetWorld() noexcept {
+    _worldKnown = false;
+    for (const auto& child : GetGameObject()._children) child->_transform->Moved();
+}
+
+Vector3 Transform::Position() const { return World().Apply(Vector3::Zero()); }
 
 void Transform::SetPosition(Vector3 position) {
-    const Affine parent = ParentWorld(*this);
+    const detail::Affine parent = _parent != nullptr ? _parent->World() : detail::Affine{};
     if (!parent.Invertible()) return;
-    _localPosition = parent.Unapply(position);
+    SetLocalPosition(parent.Unapply(position));
 }
 
 float Transform::Rotation() const {
@@ -95,19 +55,21 @@ float Transform::Rotation() const {
 
 void Transform::SetRotation(float degrees) {
     const Transform* parent = Parent();
-    _localRotation = degrees - (parent != nullptr ? parent->Rotation() : 0.0f);
+    SetLocalRotation(degrees - (parent != nullptr ? parent->Rotation() : 0.0f));
 }
 
 void Transform::SetLossyScale(Vector3 scale) {
     const Transform* parent = Parent();
     if (parent == nullptr) {
-        _localScale = scale;
+        SetLocalScale(scale);
         return;
     }
     const Vector3 parentScale = parent->LossyScale();
-    if (parentScale.X != 0.0f) _localScale.X = scale.X / parentScale.X;
-    if (parentScale.Y != 0.0f) _localScale.Y = scale.Y / parentScale.Y;
-    if (parentScale.Z != 0.0f) _localScale.Z = scale.Z / parentScale.Z;
+    Vector3 local = _localScale;
+    if (parentScale.X != 0.0f) local.X = scale.X / parentScale.X;
+    if (parentScale.Y != 0.0f) local.Y = scale.Y / parentScale.Y;
+    if (parentScale.Z != 0.0f) local.Z = scale.Z / parentScale.Z;
+    SetLocalScale(local);
 }
 
 Vector3 Transform::LossyScale() const {
@@ -118,10 +80,10 @@ Vector3 Transform::LossyScale() const {
     return scale;
 }
 
-Vector3 Transform::TransformPoint(Vector3 local) const { return WorldOf(*this).Apply(local); }
+Vector3 Transform::TransformPoint(Vector3 local) const { return World().Apply(local); }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    const Affine affine = WorldOf(*this);
+    const detail::Affine& affine = World();
     if (!affine.Invertible()) return Vector3::Zero();
     return affine.Unapply(world);
 }

@@ -7,6 +7,35 @@
 
 namespace Engine {
 
+namespace detail {
+
+// A 2D affine map for x and y, and a scale and offset for z.
+struct Affine {
+    float A = 1, B = 0, C = 0, D = 1, Tx = 0, Ty = 0, Sz = 1, Tz = 0;
+
+    // This map after `inner`.
+    Affine Then(const Affine& inner) const {
+        return {A * inner.A + C * inner.B,
+                B * inner.A + D * inner.B,
+                A * inner.C + C * inner.D,
+                B * inner.C + D * inner.D,
+                A * inner.Tx + C * inner.Ty + Tx,
+                B * inner.Tx + D * inner.Ty + Ty,
+                Sz * inner.Sz,
+                Sz * inner.Tz + Tz};
+    }
+    Vector3 Apply(Vector3 p) const { return {A * p.X + C * p.Y + Tx, B * p.X + D * p.Y + Ty, Sz * p.Z + Tz}; }
+    bool Invertible() const { return A * D - B * C != 0.0f && Sz != 0.0f; }
+    Vector3 Unapply(Vector3 p) const {
+        const float det = A * D - B * C;
+        const float x = p.X - Tx;
+        const float y = p.Y - Ty;
+        return {(D * x - C * y) / det, (-B * x + A * y) / det, (p.Z - Tz) / Sz};
+    }
+};
+
+}  // namespace detail
+
 // Where a scene object is, and its place in the hierarchy. Every object has exactly one,
 // made with it; it cannot be added, copied apart or destroyed on its own.
 // The game is 2D: positions are Vector3 (z orders depth), rotation is one angle in degrees
@@ -21,15 +50,24 @@ public:
     static constexpr std::string_view SerializedName = "Engine.Transform";
 
     Vector3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(Vector3 position) { _localPosition = position; }
+    void SetLocalPosition(Vector3 position) {
+        _localPosition = position;
+        Moved();
+    }
     // Degrees about z.
     float LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(float degrees) { _localRotation = degrees; }
+    void SetLocalRotation(float degrees) {
+        _localRotation = degrees;
+        Moved();
+    }
     // (0, 0, LocalRotation()); setting keeps only z, as a 2D rotation.
     Vector3 LocalEulerAngles() const { return {0.0f, 0.0f, _localRotation}; }
-    void SetLocalEulerAngles(Vector3 degrees) { _localRotation = degrees.Z; }
+    void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(degrees.Z); }
     Vector3 LocalScale() const { return _localScale; }
-    void SetLocalScale(Vector3 scale) { _localScale = scale; }
+    void SetLocalScale(Vector3 scale) {
+        _localScale = scale;
+        Moved();
+    }
 
     // World values. Setting a world value under a parent with a zero scale leaves the local
     // value as it was (there is no inverse).
@@ -69,6 +107,20 @@ private:
 
     Transform() = default;
 
+    // The map from local to world space: worked out from the parent's on first use, and kept
+    // until this transform or one above it changes (a burst of strikes asks for the same
+    // unit's world position many times over).
+    const detail::Affine& World() const;
+    // After a change of the local values or of the parent.
+    void Moved() noexcept {
+        if (_worldKnown) ForgetWorld();
+    }
+    // Forgets the map here and below. Only a transform whose parent knows its map may know its
+    // own, so the walk stops where the maps are already forgotten.
+    void ForgetWorld() noexcept;
+
+    mutable detail::Affine _world;
+    mutable bool _worldKnown = false;
     Vector3 _localPosition;
     float _localRotation = 0.0f;
     Vector3 _localScale = Vector3::One();

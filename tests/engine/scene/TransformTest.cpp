@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
+#include <vector>
+
 #include "engine/core/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
@@ -108,6 +112,98 @@ TEST(Transform, WorldValuesComposeMovingLevelsAroundATurnedOne) {
     item.SetPosition({6, 4, 2});
     ExpectNear(item.LocalPosition(), {1, 2, 0.5f});
     ExpectNear(item.InverseTransformPoint(item.TransformPoint({1, -3, 2})), {1, -3, 2});
+}
+
+// World values are kept between changes. After each change in turn, a chain whose values were
+// read before every change must read as a new chain built with its local values and parents,
+// whose world values were never read.
+TEST(Transform, KeptWorldValuesFollowEveryChangeAboveThem) {
+    Runtime runtime;
+    Scene& scene = runtime.Service<Scene>();
+    struct Chain {
+        Transform* Top;
+        Transform* Middle;
+        Transform* Leaf;
+        Transform* Other;
+    };
+    // A chain whose middle hangs under `under` of `model` (under the top when there is none).
+    auto build = [&](const Chain* model) {
+        Transform& top = scene.CreateObject("Top").GetTransform();
+        Transform& other = scene.CreateObject("Other").GetTransform();
+        const Transform* above = model != nullptr ? model->Middle->Parent() : nullptr;
+        GameObject& middleObject = model == nullptr || above == model->Top ? top.GetGameObject().CreateChild("Middle")
+                                   : above == model->Other                 ? other.GetGameObject().CreateChild("Middle")
+                                                                           : scene.CreateObject("Middle");
+        Transform& middle = middleObject.GetTransform();
+        Transform& leaf = middle.GetGameObject().CreateChild("Leaf").GetTransform();
+        return Chain{&top, &middle, &leaf, &other};
+    };
+    auto copyLocals = [](Transform& to, const Transform& from) {
+        to.SetLocalPosition(from.LocalPosition());
+        to.SetLocalRotation(from.LocalRotation());
+        to.SetLocalScale(from.LocalScale());
+    };
+    using Change = void (*)(const Chain&);
+    const std::pair<const char*, Change> changes[] = {
+        {"top moves",
+         [](const Chain& c) {
+             c.Top->SetLocalPosition({3, -1, 2});
+         }},
+        {"top turns", [](const Chain& c) { c.Top->SetLocalRotation(30); }},
+        {"top turns by euler angles",
+         [](const Chain& c) {
+             c.Top->SetLocalEulerAngles({0, 0, 60});
+         }},
+        {"top scales",
+         [](const Chain& c) {
+             c.Top->SetLocalScale({2, 0.5f, 1});
+         }},
+        {"middle's world position",
+         [](const Chain& c) {
+             c.Middle->SetPosition({7, 7, 0});
+         }},
+        {"middle's world rotation", [](const Chain& c) { c.Middle->SetRotation(10); }},
+        {"middle's world scale",
+         [](const Chain& c) {
+             c.Middle->SetLossyScale({3, 3, 1});
+         }},
+        {"middle under other, world kept", [](const Chain& c) { c.Middle->SetParent(c.Other, true); }},
+        {"middle back, local kept", [](const Chain& c) { c.Middle->SetParent(c.Top, false); }},
+        {"middle under other, local kept", [](const Chain& c) { c.Middle->SetParent(c.Other, false); }},
+        {"other moves",
+         [](const Chain& c) {
+             c.Other->SetLocalPosition({9, 9, 9});
+         }},
+        {"middle to the root", [](const Chain& c) { c.Middle->SetParent(nullptr); }},
+        {"top moves, no longer above",
+         [](const Chain& c) {
+             c.Top->SetLocalPosition({-5, 0, 0});
+         }},
+    };
+    auto read = [](const Chain& c) {
+        return std::vector<float>{c.Leaf->Position().X,
+                                  c.Leaf->Position().Y,
+                                  c.Leaf->Position().Z,
+                                  c.Middle->Position().X,
+                                  c.Leaf->TransformPoint({1, 1, 0}).Y,
+                                  c.Leaf->InverseTransformPoint({0, 0, 0}).X};
+    };
+    const Chain asked = build(nullptr);
+    asked.Middle->SetLocalPosition({1, 2, 0});
+    asked.Leaf->SetLocalPosition({0.5f, 0, 1});
+    asked.Other->SetLocalPosition({-3, 4, 0});
+    asked.Other->SetLocalRotation(45);
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        read(asked);
+        change(asked);
+        const Chain fresh = build(&asked);
+        copyLocals(*fresh.Top, *asked.Top);
+        copyLocals(*fresh.Middle, *asked.Middle);
+        copyLocals(*fresh.Leaf, *asked.Leaf);
+        copyLocals(*fresh.Other, *asked.Other);
+        EXPECT_EQ(read(asked), read(fresh));
+    }
 }
 
 TEST(Transform, RejectsCyclesAndMovesBetweenWorlds) {
