@@ -73,16 +73,6 @@ Tweens::~Tweens() {
     _runtime.Loop().RemoveHandler(_tweenHandler);
 }
 
-float Tweens::RandomRange(float min, float max) {
-    // splitmix64: small, fast and the same on every platform.
-    std::uint64_t z = (_random += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    const float unit = static_cast<float>(z >> 40) / static_cast<float>((1u << 24) - 1u);
-    return min + (max - min) * unit;
-}
-
 TweenHandle Tweens::Add(Tween tween) {
     tween.Id = _nextId++;
     const TweenHandle handle{tween.Id};
@@ -104,51 +94,65 @@ TweenHandle Tweens::MoveTo(Transform& target, Vector3 end, float duration, Ease 
 }
 
 TweenHandle Tweens::ShakePosition(Transform& target, const ShakeSettings& settings, std::function<void()> onComplete) {
-    Tween tween;
-    tween.Type = Kind::Shake;
-    tween.Owner = ObjectRef<Object>(target);
-    tween.Target = ObjectRef<Transform>(target);
-    tween.Duration = settings.Duration;
-    tween.OnComplete = std::move(onComplete);
-    if (settings.Duration > 0.0f) {
-        const int segments = std::max(2, static_cast<int>(static_cast<float>(settings.Vibrato) * settings.Duration));
-        const float randomness = std::clamp(settings.Randomness, 0.0f, 180.0f);
-        tween.PointCount = static_cast<std::size_t>(segments) + 1;
-        if (tween.PointCount <= PathPoints) {
-            if (_freePaths.empty()) {
-                _freePaths.push_back(static_cast<std::uint32_t>(_paths.size()));
-                _paths.emplace_back();
-            }
-            tween.Path = _freePaths.back();
-            _freePaths.pop_back();
-            _paths[tween.Path].Points.fill(Vector3::Zero());
-        } else {
-            if (!_sparePoints.empty()) {
-                tween.Points = std::move(_sparePoints.back());
-                _sparePoints.pop_back();
-            }
-            tween.Points.assign(tween.PointCount, Vector3::Zero());
-        }
-        tween.Strength = settings.Strength;
-        tween.FadeOut = settings.FadeOut;
-        // Every direction is drawn now, so the draws keep their order; a hit's few waypoints
-        // are worked out when the shake first reaches them, which keeps the trigonometry of a
-        // burst of hits out of the frame they land in.
-        const bool onPath = tween.Path != NoPath;
-        float angle = RandomRange(0.0f, 360.0f);
-        for (int i = 1; i < segments; ++i) {
-            const auto index = static_cast<std::size_t>(i);
-            if (onPath) {
-                _paths[tween.Path].Angles[index] = angle;
-            } else {
-                tween.Points[index] = ShakePoint(tween, angle, index);
-            }
-            // Roughly back the way it came, so the jitter stays around the rest point.
-            angle += 180.0f + RandomRange(-randomness, randomness);
-        }
-        tween.ReadyPoints = onPath ? 1 : static_cast<std::uint32_t>(tween.PointCount);
+    // Made in its place on the list: every hit shakes its unit, and a tween is a large thing to
+    // build apart and move in. Nothing below can add tweens meanwhile.
+    Tween& tween = _tweens.emplace_back();
+    try {
+        tween.Type = Kind::Shake;
+        tween.Owner = ObjectRef<Object>(target);
+        tween.Target = ObjectRef<Transform>(target);
+        tween.Duration = settings.Duration;
+        tween.OnComplete = std::move(onComplete);
+        if (settings.Duration > 0.0f) StartShake(tween, settings);
+    } catch (...) {
+        Recycle(tween);
+        _tweens.pop_back();
+        throw;
     }
-    return Add(std::move(tween));
+    tween.Id = _nextId++;
+    return TweenHandle{tween.Id};
+}
+
+void Tweens::StartShake(Tween& tween, const ShakeSettings& settings) {
+    const int segments = std::max(2, static_cast<int>(static_cast<float>(settings.Vibrato) * settings.Duration));
+    const float randomness = std::clamp(settings.Randomness, 0.0f, 180.0f);
+    tween.PointCount = static_cast<std::size_t>(segments) + 1;
+    if (tween.PointCount <= PathPoints) {
+        if (_freePaths.empty()) {
+            _freePaths.push_back(static_cast<std::uint32_t>(_paths.size()));
+            _paths.emplace_back();
+        }
+        tween.Path = _freePaths.back();
+        _freePaths.pop_back();
+        // The shake starts and ends at rest; the waypoints between are written before they are read.
+        ShakePath& path = _paths[tween.Path];
+        path.Points[0] = Vector3::Zero();
+        path.Points[tween.PointCount - 1] = Vector3::Zero();
+    } else {
+        if (!_sparePoints.empty()) {
+            tween.Points = std::move(_sparePoints.back());
+            _sparePoints.pop_back();
+        }
+        tween.Points.assign(tween.PointCount, Vector3::Zero());
+    }
+    tween.Strength = settings.Strength;
+    tween.FadeOut = settings.FadeOut;
+    // Every direction is drawn now, so the draws keep their order; a hit's few waypoints
+    // are worked out when the shake first reaches them, which keeps the trigonometry of a
+    // burst of hits out of the frame they land in.
+    const bool onPath = tween.Path != NoPath;
+    float angle = RandomRange(0.0f, 360.0f);
+    for (int i = 1; i < segments; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        if (onPath) {
+            _paths[tween.Path].Angles[index] = angle;
+        } else {
+            tween.Points[index] = ShakePoint(tween, angle, index);
+        }
+        // Roughly back the way it came, so the jitter stays around the rest point.
+        angle += 180.0f + RandomRange(-randomness, randomness);
+    }
+    tween.ReadyPoints = onPath ? 1 : static_cast<std::uint32_t>(tween.PointCount);
 }
 
 TweenHandle Tweens::Play(Object& owner, float duration, Ease ease, std::function<void(float)> apply,

@@ -115,8 +115,16 @@ public:
 
     // Shakes and particles draw from this seeded source, so runs can be replayed.
     void SetSeed(std::uint64_t seed) { _random = seed; }
-    // A uniform value in [min, max].
-    float RandomRange(float min, float max);
+    // A uniform value in [min, max]. Inline: a hit's shake draws a dozen and more.
+    float RandomRange(float min, float max) {
+        // splitmix64: small, fast and the same on every platform.
+        std::uint64_t z = (_random += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        const float unit = static_cast<float>(z >> 40) / static_cast<float>((1u << 24) - 1u);
+        return min + (max - min) * unit;
+    }
 
 private:
     enum class Kind : std::uint8_t { Move, Shake, Value };
@@ -164,6 +172,8 @@ private:
     };
 
     TweenHandle Add(Tween tween);
+    // Draws the directions of a shake with a duration, and finds room for its waypoints.
+    void StartShake(Tween& tween, const ShakeSettings& settings);
     void Advance();
     // Moves `tween` to time `Elapsed`; true once it has reached its end.
     bool Step(Tween& tween, Vector3& shakeOffset);
