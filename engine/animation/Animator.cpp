@@ -83,27 +83,28 @@ void Animator::Tick(float deltaTime) {
     _playback->Advance(deltaTime);
     Show();
     // Asleep only while it shows on a renderer: one found later must get the frame at once.
-    if (!_showing || _spriteRenderer.TryGet() == nullptr) return;
+    if (!_showing || _renderer == nullptr) return;
     if (const std::optional<float> wakeAt = _playback->SameFrameUntil())
         SleepUntil(_playback->StateTime(), *wakeAt, SpriteRenderer::DestroyedCount());
 }
 
 void Animator::Show() {
     const std::string* frame = _playback->CurrentFrame();
-    // The common tick: the same frame on a renderer that cannot have gone, since no renderer
-    // anywhere has been destroyed since the last look. Its handle lives in a block of its own.
+    // While no renderer anywhere has been destroyed since the last look, the one found then
+    // still lives: the common tick reads neither it nor its handle (a block of its own).
     const std::uint64_t destroyed = SpriteRenderer::DestroyedCount();
-    if (_showing && frame == _shownFrame && destroyed == _renderersDestroyed) return;
-    _renderersDestroyed = destroyed;
-    SpriteRenderer* sprite = _spriteRenderer.TryGet();
-    if (sprite == nullptr) {
-        sprite = GetComponent<SpriteRenderer>();
-        if (sprite == nullptr) return;
-        _spriteRenderer = ObjectRef<SpriteRenderer>(*sprite);
-        _showing = false;
+    if (_renderer == nullptr || destroyed != _renderersDestroyed) {
+        _renderersDestroyed = destroyed;
+        _renderer = _spriteRenderer.TryGet();
+        if (_renderer == nullptr) {
+            _renderer = GetComponent<SpriteRenderer>();
+            if (_renderer == nullptr) return;
+            _spriteRenderer = ObjectRef<SpriteRenderer>(*_renderer);
+            _showing = false;
+        }
     }
     if (_showing && frame == _shownFrame) return;
-    sprite->SetSprite(frame == nullptr ? std::string_view() : std::string_view(*frame));
+    _renderer->SetSprite(frame == nullptr ? std::string_view() : std::string_view(*frame));
     _shownFrame = frame;
     _showing = true;
 }

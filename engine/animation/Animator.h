@@ -65,7 +65,9 @@ private:
     ObjectRef<SpriteRenderer> _spriteRenderer;
     const std::string* _shownFrame = nullptr;
     bool _showing = false;
-    // SpriteRenderer::DestroyedCount() when the renderer was last known to live.
+    // The renderer as last found alive (null: none), and SpriteRenderer::DestroyedCount() then:
+    // while the count stands, no renderer has gone and the pointer is good.
+    SpriteRenderer* _renderer = nullptr;
     std::uint64_t _renderersDestroyed = 0;
 };
 
