@@ -105,8 +105,9 @@ float AnimatorPlayback::NormalizedTime() const {
 
 std::size_t AnimatorPlayback::FrameIndex(float seconds) const {
     // Frame boundaries fall on exact multiples of 1/FrameRate; a tiny bias keeps 0.25 s at
-    // 4 fps from rounding down to the previous frame.
-    return static_cast<std::size_t>(std::floor(seconds * _clip.FrameRate + 1e-4f));
+    // 4 fps from rounding down to the previous frame. The clock never runs below 0, where
+    // truncating is flooring.
+    return static_cast<std::size_t>(seconds * _clip.FrameRate + 1e-4f);
 }
 
 const std::string* AnimatorPlayback::CurrentFrame() const {
@@ -129,17 +130,15 @@ std::optional<float> AnimatorPlayback::SameFrameUntil() const {
     if (index == std::numeric_limits<std::size_t>::max()) return std::nullopt;
     // The index never falls as the time grows, so the first time below which every time keeps
     // this index is found one step of the float grid at a time from near the boundary. Every
-    // time probed is above 0, where truncating is flooring and a step is one in the bits.
-    const float rate = _clip.FrameRate;
-    const auto indexAt = [rate](float seconds) { return static_cast<std::size_t>(seconds * rate + 1e-4f); };
+    // time probed is above 0, where a step is one in the bits.
     const auto down = [](float seconds) { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(seconds) - 1); };
     const auto up = [](float seconds) { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(seconds) + 1); };
-    float boundary = static_cast<float>((static_cast<double>(index) + 1.0 - 1e-4) / rate);
+    float boundary = static_cast<float>((static_cast<double>(index) + 1.0 - 1e-4) / _clip.FrameRate);
     if (!std::isfinite(boundary) || !(boundary > 0.0f)) return std::nullopt;
-    for (int step = 0; step < 16 && boundary > _time && indexAt(down(boundary)) > index; ++step)
+    for (int step = 0; step < 16 && boundary > _time && FrameIndex(down(boundary)) > index; ++step)
         boundary = down(boundary);
-    if (!(boundary > _time) || indexAt(down(boundary)) > index) return std::nullopt;
-    for (int step = 0; step < 16 && indexAt(boundary) <= index; ++step) boundary = up(boundary);
+    if (!(boundary > _time) || FrameIndex(down(boundary)) > index) return std::nullopt;
+    for (int step = 0; step < 16 && FrameIndex(boundary) <= index; ++step) boundary = up(boundary);
     // A loop wraps, and a clip that plays once moves on, when the time reaches its length.
     const bool endsAtLength = _clip.Mode == ClipMode::Loop ? _clip.Length > 0.0f : !_finished;
     if (endsAtLength) boundary = std::min(boundary, _clip.Length);

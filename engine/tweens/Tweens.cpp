@@ -263,10 +263,8 @@ void Tweens::Advance() {
     _offsets.swap(offsets);
     // By index: a ticker may add others, which wait for the next frame.
     const std::size_t tickerCount = _tickers.size();
-    // Time that runs backwards would move a sleeper's frame back: then every sleeper ticks.
-    const bool sleepsHold = deltaTime >= 0.0f;
     const auto staysAsleep = [&](const Ticker& ticker) {
-        return ticker.Asleep && sleepsHold && ticker.Clock + deltaTime < ticker.WakeAt &&
+        return ticker.Asleep && ticker.Clock + deltaTime < ticker.WakeAt &&
                static_cast<std::uint32_t>(*ticker.Watched) == ticker.WatchedValue;
     };
     for (std::size_t i = 0; i < tickerCount; ++i) {
