@@ -137,22 +137,26 @@ void Tweens::StartShake(Tween& tween, const ShakeSettings& settings) {
     }
     tween.Strength = settings.Strength;
     tween.FadeOut = settings.FadeOut;
-    // Every direction is drawn now, so the draws keep their order; a hit's few waypoints
-    // are worked out when the shake first reaches them, which keeps the trigonometry of a
-    // burst of hits out of the frame they land in.
-    const bool onPath = tween.Path != NoPath;
+    // A shake takes one draw per segment. A hit's shake takes its draws as it reaches its
+    // waypoints, from a copy of the source, and the source skips them now: every draw has the
+    // value it would have had drawn at once, and the draws and trigonometry of a burst of hits
+    // stay out of the frame they land in.
+    if (tween.Path != NoPath) {
+        ShakePath& path = _paths[tween.Path];
+        path.Random = _random;
+        path.Randomness = randomness;
+        _random += static_cast<std::uint64_t>(segments) * RandomStep;
+        path.NextAngle = Draw(path.Random, 0.0f, 360.0f);
+        tween.ReadyPoints = 1;
+        return;
+    }
     float angle = RandomRange(0.0f, 360.0f);
     for (int i = 1; i < segments; ++i) {
         const auto index = static_cast<std::size_t>(i);
-        if (onPath) {
-            _paths[tween.Path].Angles[index] = angle;
-        } else {
-            tween.Points[index] = ShakePoint(tween, angle, index);
-        }
-        // Roughly back the way it came, so the jitter stays around the rest point.
-        angle += 180.0f + RandomRange(-randomness, randomness);
+        tween.Points[index] = ShakePoint(tween, angle, index);
+        angle = NextShakeAngle(angle, _random, randomness);
     }
-    tween.ReadyPoints = onPath ? 1 : static_cast<std::uint32_t>(tween.PointCount);
+    tween.ReadyPoints = static_cast<std::uint32_t>(tween.PointCount);
 }
 
 TweenHandle Tweens::Play(Object& owner, float duration, Ease ease, std::function<void(float)> apply,
@@ -175,6 +179,11 @@ Vector3 Tweens::ShakePoint(const Tween& tween, float angle, std::size_t index) {
     return Vector3(std::cos(radians), std::sin(radians), 0.0f) * (tween.Strength * fade);
 }
 
+float Tweens::NextShakeAngle(float angle, std::uint64_t& random, float randomness) {
+    // Roughly back the way it came, so the jitter stays around the rest point.
+    return angle + (180.0f + Draw(random, -randomness, randomness));
+}
+
 Vector3 Tweens::ShakeOffset(Tween& tween) {
     if (tween.PointCount < 2 || tween.Duration <= 0.0f) return Vector3::Zero();
     const std::size_t segments = tween.PointCount - 1;
@@ -186,7 +195,8 @@ Vector3 Tweens::ShakeOffset(Tween& tween) {
         ShakePath& path = _paths[tween.Path];
         // The last waypoint is the rest point, zero from the start.
         for (; tween.ReadyPoints <= index + 1 && tween.ReadyPoints < segments; ++tween.ReadyPoints) {
-            path.Points[tween.ReadyPoints] = ShakePoint(tween, path.Angles[tween.ReadyPoints], tween.ReadyPoints);
+            path.Points[tween.ReadyPoints] = ShakePoint(tween, path.NextAngle, tween.ReadyPoints);
+            path.NextAngle = NextShakeAngle(path.NextAngle, path.Random, path.Randomness);
         }
         points = path.Points.data();
     }

@@ -116,9 +116,14 @@ public:
     // Shakes and particles draw from this seeded source, so runs can be replayed.
     void SetSeed(std::uint64_t seed) { _random = seed; }
     // A uniform value in [min, max]. Inline: a hit's shake draws a dozen and more.
-    float RandomRange(float min, float max) {
-        // splitmix64: small, fast and the same on every platform.
-        std::uint64_t z = (_random += 0x9E3779B97F4A7C15ull);
+    float RandomRange(float min, float max) { return Draw(_random, min, max); }
+
+private:
+    // splitmix64: small, fast and the same on every platform. Each draw adds one step to the
+    // state, so skipping n draws is adding n steps.
+    static constexpr std::uint64_t RandomStep = 0x9E3779B97F4A7C15ull;
+    static float Draw(std::uint64_t& state, float min, float max) {
+        std::uint64_t z = (state += RandomStep);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         z ^= z >> 31;
@@ -126,18 +131,21 @@ public:
         return min + (max - min) * unit;
     }
 
-private:
     enum class Kind : std::uint8_t { Move, Shake, Value };
     // Waypoints of a hit's shake (half a second at 30 direction changes) and then some.
     static constexpr std::size_t PathPoints = 16;
     static constexpr std::uint32_t NoPath = UINT32_MAX;
 
-    // The waypoints of a short shake and the directions (degrees) they are worked out from.
-    // Kept apart from the tweens, which the pass walks every frame: a tween stays small, and
-    // the pass reads only the two waypoints a shake stands between.
+    // The waypoints of a short shake, and what the ones not reached yet are worked out from:
+    // the draws it owns (its own copy of the source, at the next one) and the direction
+    // (degrees) of the next waypoint. Kept apart from the tweens, which the pass walks every
+    // frame: a tween stays small, and the pass reads only the two waypoints a shake stands
+    // between.
     struct ShakePath {
         std::array<Vector3, PathPoints> Points;
-        std::array<float, PathPoints> Angles{};
+        std::uint64_t Random = 0;
+        float NextAngle = 0.0f;
+        float Randomness = 0.0f;
     };
 
     struct Tween {
@@ -182,6 +190,8 @@ private:
     Vector3 ShakeOffset(Tween& tween);
     // The waypoint `index` of a shake heading `angle` degrees from there.
     static Vector3 ShakePoint(const Tween& tween, float angle, std::size_t index);
+    // The direction of the waypoint after one heading `angle`, drawn from `random`.
+    static float NextShakeAngle(float angle, std::uint64_t& random, float randomness);
     void Remove(std::uint64_t id, bool complete);
     // Keeps a finished shake's waypoint list for the next shake.
     void Recycle(Tween& tween);

@@ -3,8 +3,10 @@
 #include <cstdint>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,39 @@ TEST_F(TweensTest, AShakeAfterEndedShakesJittersAsAFreshOne) {
     Engine::Runtime fresh;
     Engine::Transform& freshTarget = fresh.Service<Engine::Scene>().CreateObject("Target").GetTransform();
     EXPECT_EQ(jitter(runtime, target), jitter(fresh, freshTarget));
+}
+
+// A hit's shake takes its draws as it reaches its waypoints. It must leave the source where
+// taking them all at once would, and show the waypoints those draws give, whatever else draws
+// from the source meanwhile (particles).
+TEST_F(TweensTest, AShortShakeShowsTheDrawsItWouldHaveTakenAtOnce) {
+    constexpr int Vibrato = 8;  // 8 segments in 1 s: frames of 1/8 s land on the waypoints
+    constexpr float Strength = 0.5f;
+    constexpr float Randomness = 60.0f;
+    Engine::Runtime reference;
+    Engine::Tweens& drawnAtOnce = reference.Service<Engine::Tweens>();
+    drawnAtOnce.SetSeed(21);
+    // One draw per segment: the direction of each waypoint, each one roughly back from the last.
+    std::vector<float> angles{drawnAtOnce.RandomRange(0.0f, 360.0f)};
+    for (int i = 1; i < Vibrato; ++i) {
+        angles.push_back(angles.back() + (180.0f + drawnAtOnce.RandomRange(-Randomness, Randomness)));
+    }
+    const float nextDraw = drawnAtOnce.RandomRange(0.0f, 1.0f);
+
+    tweens.SetSeed(21);
+    target.SetLocalPosition(Vector3::Zero());
+    tweens.ShakePosition(target, {1.0f, Strength, Vibrato, Randomness, true});
+    EXPECT_EQ(tweens.RandomRange(0.0f, 1.0f), nextDraw);
+    for (int frame = 1; frame < Vibrato; ++frame) {
+        tweens.RandomRange(0.0f, 1.0f);
+        runtime.Step(1.0f / static_cast<float>(Vibrato));
+        const float radians = angles[static_cast<std::size_t>(frame - 1)] * std::numbers::pi_v<float> / 180.0f;
+        const float reach = Strength * (1.0f - static_cast<float>(frame) / static_cast<float>(Vibrato));
+        EXPECT_NEAR(target.LocalPosition().X, std::cos(radians) * reach, 1e-5f) << "frame " << frame;
+        EXPECT_NEAR(target.LocalPosition().Y, std::sin(radians) * reach, 1e-5f) << "frame " << frame;
+    }
+    runtime.Step(1.0f / static_cast<float>(Vibrato));
+    EXPECT_EQ(target.LocalPosition(), Vector3::Zero());
 }
 
 TEST_F(TweensTest, CallbackFailuresAreLoggedAndLaterTweensStillRun) {
