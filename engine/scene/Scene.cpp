@@ -230,18 +230,16 @@ GameObject& Scene::InstantiateAt(const GameObject& original, GameObject& parent,
 
 // ---- Lifecycle ----
 
+// Hooks may add components, change what is active or queue destroys, but nothing is freed
+// outside the destroy phase and a scene switch, and neither runs inside a hook: every object
+// and component listed here outlives the call. The components are listed first because a hook
+// may add to its object's list.
 void Scene::SyncObjects(const std::vector<GameObject*>& objects) {
-    ScratchVector<ObjectRef<GameObject>> refs;
-    refs->assign(objects.begin(), objects.end());
-    ScratchVector<ObjectRef<Component>> components;
-    for (auto& ref : *refs) {
-        GameObject* object = ref.TryGet();
-        if (object == nullptr) continue;
+    ScratchVector<Component*> components;
+    for (GameObject* object : objects) {
         components->clear();
-        for (auto& component : object->_components) components->emplace_back(*component);
-        for (auto& component : *components) {
-            if (Component* c = component.TryGet()) SyncComponent(*c);
-        }
+        for (const auto& component : object->_components) components->push_back(component.get());
+        for (Component* component : *components) SyncComponent(*component);
     }
 }
 
