@@ -131,6 +131,44 @@ TEST_F(SceneLifecycle, ComponentMadeDuringUpdateStartsNextFrame) {
     EXPECT_EQ(TakeCalls(), (Strings{"Spawned.Start", "Spawned.Update"}));
 }
 
+// When enabled: adds a probe to its own object, queues the destroy of one object and switches
+// another off, all of them in the batch being activated.
+class Meddler : public Component {
+public:
+    GameObject* Doomed = nullptr;
+    GameObject* Switched = nullptr;
+
+protected:
+    void OnEnable() override {
+        GetGameObject().AddComponent<Probe>();
+        GetGameObject().GetScene()->Destroy(*Doomed);
+        Switched->SetActive(false);
+    }
+};
+
+// The rest of the batch goes on with what the hooks left: the added probe wakes once, the
+// doomed object lives until the destroy phase, the one switched off wakes later.
+TEST_F(SceneLifecycle, HooksThatChangeTheBatchBeingActivatedLeaveTheRestOfItSound) {
+    GameObject& root = scene.CreateObject("Root");
+    root.SetActive(false);
+    GameObject& a = root.CreateChild("A");
+    GameObject& b = root.CreateChild("B");
+    GameObject& c = root.CreateChild("C");
+    auto& meddler = a.AddComponent<Meddler>();
+    meddler.Doomed = &b;
+    meddler.Switched = &c;
+    for (GameObject* o : {&a, &b, &c}) o->AddComponent<Probe>();
+
+    root.SetActive(true);
+    EXPECT_EQ(TakeCalls(), (Strings{"A.Awake", "A.OnEnable", "A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}));
+    EXPECT_EQ(a.ComponentCount(), 4u);
+    runtime.Step(FrameTime);
+    EXPECT_EQ(TakeCalls(), (Strings{"A.Start", "A.Start", "B.Start", "A.Update", "A.Update", "B.Update", "B.OnDisable",
+                                    "B.OnDestroy"}));
+    c.SetActive(true);
+    EXPECT_EQ(TakeCalls(), (Strings{"C.Awake", "C.OnEnable"}));
+}
+
 TEST_F(SceneLifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
     GameObject& parent = scene.CreateObject("Parent");
     GameObject& child = parent.CreateChild("Child");
