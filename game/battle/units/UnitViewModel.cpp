@@ -200,7 +200,7 @@ Engine::Task<> UnitViewModel::RunAttack(Engine::CancellationToken token) {
         }
         const std::optional<int> interval = AttackIntervalMilliseconds(_statsProvider->AttackSpeed());
         // The unit's own life is checked too: it may have died during the search.
-        if (interval && !_isMoving && _isAttackAllowed && IsAlive() && target && target->IsAlive()) Attack();
+        if (interval && !_isMoving && _isAttackAllowed && IsAlive() && target && target->IsAlive()) Attack(target);
         target.reset();
         if (interval) {
             DelayOrStop wait(token, *interval);
@@ -243,15 +243,14 @@ void UnitViewModel::ChooseTarget() {
     }
 }
 
-void UnitViewModel::Attack() {
+void UnitViewModel::Attack(const std::shared_ptr<IUnitViewModel>& target) {
     const int roll = Engine::Runtime::Current().Service<Engine::Random>().Range(0, 101);
     float bonus = 0.0f;
     if (_statsProvider->CriticalHitChance() > static_cast<float>(roll)) {
         bonus = _statsProvider->Attack() * _statsProvider->CriticalHitDamage() / 100.0f;
     }
     const float damage = bonus + _statsProvider->Attack();
-    const std::shared_ptr<IUnitViewModel> target = _target.lock();
-    if (target) target->ReceiveDamage(damage);
+    target->ReceiveDamage(damage);
     _damageDealt.Notify("DamageDealt", damage, target);
 }
 

@@ -67,7 +67,8 @@ private:
 
     void RecoverHitPoints();
     void ChooseTarget();
-    void Attack();
+    // Strikes `target` (the current target, alive) once.
+    void Attack(const std::shared_ptr<IUnitViewModel>& target);
     void StoreHitPoints(float hitPoints);
 
     IGameField& _gameField;
