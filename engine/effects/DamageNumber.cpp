@@ -32,11 +32,16 @@ std::string DamageNumber::Format(float number) {
 }
 
 void DamageNumber::Spawn(Vector3 position, float number, Transform* follow) {
-    Number spawned;
-    spawned.Text = Format(number);
-    spawned.Follow = ObjectRef<Transform>(follow);
-    spawned.Position = follow != nullptr ? position - follow->Position() : position;
-    _numbers.push_back(std::move(spawned));
+    // Built in its place: a burst of hits spawns a number per hit.
+    Number& spawned = _numbers.emplace_back();
+    try {
+        spawned.Text = Format(number);
+        spawned.Follow = ObjectRef<Transform>(follow);
+        spawned.Position = follow != nullptr ? position - follow->Position() : position;
+    } catch (...) {
+        _numbers.pop_back();
+        throw;
+    }
     if (!ResumeTicks()) Runtime::Current().Service<Tweens>().AddTicker(*this);
 }
 
