@@ -368,6 +368,9 @@ void Scene::Destroy(Component& component) {
 }
 
 void Scene::RunDestroyPhase() {
+    // A frame stepped from inside a hook (between frames) frees nothing: the hooks running
+    // and the activation walk around them hold plain pointers into the scene.
+    if (_hookDepth > 0) return;
     while (!_destroyQueue.empty()) {
         std::vector<ObjectRef<Object>> batch = std::move(_destroyQueue);
         _destroyQueue.clear();

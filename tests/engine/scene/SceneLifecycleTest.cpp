@@ -169,6 +169,33 @@ TEST_F(SceneLifecycle, HooksThatChangeTheBatchBeingActivatedLeaveTheRestOfItSoun
     EXPECT_EQ(TakeCalls(), (Strings{"C.Awake", "C.OnEnable"}));
 }
 
+// Steps a frame from its OnEnable, which runs between frames.
+class FrameStepper : public Component {
+public:
+    Runtime* World = nullptr;
+
+protected:
+    void OnEnable() override { World->Step(FrameTime); }
+};
+
+// A frame stepped from a hook leaves the queued destroys to a later frame, so the activation
+// that ran the hook goes on over objects that still exist.
+TEST_F(SceneLifecycle, AFrameSteppedFromAHookFreesNothingUnderIt) {
+    GameObject& root = scene.CreateObject("Root");
+    root.SetActive(false);
+    GameObject& stepper = root.CreateChild("Stepper");
+    GameObject& later = root.CreateChild("Later");
+    later.AddComponent<Probe>();
+    stepper.AddComponent<FrameStepper>().World = &runtime;
+    scene.Destroy(later);
+
+    root.SetActive(true);
+    EXPECT_EQ(TakeCalls(), (Strings{"Later.Awake", "Later.OnEnable"}));
+    runtime.Step(FrameTime);
+    EXPECT_EQ(TakeCalls(), (Strings{"Later.Start", "Later.Update", "Later.OnDisable", "Later.OnDestroy"}));
+    EXPECT_EQ(root.ChildCount(), 1u);
+}
+
 TEST_F(SceneLifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
     GameObject& parent = scene.CreateObject("Parent");
     GameObject& child = parent.CreateChild("Child");
