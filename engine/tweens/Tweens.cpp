@@ -117,6 +117,12 @@ void Tweens::StartShake(Tween& tween, const ShakeSettings& settings) {
     const int segments = std::max(2, static_cast<int>(static_cast<float>(settings.Vibrato) * settings.Duration));
     const float randomness = std::clamp(settings.Randomness, 0.0f, 180.0f);
     tween.PointCount = static_cast<std::size_t>(segments) + 1;
+    tween.Strength = settings.Strength;
+    tween.FadeOut = settings.FadeOut;
+    // A shake takes one draw per segment. A hit's shake takes its draws as it reaches its
+    // waypoints, from a copy of the source, and the source skips them now: every draw has the
+    // value it would have had drawn at once, and the draws and trigonometry of a burst of hits
+    // stay out of the frame they land in.
     if (tween.PointCount <= PathPoints) {
         if (_freePaths.empty()) {
             _freePaths.push_back(static_cast<std::uint32_t>(_paths.size()));
@@ -128,21 +134,6 @@ void Tweens::StartShake(Tween& tween, const ShakeSettings& settings) {
         ShakePath& path = _paths[tween.Path];
         path.Points[0] = Vector3::Zero();
         path.Points[tween.PointCount - 1] = Vector3::Zero();
-    } else {
-        if (!_sparePoints.empty()) {
-            tween.Points = std::move(_sparePoints.back());
-            _sparePoints.pop_back();
-        }
-        tween.Points.assign(tween.PointCount, Vector3::Zero());
-    }
-    tween.Strength = settings.Strength;
-    tween.FadeOut = settings.FadeOut;
-    // A shake takes one draw per segment. A hit's shake takes its draws as it reaches its
-    // waypoints, from a copy of the source, and the source skips them now: every draw has the
-    // value it would have had drawn at once, and the draws and trigonometry of a burst of hits
-    // stay out of the frame they land in.
-    if (tween.Path != NoPath) {
-        ShakePath& path = _paths[tween.Path];
         path.Random = _random;
         path.Randomness = randomness;
         _random += static_cast<std::uint64_t>(segments) * RandomStep;
@@ -150,6 +141,11 @@ void Tweens::StartShake(Tween& tween, const ShakeSettings& settings) {
         tween.ReadyPoints = 1;
         return;
     }
+    if (!_sparePoints.empty()) {
+        tween.Points = std::move(_sparePoints.back());
+        _sparePoints.pop_back();
+    }
+    tween.Points.assign(tween.PointCount, Vector3::Zero());
     float angle = RandomRange(0.0f, 360.0f);
     for (int i = 1; i < segments; ++i) {
         const auto index = static_cast<std::size_t>(i);

@@ -115,7 +115,7 @@ public:
 
     // Shakes and particles draw from this seeded source, so runs can be replayed.
     void SetSeed(std::uint64_t seed) { _random = seed; }
-    // A uniform value in [min, max]. Inline: a hit's shake draws a dozen and more.
+    // A uniform value in [min, max]. Inline: a long shake and a burst of particles draw many.
     float RandomRange(float min, float max) { return Draw(_random, min, max); }
 
 private:
