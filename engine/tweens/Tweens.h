@@ -180,7 +180,8 @@ private:
     };
 
     TweenHandle Add(Tween tween);
-    // Draws the directions of a shake with a duration, and finds room for its waypoints.
+    // Finds room for the waypoints of a shake with a duration, and draws its directions (a hit's
+    // shake only its first, taking the rest as it reaches them).
     void StartShake(Tween& tween, const ShakeSettings& settings);
     void Advance();
     // Moves `tween` to time `Elapsed`; true once it has reached its end.
