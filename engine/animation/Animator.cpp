@@ -65,9 +65,13 @@ void Animator::Wake() {
 void Animator::Play(std::string_view name, int layer, float normalizedTime) {
     if (layer != 0) Log::Warning("The animator has one layer; layer " + std::to_string(layer) + " plays on layer 0.");
     Wake();
-    if (Ready().Play(name, normalizedTime)) Show();
+    const bool started = Ready().Play(name, normalizedTime);
+    if (started) Show();
     // Played at every strike: once on the list, no service lookup.
     if (!ResumeTicks() && Runtime::HasCurrent()) Runtime::Current().Service<Tweens>().AddTicker(*this);
+    // Asleep from the start: the tick that would follow a strike in its frame only finds the
+    // frame just shown, on an animator the rest of the strikes have pushed out of the cache.
+    if (started && IsActiveAndEnabled()) SleepIfShowing();
 }
 
 const std::string& Animator::CurrentState() const { return _playback ? _playback->CurrentState() : noState; }
@@ -82,6 +86,10 @@ void Animator::Tick(float deltaTime) {
     Wake();
     _playback->Advance(deltaTime);
     Show();
+    SleepIfShowing();
+}
+
+void Animator::SleepIfShowing() {
     // Asleep only while it shows on a renderer: one found later must get the frame at once.
     if (!_showing || _renderer == nullptr) return;
     if (const std::optional<float> wakeAt = _playback->SameFrameUntil())

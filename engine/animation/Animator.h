@@ -56,6 +56,9 @@ protected:
 private:
     AnimatorPlayback& Ready();
     void Show();
+    // Sleeps until the shown frame would change, when it shows on a renderer; called with the
+    // frame for the current clock just shown.
+    void SleepIfShowing();
     // Takes the clock back from a sleep, before anything reads or moves the playback.
     void Wake();
 

@@ -96,9 +96,10 @@ TEST_F(AnimatorTest, AReplacedRendererShowsTheCurrentFrame) {
     EXPECT_EQ(Frames(replaced, 2), (std::vector<std::string>{"die1.png", "die1.png"}));
 }
 
-// The animator sleeps between frame changes; what it shows, and its clock when read, must be
-// what a playback advanced by every frame gives, through a strike, an inactive spell (no time
-// runs) and reads of the clock mid-sleep.
+// The animator sleeps between frame changes, from the play on; what it shows, and its clock
+// when read, must be what a playback advanced by every frame gives, through strikes, an
+// inactive spell (no time runs, a play meanwhile), a state that is not there and reads of the
+// clock mid-sleep.
 TEST_F(AnimatorTest, ShowsWhatAPlaybackAdvancedEveryFrameShows) {
     Engine::GameObject& object = scene.Instantiate(unit->Root());
     auto& animator = *object.GetComponent<Engine::Animator>();
@@ -112,7 +113,17 @@ TEST_F(AnimatorTest, ShowsWhatAPlaybackAdvancedEveryFrameShows) {
             reference.Play("Attack");
         }
         if (frame == 200) object.SetActive(false);
+        if (frame == 215) {
+            animator.Play("Attack");
+            reference.Play("Attack");
+        }
         if (frame == 230) object.SetActive(true);
+        if (frame == 300) {
+            // Again at once after a frame change, and an unknown state that starts nothing.
+            animator.Play("Attack");
+            reference.Play("Attack");
+            animator.Play("Fly");
+        }
         runtime.Step(step);
         if (object.ActiveSelf()) reference.Advance(step);
         ASSERT_EQ(sprite.Sprite(), *reference.CurrentFrame()) << "frame " << frame;
