@@ -46,8 +46,11 @@ const AnimatorState* AnimatorPlayback::Find(std::string_view name) const {
 }
 
 AnimatorPlayback::Clip AnimatorPlayback::ClipOf(const AnimatorState& state) {
-    return Clip{state.Frames.data(), state.Frames.size(), state.FrameRate,
-                static_cast<float>(state.Frames.size()) / state.FrameRate, state.Mode};
+    Clip clip{state.Frames.data(), state.Frames.size(),
+              state.FrameRate,     static_cast<float>(state.Frames.size()) / state.FrameRate,
+              state.Mode,          {}};
+    if (clip.FrameCount > 0) clip.First = BoundOf(clip, 0, false);
+    return clip;
 }
 
 void AnimatorPlayback::Enter(const AnimatorState* state) {
@@ -103,47 +106,57 @@ float AnimatorPlayback::NormalizedTime() const {
     return _clip.Length > 0.0f ? _time / _clip.Length : 1.0f;
 }
 
-std::size_t AnimatorPlayback::FrameIndex(float seconds) const {
+std::size_t AnimatorPlayback::FrameIndex(float frameRate, float seconds) {
     // Frame boundaries fall on exact multiples of 1/FrameRate; a tiny bias keeps 0.25 s at
     // 4 fps from rounding down to the previous frame. The clock never runs below 0, where
     // truncating is flooring.
-    return static_cast<std::size_t>(seconds * _clip.FrameRate + 1e-4f);
+    return static_cast<std::size_t>(seconds * frameRate + 1e-4f);
 }
 
 const std::string* AnimatorPlayback::CurrentFrame() const {
     if (_current == nullptr || _clip.FrameCount == 0) return nullptr;
-    const std::size_t index = FrameIndex(_time);
+    const std::size_t index = FrameIndex(_clip.FrameRate, _time);
     if (_clip.Mode == ClipMode::Loop) return &_clip.Frames[index % _clip.FrameCount];
     if (index < _clip.FrameCount) return &_clip.Frames[index];
     if (_clip.Mode == ClipMode::Once) return nullptr;
     return &_clip.Frames[_clip.FrameCount - 1];
 }
 
+AnimatorPlayback::FrameBound AnimatorPlayback::BoundOf(const Clip& clip, std::size_t index, bool finished) {
+    // The index never falls as the time grows, so the first time below which every time keeps
+    // this index is found one step of the float grid at a time from near the boundary. Every
+    // time probed is above 0, where a step is one in the bits. None of it depends on the
+    // clock, as long as the clock is on this frame: the clock only decides whether it is below.
+    const auto down = [](float seconds) { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(seconds) - 1); };
+    const auto up = [](float seconds) { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(seconds) + 1); };
+    const float rate = clip.FrameRate;
+    float boundary = static_cast<float>((static_cast<double>(index) + 1.0 - 1e-4) / rate);
+    if (!std::isfinite(boundary) || !(boundary > 0.0f)) return {};
+    for (int step = 0; step < 16 && FrameIndex(rate, down(boundary)) > index; ++step) boundary = down(boundary);
+    if (FrameIndex(rate, down(boundary)) > index) return {};
+    FrameBound bound;
+    bound.Low = boundary;
+    for (int step = 0; step < 16 && FrameIndex(rate, boundary) <= index; ++step) boundary = up(boundary);
+    // A loop wraps, and a clip that plays once moves on, when the time reaches its length.
+    const bool endsAtLength = clip.Mode == ClipMode::Loop ? clip.Length > 0.0f : !finished;
+    if (endsAtLength) boundary = std::min(boundary, clip.Length);
+    bound.Until = boundary;
+    bound.Valid = true;
+    return bound;
+}
+
 std::optional<float> AnimatorPlayback::SameFrameUntil() const {
     if (_current == nullptr || _clip.FrameCount == 0 || !std::isfinite(_time) || !(_time >= 0.0f)) return std::nullopt;
-    const std::size_t index = FrameIndex(_time);
+    const std::size_t index = FrameIndex(_clip.FrameRate, _time);
     if (_finished) {
         // Past the frames of a finished clip, Once shows nothing and Hold its last frame for good.
         const std::size_t last = _clip.Mode == ClipMode::Once ? _clip.FrameCount : _clip.FrameCount - 1;
         if (index >= last) return std::numeric_limits<float>::infinity();
     }
     if (index == std::numeric_limits<std::size_t>::max()) return std::nullopt;
-    // The index never falls as the time grows, so the first time below which every time keeps
-    // this index is found one step of the float grid at a time from near the boundary. Every
-    // time probed is above 0, where a step is one in the bits.
-    const auto down = [](float seconds) { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(seconds) - 1); };
-    const auto up = [](float seconds) { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(seconds) + 1); };
-    float boundary = static_cast<float>((static_cast<double>(index) + 1.0 - 1e-4) / _clip.FrameRate);
-    if (!std::isfinite(boundary) || !(boundary > 0.0f)) return std::nullopt;
-    for (int step = 0; step < 16 && boundary > _time && FrameIndex(down(boundary)) > index; ++step)
-        boundary = down(boundary);
-    if (!(boundary > _time) || FrameIndex(down(boundary)) > index) return std::nullopt;
-    for (int step = 0; step < 16 && FrameIndex(boundary) <= index; ++step) boundary = up(boundary);
-    // A loop wraps, and a clip that plays once moves on, when the time reaches its length.
-    const bool endsAtLength = _clip.Mode == ClipMode::Loop ? _clip.Length > 0.0f : !_finished;
-    if (endsAtLength) boundary = std::min(boundary, _clip.Length);
-    if (!(boundary > _time)) return std::nullopt;
-    return boundary;
+    const FrameBound bound = index == 0 && !_finished ? _clip.First : BoundOf(_clip, index, _finished);
+    if (!bound.Valid || !(bound.Low > _time) || !(bound.Until > _time)) return std::nullopt;
+    return bound.Until;
 }
 
 }  // namespace Engine

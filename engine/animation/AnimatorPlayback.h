@@ -56,6 +56,14 @@ public:
     const std::vector<AnimatorState>& States() const { return *_states; }
 
 private:
+    // Where a frame of a clip ends, as SameFrameUntil sees it: the clock must be below both
+    // times for the frame to hold until `Until`. Not `Valid` when no such time can be found.
+    struct FrameBound {
+        float Low = 0.0f;
+        float Until = 0.0f;
+        bool Valid = false;
+    };
+
     // What a frame needs of a state, kept beside the clock: the state table is another block
     // of memory per animator, and every animator advances every frame.
     struct Clip {
@@ -64,13 +72,16 @@ private:
         float FrameRate = 1.0f;
         float Length = 0.0f;
         ClipMode Mode = ClipMode::Loop;
+        // The first frame's bound, found once: a strike plays from there, and a loop wraps to it.
+        FrameBound First;
     };
 
     const AnimatorState* Find(std::string_view name) const;
     static Clip ClipOf(const AnimatorState& state);
     void Enter(const AnimatorState* state);
-    // The frame `seconds` into the current clip falls on, before wrapping or holding.
-    std::size_t FrameIndex(float seconds) const;
+    // The frame `seconds` into a clip at `frameRate` falls on, before wrapping or holding.
+    static std::size_t FrameIndex(float frameRate, float seconds);
+    static FrameBound BoundOf(const Clip& clip, std::size_t index, bool finished);
 
     // Never null; never changed once made, so pointers into it stay valid.
     std::shared_ptr<const std::vector<AnimatorState>> _states;

@@ -108,7 +108,8 @@ TEST(AnimatorPlayback, EachPlayMatchesAFreshPlaybackOfThatState) {
 
 // Advancing below SameFrameUntil must change nothing but the clock (a sleeping animator skips
 // those advances); and the bound must not be so timid that nothing ever sleeps. The steps
-// include ones that land just short of the biased frame boundaries.
+// include ones that land just short of the biased frame boundaries, through wraps, transitions
+// and replays.
 TEST(AnimatorPlayback, NothingButTheClockMovesBelowSameFrameUntil) {
     using Engine::ClipMode;
     struct Case {
@@ -133,6 +134,8 @@ TEST(AnimatorPlayback, NothingButTheClockMovesBelowSameFrameUntil) {
         playback.Play("A");
         int held = 0;
         for (int i = 0; i < 600; ++i) {
+            // Replayed now and then, from its start and from further in.
+            if (i % 97 == 96) playback.Play("A", i % 2 == 0 ? 0.0f : 0.4f);
             const std::optional<float> until = playback.SameFrameUntil();
             const float time = playback.StateTime();
             const std::string state = playback.CurrentState();
