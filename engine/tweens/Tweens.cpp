@@ -186,8 +186,10 @@ Vector3 Tweens::ShakeOffset(Tween& tween) {
     const float position = tween.Elapsed / tween.Duration * static_cast<float>(segments);
     const std::size_t index = std::min(static_cast<std::size_t>(std::max(0.0f, position)), segments - 1);
     const float within = std::clamp(position - static_cast<float>(index), 0.0f, 1.0f);
-    const Vector3* points = tween.Points.data();
-    if (tween.Path != NoPath) {
+    const Vector3* points = nullptr;
+    if (tween.Path == NoPath) {
+        points = tween.Points.data();
+    } else {
         ShakePath& path = _paths[tween.Path];
         // The last waypoint is the rest point, zero from the start.
         for (; tween.ReadyPoints <= index + 1 && tween.ReadyPoints < segments; ++tween.ReadyPoints) {

@@ -148,29 +148,31 @@ private:
         float Randomness = 0.0f;
     };
 
+    // What every pass reads of a running shake comes first, within 88 bytes: a hit's shakes
+    // run by the thousand, and the pass walks them all each frame.
     struct Tween {
-        std::uint64_t Id = 0;
+        bool Done = false;
         Kind Type = Kind::Value;
-        ObjectRef<Object> Owner;
-        ObjectRef<Transform> Target;
+        bool Started = false;
+        bool FadeOut = false;
+        Ease Curve = Ease::Linear;
         float Duration = 0.0f;
         float Elapsed = 0.0f;
-        Ease Curve = Ease::Linear;
-        bool Started = false;
-        Vector3 Start;
-        Vector3 End;
         // Shake waypoints (the first and last are zero). A short shake's are in a path of the
         // service's (`Path`), worked out from their directions as the shake reaches them (the
         // first `ReadyPoints` are); a longer shake keeps them all in `Points`.
         std::uint32_t Path = NoPath;
         std::uint32_t ReadyPoints = 0;
-        std::size_t PointCount = 0;
         float Strength = 0.0f;
-        bool FadeOut = false;
+        ObjectRef<Object> Owner;
+        ObjectRef<Transform> Target;
+        std::size_t PointCount = 0;
+        std::uint64_t Id = 0;
+        Vector3 Start;
+        Vector3 End;
         std::vector<Vector3> Points;
         std::function<void(float)> Apply;
         std::function<void()> OnComplete;
-        bool Done = false;
     };
 
     struct Shaken {
