@@ -148,8 +148,8 @@ private:
         float Randomness = 0.0f;
     };
 
-    // What every pass reads of a running shake comes first, within 88 bytes: a hit's shakes
-    // run by the thousand, and the pass walks them all each frame.
+    // What every pass reads of a running shake comes first: a hit's shakes run by the
+    // thousand, and the pass walks them all each frame.
     struct Tween {
         bool Done = false;
         Kind Type = Kind::Value;
