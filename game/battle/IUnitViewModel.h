@@ -20,7 +20,7 @@ namespace Pellmar::GamePlay {
 class IUnitViewModel : public Orvelt::MVVM::IViewModel {
 public:
     using DamageReceivedEvent = UnitEvent<void(float damage)>;
-    using DamageDealtEvent = UnitEvent<void(float damage, std::shared_ptr<IUnitViewModel> target)>;
+    using DamageDealtEvent = UnitEvent<void(float damage, const std::shared_ptr<IUnitViewModel>& target)>;
     using MovingRequestedEvent = UnitEvent<Engine::Task<>(Engine::Vector3 position, float time)>;
     using MovingWithSpeedRequestedEvent = UnitEvent<Engine::Task<>(Engine::Vector3 position, float speed)>;
     using CenterRequestedEvent = UnitEvent<Engine::Vector3()>;

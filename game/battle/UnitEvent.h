@@ -34,8 +34,10 @@ public:
 
     using View::Clear;
 
-    // Runs every handler; a failing one is logged as "<name> handler failed: <what>".
-    void Notify(std::string_view name, Args... args) const
+    // Runs every handler; a failing one is logged as "<name> handler failed: <what>". The
+    // arguments go to each handler as they came: a copy here would cost every shared
+    // pointer among them a count up and down on each raise.
+    void Notify(std::string_view name, const Args&... args) const
         requires std::is_void_v<R>
     {
         this->ForEach([&](const auto& handler) {
@@ -49,7 +51,7 @@ public:
     }
 
     // Runs every handler and gives the last one's answer; failures propagate.
-    std::optional<R> Request(Args... args) const
+    std::optional<R> Request(const Args&... args) const
         requires(!std::is_void_v<R>)
     {
         std::optional<R> answer;

@@ -35,9 +35,10 @@ Engine::Task<> UnitViewLogic::InitializeInternal() {
 
     _damageReceivedHandler =
         ViewModel->DamageReceived().Add([this](float damage) { ViewModelOnDamageReceived(damage); });
-    _damageDealtHandler = ViewModel->DamageDealt().Add([this](float damage, std::shared_ptr<IUnitViewModel> target) {
-        ViewModelOnDamageDealt(damage, std::move(target));
-    });
+    _damageDealtHandler =
+        ViewModel->DamageDealt().Add([this](float damage, const std::shared_ptr<IUnitViewModel>& target) {
+            ViewModelOnDamageDealt(damage, target);
+        });
     _dieHandler = ViewModel->Die().Add([this] { ViewModelOnDie(); });
     _movingRequestedHandler = ViewModel->MovingRequested().Add(
         [this](Engine::Vector3 position, float time) { return MoveTo(position, time); });
@@ -121,8 +122,8 @@ void UnitViewLogic::ViewModelOnDamageReceived(float damage) {
     }
 }
 
-void UnitViewLogic::ViewModelOnDamageDealt(float /*damage*/, std::shared_ptr<IUnitViewModel> target) {
-    ShowGuarded([&] { ShowStrike(std::move(target)); });
+void UnitViewLogic::ViewModelOnDamageDealt(float /*damage*/, const std::shared_ptr<IUnitViewModel>& target) {
+    ShowGuarded([&] { ShowStrike(target); });
 }
 
 void UnitViewLogic::ViewModelOnDie() {
@@ -178,7 +179,7 @@ void UnitViewLogic::Highlight(float duration) {
     runtime.Service<UnitPictures>().Add(*this);
 }
 
-void UnitViewLogic::ShowStrike(std::shared_ptr<IUnitViewModel> target) {
+void UnitViewLogic::ShowStrike(const std::shared_ptr<IUnitViewModel>& target) {
     Pellmar::GamePlay::UnitLayout& layout = RequireLayout();
     Animator().Play(AttackState);
     if (layout.IsMelee()) return;
@@ -192,7 +193,7 @@ void UnitViewLogic::ShowStrike(std::shared_ptr<IUnitViewModel> target) {
             return;
         }
     }
-    Engine::Forget(FetchBulletAndFly(std::move(target)));
+    Engine::Forget(FetchBulletAndFly(target));
 }
 
 Engine::Task<> UnitViewLogic::FetchBulletAndFly(std::shared_ptr<IUnitViewModel> target) {

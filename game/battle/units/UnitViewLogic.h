@@ -63,7 +63,7 @@ protected:
 
 private:
     void ViewModelOnDamageReceived(float damage);
-    void ViewModelOnDamageDealt(float damage, std::shared_ptr<IUnitViewModel> target);
+    void ViewModelOnDamageDealt(float damage, const std::shared_ptr<IUnitViewModel>& target);
     void ViewModelOnDie();
     Engine::Task<> MoveTo(Engine::Vector3 position, float time);
     Engine::Task<> MoveWithSpeed(Engine::Vector3 position, float speed);
@@ -71,7 +71,7 @@ private:
     void OnHealthChanged();
 
     void Highlight(float duration);
-    void ShowStrike(std::shared_ptr<IUnitViewModel> target);
+    void ShowStrike(const std::shared_ptr<IUnitViewModel>& target);
     // The slow path of a ranged strike: no bullet of the view's is idle.
     Engine::Task<> FetchBulletAndFly(std::shared_ptr<IUnitViewModel> target);
     void Fly(std::size_t bullet, const IUnitViewModel& target);

@@ -130,7 +130,9 @@ Engine::Task<> UnitViewModel::RequestMove(TEvent& request, Engine::Vector3 posit
 }
 
 void UnitViewModel::ReceiveDamage(float damage) {
-    const std::shared_ptr<UnitViewModel> self = weak_from_this().lock();
+    // Held through the handlers, which may drop the unit. Taken straight from the model's own
+    // weak pointer: a copy of it first would be two more atomic counts on every hit.
+    const std::shared_ptr<UnitViewModel> self = shared_from_this();
     float hitPoints = _hitPoints.Value();
     _damageReceived.Notify("DamageReceived", damage);
     hitPoints -= damage;

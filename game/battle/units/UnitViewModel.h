@@ -44,7 +44,8 @@ public:
     Engine::Task<> MoveWithSpeed(Engine::Vector3 position, float speed) override;
     void AllowAttack(bool isAllowed) override { _isAttackAllowed = isAllowed; }
     // Raises DamageReceived, subtracts the damage, raises Die when nothing is left (hit points
-    // become 0; a dead unit hit again dies again), then stores the hit points.
+    // become 0; a dead unit hit again dies again), then stores the hit points. The model must be
+    // held by a shared pointer: std::bad_weak_ptr otherwise.
     void ReceiveDamage(float damage) override;
     // Starts regeneration at once, then the target search and after it the attack loop. Throws
     // Engine::Exception when called a second time.

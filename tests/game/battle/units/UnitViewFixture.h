@@ -73,7 +73,7 @@ public:
 
     // A strike as the model announces it (the damage has landed already).
     void Strike(float damage, std::shared_ptr<IUnitViewModel> target) {
-        _damageDealt.Notify("DamageDealt", damage, std::move(target));
+        _damageDealt.Notify("DamageDealt", damage, target);
     }
 
     std::size_t HandlerCount() const {
