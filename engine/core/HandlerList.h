@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Exception.h"
+#include "engine/core/LocalShared.h"
 #include "engine/core/RecyclingAllocator.h"
 
 namespace Engine {
@@ -31,6 +32,7 @@ class HandlerList;
 // exception from a handler leaves the raise at once. The list is copied only when it changes
 // while a raise reads it, so raising allocates nothing; the list and its entries live in
 // recycled memory, so adding handlers where others were removed allocates nothing either.
+// A list and its raises belong to one thread at a time; nothing in it is guarded.
 template <class R, class... Args>
 class HandlerList<R(Args...)> {
 public:
@@ -93,7 +95,7 @@ protected:
     void ForEach(Call&& call) const {
         if (!_state) return;
         // Our own hold on the snapshot keeps its handlers alive even if one destroys the owner.
-        const std::shared_ptr<const List> snapshot = _state->Entries;
+        const LocalShared<List> snapshot = _state->Entries;
         for (const auto& entry : *snapshot) {
             if (!entry->Removed) call(entry->Callback);
         }
@@ -128,13 +130,15 @@ private:
     };
     using List = std::vector<std::shared_ptr<Entry>, RecyclingAllocator<std::shared_ptr<Entry>>>;
 
-    // Behind a shared_ptr so a Link can tell whether the list is still there.
+    // Behind a shared_ptr so a Link can tell whether the list is still there. The list's own
+    // count is not atomic: every raise takes a hold on it, and handler lists belong to the
+    // frame thread.
     struct State {
-        std::shared_ptr<List> Entries = MakeRecycled<List>();
+        LocalShared<List> Entries = LocalShared<List>::Make();
 
         // The list to change: copied first when a raise is still reading the current one.
         List& Writable() {
-            if (Entries.use_count() > 1) Entries = MakeRecycled<List>(*Entries);
+            if (Entries.UseCount() > 1) Entries = LocalShared<List>::Make(*Entries);
             return *Entries;
         }
 

@@ -2,7 +2,7 @@
 
 namespace Engine {
 
-Object::Object() : _life(MakeRecycled<Detail::ObjectLife>()) { _life->Target = this; }
+Object::Object() : _life(LocalShared<Detail::ObjectLife>::Make()) { _life->Target = this; }
 
 Object::~Object() { _life->Target = nullptr; }
 

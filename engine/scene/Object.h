@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 
+#include "engine/core/LocalShared.h"
 #include "engine/core/RecyclingAllocator.h"
 
 namespace Engine {
@@ -30,7 +30,7 @@ public:
     // "component Pellmar::Battle on 'Battle'" and the like, for messages.
     virtual std::string Describe() const = 0;
 
-    const std::shared_ptr<Detail::ObjectLife>& Life() const noexcept { return _life; }
+    const LocalShared<Detail::ObjectLife>& Life() const noexcept { return _life; }
 
     // Scene objects and components come and go with every unit, bullet and picture, so they
     // live in recycled blocks (engine/core/RecyclingAllocator.h).
@@ -48,7 +48,8 @@ protected:
     void MarkDead() noexcept;
 
 private:
-    std::shared_ptr<Detail::ObjectLife> _life;
+    // Counted without atomics: objects and their handles belong to the frame thread.
+    LocalShared<Detail::ObjectLife> _life;
 };
 
 }  // namespace Engine

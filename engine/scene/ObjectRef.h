@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <type_traits>
 
 #include "engine/core/Exception.h"
@@ -53,23 +52,23 @@ public:
     T* TryGet() const noexcept { return Exists() ? _pointer : nullptr; }
 
     void Reset() noexcept {
-        _life.reset();
+        _life.Reset();
         _pointer = nullptr;
     }
 
     template <class U>
     bool operator==(const ObjectRef<U>& other) const noexcept {
-        return _life == other._life;
+        return _life.Get() == other._life.Get();
     }
     bool operator==(std::nullptr_t) const noexcept { return !Exists(); }
 
-    const void* Identity() const noexcept { return _life.get(); }
+    const void* Identity() const noexcept { return _life.Get(); }
 
 private:
     template <class U>
     friend class ObjectRef;
 
-    std::shared_ptr<Detail::ObjectLife> _life;
+    LocalShared<Detail::ObjectLife> _life;
     T* _pointer = nullptr;
 };
 
