@@ -11,7 +11,8 @@ namespace Engine {
 // Shared ownership of one T, counted without atomics: for what belongs to one thread, the frame
 // thread's object lives and handler lists, which every hit copies a few of. Copies on two
 // threads at once are a data race. The T and its count share one recycled block. An empty
-// one (default, moved from or reset) owns nothing.
+// one (default, moved from or reset) owns nothing: Get() gives null, and `->` and `*` must not
+// be used on it.
 template <class T>
 class LocalShared {
 public:
