@@ -35,15 +35,6 @@ AnimatorPlayback& Animator::Ready() {
 
 void Animator::Awake() {
     Runtime::Current().Service<Tweens>().AddTicker(*this);
-    // Room for the longest frame now, while the object is made: a reused object whose first
-    // strike comes laps later shows its frames without growing the path.
-    if (auto* sprite = GetComponent<SpriteRenderer>()) {
-        std::size_t longest = 0;
-        for (const AnimatorState& state : States) {
-            for (const std::string& frame : state.Frames) longest = std::max(longest, frame.size());
-        }
-        sprite->ReserveSprite(longest);
-    }
     if (!DefaultState.empty() && Ready().CurrentState().empty()) Play(DefaultState);
 }
 
@@ -97,7 +88,7 @@ void Animator::SleepIfShowing() {
 }
 
 void Animator::Show() {
-    const std::string* frame = _playback->CurrentFrame();
+    const InternedString frame = _playback->CurrentFrame();
     // While no renderer anywhere has been destroyed since the last look, the one found then
     // still lives: the common tick reads neither it nor its handle (a block of its own).
     const std::uint64_t destroyed = SpriteRenderer::DestroyedCount();
@@ -112,7 +103,7 @@ void Animator::Show() {
         }
     }
     if (_showing && frame == _shownFrame) return;
-    _renderer->SetSprite(frame == nullptr ? std::string_view() : std::string_view(*frame));
+    _renderer->SetSprite(frame);
     _shownFrame = frame;
     _showing = true;
 }
@@ -124,7 +115,7 @@ void Animator::NameTextures(TextureNeeds& needs) const {
         size = {sprite->Size().X * scale.X, sprite->Size().Y * scale.Y};
     }
     for (const AnimatorState& state : States) {
-        for (const std::string& frame : state.Frames) needs.Add(frame, size);
+        for (const InternedString& frame : state.Frames) needs.Add(frame.Text(), size);
     }
 }
 

@@ -63,10 +63,10 @@ private:
     void Wake();
 
     std::optional<AnimatorPlayback> _playback;
-    // The renderer shown on, found once; and the frame it shows, an entry of the playback's
-    // own table (null: nothing), valid while `_showing`.
+    // The renderer shown on, found once; and the frame it shows (empty: nothing), valid while
+    // `_showing`.
     ObjectRef<SpriteRenderer> _spriteRenderer;
-    const std::string* _shownFrame = nullptr;
+    InternedString _shownFrame;
     bool _showing = false;
     // The renderer as last found alive (null: none), and SpriteRenderer::DestroyedCount() then:
     // while the count stands, no renderer has gone and the pointer is good.

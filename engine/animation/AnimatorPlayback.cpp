@@ -113,13 +113,13 @@ std::size_t AnimatorPlayback::FrameIndex(float frameRate, float seconds) {
     return static_cast<std::size_t>(seconds * frameRate + 1e-4f);
 }
 
-const std::string* AnimatorPlayback::CurrentFrame() const {
-    if (_current == nullptr || _clip.FrameCount == 0) return nullptr;
+InternedString AnimatorPlayback::CurrentFrame() const {
+    if (_current == nullptr || _clip.FrameCount == 0) return {};
     const std::size_t index = FrameIndex(_clip.FrameRate, _time);
-    if (_clip.Mode == ClipMode::Loop) return &_clip.Frames[index % _clip.FrameCount];
-    if (index < _clip.FrameCount) return &_clip.Frames[index];
-    if (_clip.Mode == ClipMode::Once) return nullptr;
-    return &_clip.Frames[_clip.FrameCount - 1];
+    if (_clip.Mode == ClipMode::Loop) return _clip.Frames[index % _clip.FrameCount];
+    if (index < _clip.FrameCount) return _clip.Frames[index];
+    if (_clip.Mode == ClipMode::Once) return {};
+    return _clip.Frames[_clip.FrameCount - 1];
 }
 
 AnimatorPlayback::FrameBound AnimatorPlayback::BoundOf(const Clip& clip, std::size_t index, bool finished) {

@@ -43,8 +43,8 @@ public:
     float NormalizedTime() const;
     // True once a Once or Hold state without a Next has reached its end.
     bool Finished() const { return _finished; }
-    // The sprite of the frame showing, or null when nothing shows.
-    const std::string* CurrentFrame() const;
+    // The sprite of the frame showing, or the empty path when nothing shows.
+    InternedString CurrentFrame() const;
     // The state time (seconds) below which advancing changes nothing but the clock: the same
     // state, no wrap or transition, the same CurrentFrame. Infinite when nothing will change
     // again (a finished clip past its frames); empty when no such time lies ahead.
@@ -67,7 +67,7 @@ private:
     // What a frame needs of a state, kept beside the clock: the state table is another block
     // of memory per animator, and every animator advances every frame.
     struct Clip {
-        const std::string* Frames = nullptr;
+        const InternedString* Frames = nullptr;
         std::size_t FrameCount = 0;
         float FrameRate = 1.0f;
         float Length = 0.0f;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/InternedString.h"
 #include "engine/scene/FieldTable.h"
 
 namespace Engine {
@@ -20,7 +21,7 @@ enum class ClipMode : std::uint8_t {
 struct AnimatorState {
     std::string Name;
     // Sprite paths under the resources folder, in playing order.
-    std::vector<std::string> Frames;
+    std::vector<InternedString> Frames;
     float FrameRate = 12.0f;
     ClipMode Mode = ClipMode::Loop;
     std::string Next;

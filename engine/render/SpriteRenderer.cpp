@@ -22,10 +22,10 @@ void SpriteRenderer::DescribeFields(FieldTable<SpriteRenderer> fields) {
 SpriteRenderer::~SpriteRenderer() { ++_destroyedCount; }
 
 Vector2 SpriteRenderer::LocalSize() const {
-    if (_size.X != 0.0f || _size.Y != 0.0f || _sprite.empty() || !(_pixelsPerUnit > 0.0f)) return _size;
+    if (_size.X != 0.0f || _size.Y != 0.0f || _sprite.IsEmpty() || !(_pixelsPerUnit > 0.0f)) return _size;
     RenderSystem& system = Runtime::Current().Service<RenderSystem>();
     if (system.Renderer() == nullptr) return {};
-    const TextureSize pixels = system.Renderer()->GetTextureSize(system.Texture(_sprite));
+    const TextureSize pixels = system.Renderer()->GetTextureSize(system.Texture(_sprite.Text()));
     return {static_cast<float>(pixels.Width) / _pixelsPerUnit, static_cast<float>(pixels.Height) / _pixelsPerUnit};
 }
 
@@ -41,8 +41,8 @@ Bounds SpriteRenderer::WorldBounds() const {
 }
 
 void SpriteRenderer::Draw(RenderContext& context) {
-    if (_sprite.empty()) return;
-    const TextureHandle texture = context.Texture(_sprite);
+    if (_sprite.IsEmpty()) return;
+    const TextureHandle texture = context.Texture(_sprite.Text());
     if (!texture.Valid()) return;
     SpritePlacement placement;
     placement.Texture = texture;
@@ -55,10 +55,10 @@ void SpriteRenderer::Draw(RenderContext& context) {
 }
 
 void SpriteRenderer::NameTextures(TextureNeeds& needs) const {
-    if (_sprite.empty()) return;
+    if (_sprite.IsEmpty()) return;
     const Vector2 local = LocalSize();
     const Vector3 scale = GetTransform().LossyScale();
-    needs.Add(_sprite, {local.X * scale.X, local.Y * scale.Y});
+    needs.Add(_sprite.Text(), {local.X * scale.X, local.Y * scale.Y});
 }
 
 void SpriteRenderer::OnEnable() { Runtime::Current().Service<RenderSystem>().AddDrawable(*this); }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Strings.h"
+#include "engine/core/InternedString.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/Color.h"
@@ -33,15 +33,10 @@ public:
     static const std::uint64_t& DestroyedCount() noexcept { return _destroyedCount; }
 
     // Path under resources/; empty draws nothing.
-    const std::string& Sprite() const { return _sprite; }
-    // Copies only a path that differs, with room to spare: an animator showing its frames each
-    // tick allocates nothing once warm, also when a reused object's first strike shows a longer
-    // path than it has shown before.
-    void SetSprite(std::string_view path) {
-        if (_sprite != path) AssignWithRoom(_sprite, path);
-    }
-    // Makes room for paths of up to `length` characters, so setting one later allocates nothing.
-    void ReserveSprite(std::size_t length) { _sprite.reserve(length); }
+    const std::string& Sprite() const { return _sprite.Text(); }
+    // Paths are shared handles: an animator showing a frame hands on a pointer, and neither
+    // copies nor compares the text.
+    void SetSprite(InternedString path) { _sprite = path; }
     Engine::Color GetColor() const { return _color; }
     void SetColor(Engine::Color color) { _color = color; }
     int SortingOrder() const { return _sortingOrder; }
@@ -73,7 +68,7 @@ protected:
     void OnEnable() override;
 
 private:
-    std::string _sprite;
+    InternedString _sprite;
     Engine::Color _color = Engine::Color::White();
     int _sortingOrder = 0;
     Engine::Material _material = Engine::Material::Normal();

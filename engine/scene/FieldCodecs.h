@@ -10,6 +10,7 @@
 //   float, double                number                                 value
 //   enum class                   integer (the underlying value)         value
 //   std::string                  string                                 value
+//   InternedString               string                                 value
 //   Vector2, Vector3             [x, y] / [x, y] or [x, y, z] (z = 0)   value
 //   Color                        [r, g, b] or [r, g, b, a] (0..1), or "#RRGGBB" / "#RRGGBBAA"
 //   std::vector<X>               array of X                             element by element
@@ -32,6 +33,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/InternedString.h"
 #include "engine/json/Value.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -168,6 +170,15 @@ struct FieldCodec<std::string> {
         target = json.Text();
     }
     static void Copy(const std::string& source, std::string& target, CopyContext&) { target = source; }
+};
+
+template <>
+struct FieldCodec<InternedString> {
+    static void Read(InternedString& target, const Json::Value& json, FieldReadContext& context) {
+        if (json.GetKind() != Json::Kind::String) context.Fail("expected a string, found " + Detail::JsonKind(json));
+        target = InternedString(json.Text());
+    }
+    static void Copy(const InternedString& source, InternedString& target, CopyContext&) { target = source; }
 };
 
 template <>

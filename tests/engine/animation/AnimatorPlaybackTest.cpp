@@ -22,8 +22,8 @@ std::vector<Engine::AnimatorState> UnitStates() {
 }
 
 std::string Frame(const Engine::AnimatorPlayback& playback) {
-    const std::string* frame = playback.CurrentFrame();
-    return frame == nullptr ? "-" : *frame;
+    const Engine::InternedString frame = playback.CurrentFrame();
+    return frame.IsEmpty() ? "-" : frame.Text();
 }
 
 // Steps 0.25 s at a time and records state:frame after each step.
@@ -139,14 +139,14 @@ TEST(AnimatorPlayback, NothingButTheClockMovesBelowSameFrameUntil) {
             const std::optional<float> until = playback.SameFrameUntil();
             const float time = playback.StateTime();
             const std::string state = playback.CurrentState();
-            const std::string* frame = playback.CurrentFrame();
+            const Engine::InternedString frame = playback.CurrentFrame();
             const bool finished = playback.Finished();
             playback.Advance(c.Step);
             if (!until || !(time + c.Step < *until)) continue;
             ++held;
             ASSERT_EQ(playback.StateTime(), time + c.Step) << "step " << i;
             ASSERT_EQ(playback.CurrentState(), state) << "step " << i;
-            ASSERT_EQ(playback.CurrentFrame(), frame) << "step " << i;
+            ASSERT_EQ(playback.CurrentFrame().Text(), frame.Text()) << "step " << i;
             ASSERT_EQ(playback.Finished(), finished) << "step " << i;
         }
         // A step of a whole frame or more changes the frame every time: nothing to hold for.
@@ -191,7 +191,7 @@ TEST(AnimatorPlayback, RejectsBrokenStateTables) {
         {{"A", {}, 4.0f, Engine::ClipMode::Once, "B"}, {"B", {}, 4.0f, Engine::ClipMode::Once, "A"}});
     cycle.Play("A");
     cycle.Advance(0.25f);
-    EXPECT_EQ(cycle.CurrentFrame(), nullptr);
+    EXPECT_TRUE(cycle.CurrentFrame().IsEmpty());
 }
 
 }  // namespace

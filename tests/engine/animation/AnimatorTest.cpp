@@ -126,7 +126,7 @@ TEST_F(AnimatorTest, ShowsWhatAPlaybackAdvancedEveryFrameShows) {
         }
         runtime.Step(step);
         if (object.ActiveSelf()) reference.Advance(step);
-        ASSERT_EQ(sprite.Sprite(), *reference.CurrentFrame()) << "frame " << frame;
+        ASSERT_EQ(sprite.Sprite(), reference.CurrentFrame().Text()) << "frame " << frame;
         if (frame % 37 == 0) {
             ASSERT_EQ(animator.Playback().StateTime(), reference.StateTime()) << "frame " << frame;
             ASSERT_EQ(animator.CurrentState(), reference.CurrentState()) << "frame " << frame;

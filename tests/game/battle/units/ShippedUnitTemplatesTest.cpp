@@ -92,7 +92,8 @@ void CollectPictures(const Engine::GameObject& object, std::set<std::string>& pa
     for (const auto* sprite : object.GetComponents<Engine::SpriteRenderer>())
         if (!sprite->Sprite().empty()) paths.insert(sprite->Sprite());
     for (const auto* animator : object.GetComponents<Engine::Animator>())
-        for (const auto& state : animator->States) paths.insert(state.Frames.begin(), state.Frames.end());
+        for (const auto& state : animator->States)
+            for (const auto& frame : state.Frames) paths.insert(frame.Text());
     for (const auto* effect : object.GetComponents<Engine::ParticleEffect>()) paths.insert(effect->Sprite);
     for (const auto* image : object.GetComponents<Engine::UI::Image>())
         if (!image->Sprite().empty()) paths.insert(image->Sprite());
