@@ -134,7 +134,7 @@ void UnitViewLogic::ViewModelOnDie() {
         layout.SpriteRenderer().GetGameObject().SetActive(false);
     }
     if (Engine::ParticleEffect* effect = layout.DeathVFX()) effect->Play();
-    Animator().Play(DieState);
+    AnimatorOf(layout).Play(DieState);
 }
 
 Engine::Task<> UnitViewLogic::MoveTo(Engine::Vector3 position, float time) {
@@ -170,10 +170,14 @@ void UnitViewLogic::OnHealthChanged() {
 }
 
 void UnitViewLogic::Highlight(float duration) {
-    UnitLayout().SpriteRenderer().SetMaterial(UnitLayout().HighlightMaterial());
+    Pellmar::GamePlay::UnitLayout& layout = UnitLayout();
+    layout.SpriteRenderer().SetMaterial(layout.HighlightMaterial());
     Engine::Runtime& runtime = Engine::Runtime::Current();
     const std::uint64_t frame = runtime.Loop().FrameCount();
-    _highlightMilliseconds = std::max(0, Engine::SecondsToMilliseconds(duration));
+    if (!(duration == _highlightSeconds)) {
+        _highlightMilliseconds = std::max(0, Engine::SecondsToMilliseconds(duration));
+        _highlightSeconds = duration;
+    }
     // Hits in one frame would all end in one frame: one entry stands for them all.
     if (_highlights.empty() || _highlights.back().StartFrame != frame) _highlights.push_back({frame, 0.0});
     runtime.Service<UnitPictures>().Add(*this);
@@ -181,7 +185,7 @@ void UnitViewLogic::Highlight(float duration) {
 
 void UnitViewLogic::ShowStrike(const std::shared_ptr<IUnitViewModel>& target) {
     Pellmar::GamePlay::UnitLayout& layout = RequireLayout();
-    Animator().Play(AttackState);
+    AnimatorOf(layout).Play(AttackState);
     if (layout.IsMelee()) return;
     layout.FlashAnimator().Play(FlashState);
     if (target) {
@@ -283,10 +287,12 @@ Engine::CancellationToken UnitViewLogic::BeginMove() {
     return _moveCancellationTokenSource->Token();
 }
 
-IAnimator& UnitViewLogic::Animator() const {
-    IAnimator* animator = RequireLayout().Animator();
+IAnimator& UnitViewLogic::Animator() const { return AnimatorOf(RequireLayout()); }
+
+IAnimator& UnitViewLogic::AnimatorOf(Pellmar::GamePlay::UnitLayout& layout) {
+    IAnimator* animator = layout.Animator();
     if (animator == nullptr)
-        throw Engine::Exception("The unit layout on '" + RequireLayout().GetGameObject().Name() +
+        throw Engine::Exception("The unit layout on '" + layout.GetGameObject().Name() +
                                 "' has no animator: it has not been initialised.");
     return *animator;
 }

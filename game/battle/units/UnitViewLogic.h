@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,8 @@ private:
     // Cancels the move under way and starts a new source; returns its token.
     Engine::CancellationToken BeginMove();
     IAnimator& Animator() const;
+    // The same for a layout already at hand.
+    static IAnimator& AnimatorOf(Pellmar::GamePlay::UnitLayout& layout);
     void ReleaseBullet(const Engine::ObjectRef<BulletLayout>& bullet);
 
     // The move under way; replaced by every move.
@@ -95,6 +98,9 @@ private:
     };
     std::vector<HighlightEnd, Engine::RecyclingAllocator<HighlightEnd>> _highlights;
     int _highlightMilliseconds = 0;
+    // The duration `_highlightMilliseconds` was worked out from (NaN: none yet): every hit on
+    // the hero highlights it with the same one.
+    float _highlightSeconds = std::numeric_limits<float>::quiet_NaN();
 
     // The bullets this view holds from the pool until de-initialisation.
     struct Bullet {
