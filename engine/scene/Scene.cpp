@@ -7,7 +7,6 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TemplateFiles.h"
 #include "engine/scene/CopyContext.h"
-#include "engine/scene/ScratchVector.h"
 #include "engine/scene/Template.h"
 
 namespace Engine {
@@ -232,14 +231,12 @@ GameObject& Scene::InstantiateAt(const GameObject& original, GameObject& parent,
 
 // Hooks may add components, change what is active or queue destroys, but nothing is freed
 // outside the destroy phase and a scene switch, and neither runs inside a hook: every object
-// and component listed here outlives the call. The components are listed first because a hook
-// may add to its object's list.
+// and component listed here outlives the call. A hook may add to its object's list (and move
+// it), never take from it, so the list is walked by index; a component added meanwhile was
+// brought up to date as it was added, and looking at it again changes nothing.
 void Scene::SyncObjects(const std::vector<GameObject*>& objects) {
-    ScratchVector<Component*> components;
     for (GameObject* object : objects) {
-        components->clear();
-        for (const auto& component : object->_components) components->push_back(component.get());
-        for (Component* component : *components) SyncComponent(*component);
+        for (std::size_t i = 0; i < object->_components.size(); ++i) SyncComponent(*object->_components[i]);
     }
 }
 
