@@ -27,10 +27,7 @@ class Animator : public Component, public ITicked, public ITextureUser {
 public:
     static constexpr std::string_view SerializedName = "Engine.Animator";
 
-    // The states, in data.
-    std::vector<AnimatorState> States;
-    // Played when the object first wakes (empty: nothing plays until asked).
-    std::string DefaultState;
+    // The states and the default state, in data, are declared at the end.
 
     static void DescribeFields(FieldTable<Animator> fields);
 
@@ -62,16 +59,24 @@ private:
     // Takes the clock back from a sleep, before anything reads or moves the playback.
     void Wake();
 
+    // What a strike and a tick touch comes first, so that with the bases it fills the object's
+    // first four cache lines; the data and the renderer's handle, read seldom, come after.
     std::optional<AnimatorPlayback> _playback;
-    // The renderer shown on, found once; and the frame it shows (empty: nothing), valid while
-    // `_showing`.
-    ObjectRef<SpriteRenderer> _spriteRenderer;
+    // The frame shown (empty: nothing), valid while `_showing`.
     InternedString _shownFrame;
-    bool _showing = false;
     // The renderer as last found alive (null: none), and SpriteRenderer::DestroyedCount() then:
     // while the count stands, no renderer has gone and the pointer is good.
     SpriteRenderer* _renderer = nullptr;
     std::uint64_t _renderersDestroyed = 0;
+    bool _showing = false;
+    // The renderer shown on, found once.
+    ObjectRef<SpriteRenderer> _spriteRenderer;
+
+public:
+    // The states, in data.
+    std::vector<AnimatorState> States;
+    // Played when the object first wakes (empty: nothing plays until asked).
+    std::string DefaultState;
 };
 
 }  // namespace Engine

@@ -21,7 +21,6 @@ AnimatorPlayback::AnimatorPlayback(std::vector<AnimatorState> states)
 AnimatorPlayback::AnimatorPlayback(std::shared_ptr<const std::vector<AnimatorState>> states)
     : _states(states ? std::move(states) : std::make_shared<const std::vector<AnimatorState>>()) {
     const std::vector<AnimatorState>& table = *_states;
-    _stateCount = table.size();
     for (std::size_t i = 0; i < table.size(); ++i) {
         const AnimatorState& state = table[i];
         if (state.Name.empty()) throw Exception("An animator state has no name.");
@@ -59,7 +58,7 @@ void AnimatorPlayback::Enter(const AnimatorState* state) {
 }
 
 bool AnimatorPlayback::Play(std::string_view name, float normalizedTime) {
-    if (_lastPlayed != nullptr && _lastPlayedName == name) {
+    if (_lastPlayed != nullptr && _lastPlayed->Name == name) {
         _current = _lastPlayed;
         _clip = _lastPlayedClip;
     } else {
@@ -70,7 +69,6 @@ bool AnimatorPlayback::Play(std::string_view name, float normalizedTime) {
         }
         Enter(state);
         _lastPlayed = state;
-        _lastPlayedName.assign(name);
         _lastPlayedClip = _clip;
     }
     _finished = false;
@@ -83,7 +81,7 @@ void AnimatorPlayback::Advance(float seconds) {
     if (_current == nullptr) return;
     _time += seconds;
     // Bounded, so a cycle of empty clips cannot spin for ever.
-    for (std::size_t hops = 0; hops <= _stateCount; ++hops) {
+    for (std::size_t hops = 0; hops <= _states->size(); ++hops) {
         if (_clip.Mode == ClipMode::Loop) {
             if (_clip.Length > 0.0f && _time >= _clip.Length) _time = std::fmod(_time, _clip.Length);
             return;

@@ -83,18 +83,18 @@ private:
     static std::size_t FrameIndex(float frameRate, float seconds);
     static FrameBound BoundOf(const Clip& clip, std::size_t index, bool finished);
 
-    // Never null; never changed once made, so pointers into it stay valid.
-    std::shared_ptr<const std::vector<AnimatorState>> _states;
-    std::size_t _stateCount = 0;
+    // What a strike's replay and a tick read comes first, side by side: an animator is read
+    // by every strike, with the rest of the unit pushed out of the cache in between.
     const AnimatorState* _current = nullptr;
     Clip _clip;
-    // The state played last, its name and clip: a unit plays the same state at every strike,
-    // and replaying it reads nothing of the table.
+    // The state played last and its clip: a unit plays the same state at every strike, and
+    // replaying it reads of the table (shared by every instance, so seldom far) only the name.
     const AnimatorState* _lastPlayed = nullptr;
-    std::string _lastPlayedName;
     Clip _lastPlayedClip;
     float _time = 0.0f;
     bool _finished = false;
+    // Never null; never changed once made, so pointers into it stay valid.
+    std::shared_ptr<const std::vector<AnimatorState>> _states;
 };
 
 }  // namespace Engine
