@@ -92,8 +92,8 @@ UnitViewModel::UnitViewModel(std::shared_ptr<IStatsProvider> statsProvider, IGam
     : _gameField(gameField),
       _statsProvider(RequireProvider(std::move(statsProvider))),
       _isPlayer(isPlayer),
-      _fullHitPoints(_statsProvider->HitPoints()),
-      _hitPoints(_statsProvider->HitPoints()) {}
+      _hitPoints(_statsProvider->HitPoints()),
+      _fullHitPoints(_statsProvider->HitPoints()) {}
 
 UnitViewModel::~UnitViewModel() {
     try {

@@ -72,6 +72,8 @@ private:
     void Attack(const std::shared_ptr<IUnitViewModel>& target);
     void StoreHitPoints(float hitPoints);
 
+    // A strike reads the target, the stats, the flags and the hit points: declared side by
+    // side, they share the model's third and fourth cache lines.
     IGameField& _gameField;
     std::weak_ptr<IUnitViewModel> _target;
     const std::shared_ptr<IStatsProvider> _statsProvider;
@@ -79,8 +81,8 @@ private:
     bool _isMoving = false;
     bool _isAttackAllowed = false;
     bool _initialized = false;
-    Engine::ReactiveProperty<float> _fullHitPoints;
     Engine::ReactiveProperty<float> _hitPoints;
+    Engine::ReactiveProperty<float> _fullHitPoints;
     // Cancelled by DeInitialize and by the destructor: every loop stops at its next step.
     Engine::CancellationSource _stop;
 };
