@@ -1,7 +1,5 @@
 #include "engine/animation/Animator.h"
 
-#include <algorithm>
-
 #include "engine/animation/AnimationFields.h"
 #include "engine/animation/AnimatorTables.h"
 #include "engine/core/Log.h"

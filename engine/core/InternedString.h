@@ -22,7 +22,6 @@ public:
     InternedString(const char* text) : InternedString(std::string_view(text)) {}
 
     const std::string& Text() const noexcept { return _text != nullptr ? *_text : Empty(); }
-    std::string_view View() const noexcept { return _text != nullptr ? std::string_view(*_text) : std::string_view(); }
     bool IsEmpty() const noexcept { return _text == nullptr; }
 
     // Same text, same handle: comparing handles compares texts.

@@ -8,7 +8,7 @@ namespace Engine {
 
 // Makes room for `size` characters in `buffer`; a buffer that must grow takes room for twice
 // that, so a kept buffer that is later handed a somewhat longer text (a save that grew by a
-// digit, a renderer's next sprite path) does not have to grow again.
+// digit, a longer file name) does not have to grow again.
 inline void ReserveWithRoom(std::string& buffer, std::size_t size) {
     if (buffer.capacity() < size) buffer.reserve(size * 2);
 }

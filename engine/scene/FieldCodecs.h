@@ -175,8 +175,9 @@ struct FieldCodec<std::string> {
 template <>
 struct FieldCodec<InternedString> {
     static void Read(InternedString& target, const Json::Value& json, FieldReadContext& context) {
-        if (json.GetKind() != Json::Kind::String) context.Fail("expected a string, found " + Detail::JsonKind(json));
-        target = InternedString(json.Text());
+        std::string text;
+        FieldCodec<std::string>::Read(text, json, context);
+        target = InternedString(text);
     }
     static void Copy(const InternedString& source, InternedString& target, CopyContext&) { target = source; }
 };

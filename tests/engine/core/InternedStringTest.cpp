@@ -18,7 +18,6 @@ TEST(InternedString, EqualTextsShareOneHandle) {
     EXPECT_EQ(fromLiteral, fromString);
     EXPECT_EQ(&fromLiteral.Text(), &fromString.Text());
     EXPECT_EQ(fromLiteral.Text(), built);
-    EXPECT_EQ(fromLiteral.View(), built);
 
     const InternedString other("sprites/goblin/attack-2.svg");
     EXPECT_FALSE(other == fromLiteral);
@@ -30,7 +29,6 @@ TEST(InternedString, TheEmptyTextIsTheDefaultHandle) {
     const InternedString none;
     EXPECT_TRUE(none.IsEmpty());
     EXPECT_EQ(none.Text(), "");
-    EXPECT_TRUE(none.View().empty());
     EXPECT_EQ(InternedString(""), none);
     EXPECT_EQ(InternedString(std::string()), none);
     EXPECT_FALSE(InternedString(" ").IsEmpty());
