@@ -1,9 +1,10 @@
 // One save of the player: the frame thread's share (snapshot, JSON, hand-over to the writer
-// thread), the writer's durable replace, and the same replace without the thread, side by side
-// with a bare write, flush, rename and folder flush of the same bytes.
+// thread), and the writer's durable replace and the same replace without the thread, taken in
+// turns with a bare write, flush, rename and folder flush of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -81,7 +82,8 @@ BENCHMARK(BM_SavePlayer)->Unit(benchmark::kMicrosecond);
 
 // What a kill's save costs the frame: the snapshot (written over the kept record, as the
 // repository does), its JSON and the hand-over; the writer thread meanwhile writes the newest
-// waiting snapshot.
+// waiting snapshot. Run on one core, the writer's own work lands inside the frames it preempts;
+// a phone gives it a core of its own, so run this with two (the label says when there is one).
 void BM_SaveFrameShare(benchmark::State& state) {
     SaveSetup setup;
     const Pellmar::MetaGame::Player& player = *setup.repository->Entity();
@@ -95,22 +97,12 @@ void BM_SaveFrameShare(benchmark::State& state) {
     }
     setup.provider->WaitForSaves();
     frames.Report(state);
+    cpu_set_t cores;
+    if (::sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) < 2)
+        state.SetLabel("one core: the writer shares the frame's");
     state.counters["written"] = static_cast<double>(setup.runtime.Service<Engine::DurableWriter>().Written());
 }
 BENCHMARK(BM_SaveFrameShare)->Unit(benchmark::kMicrosecond);
-
-// The writer's durable replace, waited for: the hand-over, the thread's wake-up and the replace.
-void BM_DurableWriterReplace(benchmark::State& state) {
-    SaveSetup setup;
-    const std::string json = setup.Json();
-    const std::string path = setup.Path();
-    auto& writer = setup.runtime.Service<Engine::DurableWriter>();
-    for (auto _ : state) {
-        writer.Replace(path, json, "player-data");
-        writer.WaitUntilDurable();
-    }
-}
-BENCHMARK(BM_DurableWriterReplace)->Unit(benchmark::kMicrosecond);
 
 void BM_SerialisePlayer(benchmark::State& state) {
     SaveSetup setup;
@@ -122,34 +114,66 @@ void BM_SerialisePlayer(benchmark::State& state) {
 }
 BENCHMARK(BM_SerialisePlayer)->Unit(benchmark::kMicrosecond);
 
-void BM_AtomicReplace(benchmark::State& state) {
-    SaveSetup setup;
-    const std::string json = setup.Json();
-    const std::string path = setup.Path();
-    for (auto _ : state) Engine::Files::ReplaceAtomically(path, json);
-}
-BENCHMARK(BM_AtomicReplace)->Unit(benchmark::kMicrosecond);
-
-void BM_BareWriteFlushRenameFolderFlush(benchmark::State& state) {
-    SaveSetup setup;
-    const std::string json = setup.Json();
-    const std::string path = setup.Path();
+// What the replace costs without the writer: write, flush, rename and folder flush by hand.
+bool BareWriteFlushRenameFolderFlush(const SaveSetup& setup, const std::string& path, const std::string& bytes) {
     const std::string temporary = path + ".tmp";
-    for (auto _ : state) {
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0 || ::write(fd, json.data(), json.size()) != static_cast<ssize_t>(json.size()) || ::fsync(fd) != 0 ||
-            ::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
-            state.SkipWithError("write failed");
-            break;
-        }
-        const int folder = ::open(setup.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder < 0 || ::fsync(folder) != 0 || ::close(folder) != 0) {
-            state.SkipWithError("folder flush failed");
-            break;
-        }
-    }
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    const bool flushed = written && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !flushed || ::rename(temporary.c_str(), path.c_str()) != 0) return false;
+    const int folder = ::open(setup.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    const bool folderFlushed = ::fsync(folder) == 0;
+    return ::close(folder) == 0 && folderFlushed;
 }
-BENCHMARK(BM_BareWriteFlushRenameFolderFlush)->Unit(benchmark::kMicrosecond);
+
+// The writer's durable replace waited for (hand-over, the thread's wake-up, the replace), the
+// same replace on the calling thread, and the bare write, taken in turns over one file so the
+// disk's flush times, which drift from second to second, fall on all three alike. The order
+// turns round every lap, so none of them always follows the same one.
+void BM_ReplaceAgainstBare(benchmark::State& state) {
+    SaveSetup setup;
+    const std::string json = setup.Json();
+    const std::string path = setup.Path();
+    auto& writer = setup.runtime.Service<Engine::DurableWriter>();
+    Bench::FrameTimes viaWriter(100000);
+    Bench::FrameTimes onThisThread(100000);
+    Bench::FrameTimes bare(100000);
+    bool failed = false;
+    const auto writerReplace = [&] {
+        viaWriter.Time([&] {
+            writer.Replace(path, json, "player-data");
+            writer.WaitUntilDurable();
+        });
+    };
+    const auto atomicReplace = [&] { onThisThread.Time([&] { Engine::Files::ReplaceAtomically(path, json); }); };
+    const auto bareWrite = [&] { bare.Time([&] { failed |= !BareWriteFlushRenameFolderFlush(setup, path, json); }); };
+    bool forward = true;
+    for (auto _ : state) {
+        if (forward) {
+            writerReplace();
+            atomicReplace();
+            bareWrite();
+        } else {
+            bareWrite();
+            atomicReplace();
+            writerReplace();
+        }
+        forward = !forward;
+    }
+    if (failed || writer.Failures() != 0) {
+        state.SkipWithError("a write failed");
+        return;
+    }
+    const double bareMedian = bare.Percentile(0.5);
+    state.counters["writer_p50_us"] = viaWriter.Percentile(0.5);
+    state.counters["same_thread_p50_us"] = onThisThread.Percentile(0.5);
+    state.counters["bare_p50_us"] = bareMedian;
+    state.counters["writer_vs_bare"] = viaWriter.Percentile(0.5) / bareMedian;
+    state.counters["same_thread_vs_bare"] = onThisThread.Percentile(0.5) / bareMedian;
+}
+BENCHMARK(BM_ReplaceAgainstBare)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 
