@@ -35,7 +35,11 @@ void DamageNumber::Spawn(Vector3 position, float number, Transform* follow) {
     // Built in its place: a burst of hits spawns a number per hit.
     Number& spawned = _numbers.emplace_back();
     try {
-        spawned.Text = Format(number);
+        if (!(number == _lastNumber)) {
+            _lastText = Format(number);
+            _lastNumber = number;
+        }
+        spawned.Text = _lastText;
         spawned.Follow = ObjectRef<Transform>(follow);
         spawned.Position = follow != nullptr ? position - follow->Position() : position;
     } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,9 @@ protected:
 
 private:
     std::vector<Number> _numbers;
+    // The last number spawned and its text: a burst of equal hits formats once.
+    float _lastNumber = std::numeric_limits<float>::quiet_NaN();
+    std::string _lastText;
 };
 
 }  // namespace Engine

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <iterator>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "engine/core/Runtime.h"
 #include "engine/effects/DamageNumber.h"
@@ -82,6 +86,22 @@ TEST(DamageNumber, FormatsWholeAndFractionalNumbers) {
         {7.24f, "7.2"}, {1e9f, "1000000000"}, {99.96f, "100"},
     };
     for (const auto& [number, text] : cases) EXPECT_EQ(Engine::DamageNumber::Format(number), text) << number;
+}
+
+// Equal hits in a row share one formatting; any change of number, or a number that is not one,
+// must still show its own text.
+TEST(DamageNumber, EachSpawnShowsItsOwnNumber) {
+    Engine::Runtime runtime;
+    auto& numbers = runtime.Service<Engine::Scene>().CreateObject("Numbers").AddComponent<Engine::DamageNumber>();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const std::pair<float, std::string> spawns[] = {
+        {20.0f, "20"}, {20.0f, "20"}, {12.5f, "12.5"}, {12.5f, "12.5"}, {nan, "0"},
+        {nan, "0"},    {20.0f, "20"}, {infinity, "0"}, {-0.0f, "0"},    {7.24f, "7.2"},
+    };
+    for (const auto& [number, text] : spawns) numbers.Spawn({}, number);
+    ASSERT_EQ(numbers.Numbers().size(), std::size(spawns));
+    for (std::size_t i = 0; i < std::size(spawns); ++i) EXPECT_EQ(numbers.Numbers()[i].Text, spawns[i].second) << i;
 }
 
 }  // namespace
