@@ -14,14 +14,14 @@
 #include <string>
 
 #include "bench/support/FrameTimes.h"
+#include "bench/support/QuietLog.h"
 #include "bench/support/SaveFolder.h"
-#include "engine/core/Log.h"
 #include "tests/support/BattleWorld.h"
 
 namespace {
 
 void BM_BattleFrameShippedLevel(benchmark::State& state) {
-    Engine::Log::Capture quiet;
+    Bench::QuietLog quiet;
     Bench::SaveFolder saves;
     Support::BattleWorld world(saves.Path());
     world.Journal().Enabled = false;
@@ -38,6 +38,7 @@ void BM_BattleFrameShippedLevel(benchmark::State& state) {
     }
     frames.Report(state);
     state.counters["laps"] = laps;
+    quiet.ReportErrors(state);
 }
 BENCHMARK(BM_BattleFrameShippedLevel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -45,7 +46,7 @@ BENCHMARK(BM_BattleFrameShippedLevel)->Iterations(1)->UseManualTime()->Unit(benc
 // one of them strikes the hero once a second (`striking`; each hit shows its picture), every
 // frame each model regenerates and each death watch looks.
 void RunWave(benchmark::State& state, bool striking) {
-    Engine::Log::Capture quiet;
+    Bench::QuietLog quiet;
     Bench::SaveFolder saves;
     Support::BattleWorld world(saves.Path());
     world.Journal().Enabled = false;
@@ -68,6 +69,7 @@ void RunWave(benchmark::State& state, bool striking) {
     }
     frames.Report(state);
     state.counters["enemies"] = static_cast<double>(world.Battle().Field()->Enemies().Count());
+    quiet.ReportErrors(state);
 }
 
 // Both wave benchmarks run the same sizes, one whole run each, timed by the frames themselves.

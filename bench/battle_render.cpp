@@ -11,11 +11,12 @@
 #include <string>
 
 #include "bench/support/FrameTimes.h"
+#include "bench/support/QuietLog.h"
 #include "bench/support/SaveFolder.h"
 #include "engine/animation/SkeletonAnimation.h"
-#include "engine/core/Log.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/BattleWorld.h"
 
@@ -26,11 +27,13 @@ constexpr std::size_t MostFrames = 60 * 60 * 5;
 // `firstLap`: measures the first lap from the battle's start; else two laps after the ones that
 // warm the pools and the recycled blocks (Bench::WarmLaps).
 void RenderLaps(benchmark::State& state, bool firstLap) {
-    Engine::Log::Capture quiet;
+    Bench::QuietLog quiet;
     Bench::SaveFolder saves;
     Support::BattleWorld world(saves.Path());
     world.Journal().Enabled = false;
-    world.Runtime().Service<Engine::RenderSystem>().SetRenderer(Engine::CreateHeadlessRenderer());
+    Engine::RendererOptions options;
+    options.ResourcesRoot = world.Runtime().Service<Engine::Resources>().Root();
+    world.Runtime().Service<Engine::RenderSystem>().SetRenderer(Engine::CreateHeadlessRenderer(options));
     world.Start();
     auto& starts = world.AbilityRunner().Starts;
     if (!firstLap)
@@ -54,6 +57,7 @@ void RenderLaps(benchmark::State& state, bool firstLap) {
     frames.Report(state);
     state.counters["boss_arrival_us"] = bossArrival;
     state.counters["laps"] = laps;
+    quiet.ReportErrors(state);
 }
 
 void BM_RenderedFrameShippedLevelFirstLap(benchmark::State& state) { RenderLaps(state, true); }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
-#include "engine/core/Log.h"
+#include "bench/support/QuietLog.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/SdlRenderer.h"
@@ -90,10 +90,12 @@ constexpr BossSprite bossSprites[] = {
 };
 
 void ReadyBossSprites(benchmark::State& state, bool drawnSize) {
-    Engine::Log::Capture quiet;
+    Bench::QuietLog quiet;
     double seconds = 0.0;
+    RendererOptions options;
+    options.ResourcesRoot = PELLMAR_RESOURCES_DIR;
     for (auto _ : state) {
-        auto renderer = CreateHeadlessRenderer();
+        auto renderer = CreateHeadlessRenderer(options);
         std::vector<TextureHandle> textures;
         for (const BossSprite& sprite : bossSprites) textures.push_back(renderer->LoadTexture(sprite.Path));
         const auto start = std::chrono::steady_clock::now();
@@ -110,6 +112,7 @@ void ReadyBossSprites(benchmark::State& state, bool drawnSize) {
     }
     const double sprites = static_cast<double>(state.iterations()) * std::size(bossSprites);
     state.counters["per_sprite_us"] = seconds * 1e6 / sprites;
+    quiet.ReportErrors(state);
 }
 
 void BM_BossSvgParse(benchmark::State& state) { ReadyBossSprites(state, false); }

@@ -18,8 +18,8 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/FrameTimes.h"
+#include "bench/support/QuietLog.h"
 #include "bench/support/SaveFolder.h"
-#include "engine/core/Log.h"
 #include "engine/di/DiContainer.h"
 #include "framework/ui/IUIService.h"
 #include "game/ui/ScreenLayouts.h"
@@ -48,7 +48,7 @@ void Measure(benchmark::State& state, Support::BattleWorld& world, const std::fu
 
 void BM_LevelFrame(benchmark::State& state) {
     const bool screen = state.range(0) != 0;
-    Engine::Log::Capture quiet;
+    Bench::QuietLog quiet;
     Bench::SaveFolder saves;
     Support::BattleWorld world(saves.Path());
     world.Journal().Enabled = false;
@@ -57,12 +57,13 @@ void BM_LevelFrame(benchmark::State& state) {
     world.Step(600);
     Measure(state, world, [] {});
     state.SetLabel(screen ? "screen open" : "anchor: no screen");
+    quiet.ReportErrors(state);
 }
 BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 void BM_SteadyFrame(benchmark::State& state) {
     const bool screen = state.range(0) != 0;
-    Engine::Log::Capture quiet;
+    Bench::QuietLog quiet;
     Bench::SaveFolder saves;
     Support::BattleWorld world(saves.Path());
     world.Journal().Enabled = false;
@@ -96,6 +97,7 @@ void BM_SteadyFrame(benchmark::State& state) {
     world.Step();
     Measure(state, world, [] {});
     state.SetLabel(screen ? "screen open" : "anchor: no screen");
+    quiet.ReportErrors(state);
 }
 BENCHMARK(BM_SteadyFrame)->Arg(0)->Arg(1)->Iterations(240)->Unit(benchmark::kMicrosecond);
 
