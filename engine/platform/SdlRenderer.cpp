@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Exception.h"
@@ -463,29 +464,76 @@ private:
         } else if (opaque && quad.Tint.A >= 1.0f) {
             blend = SDL_BLENDMODE_NONE;
         }
+        const SDL_Color tint{ToByte(quad.Tint.R), ToByte(quad.Tint.G), ToByte(quad.Tint.B), ToByte(quad.Tint.A)};
         SDL_SetTextureBlendMode(texture, blend);
-        SDL_SetTextureColorMod(texture, ToByte(quad.Tint.R), ToByte(quad.Tint.G), ToByte(quad.Tint.B));
-        SDL_SetTextureAlphaMod(texture, ToByte(quad.Tint.A));
+        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(texture, tint.a);
         SDL_Rect source{};
-        Copy(texture, SourceRect(texture, part, source), target, quad.RotationDegrees, flip);
+        Copy(texture, SourceRect(texture, part, source), target, quad.RotationDegrees, flip, tint);
         if (quad.Flash > 0.0f) {
             // The flash is the drawn texture's white silhouette blended over it.
             SDL_Texture* silhouette = quad.Texture.Valid() ? DerivedOf(texture, Derivation::Silhouette) : _white;
             if (silhouette == nullptr) return;
+            const SDL_Color white{255, 255, 255, ToByte(quad.Flash * quad.Tint.A)};
             SDL_SetTextureBlendMode(silhouette, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureColorMod(silhouette, 255, 255, 255);
-            SDL_SetTextureAlphaMod(silhouette, ToByte(quad.Flash * quad.Tint.A));
-            Copy(silhouette, SourceRect(silhouette, part, source), target, quad.RotationDegrees, flip);
+            SDL_SetTextureColorMod(silhouette, white.r, white.g, white.b);
+            SDL_SetTextureAlphaMod(silhouette, white.a);
+            Copy(silhouette, SourceRect(silhouette, part, source), target, quad.RotationDegrees, flip, white);
         }
     }
 
-    void Copy(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& target, float rotationDegrees, int flip) {
+    // `tint` is the modulation already set on the texture, which triangles take per corner.
+    void Copy(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& target, float rotationDegrees, int flip,
+              SDL_Color tint) {
         if (rotationDegrees == 0.0f && flip == SDL_FLIP_NONE) {
             SDL_RenderCopyF(_renderer, texture, part, &target);
+        } else if (_window == nullptr) {
+            CopyTurned(texture, part, target, rotationDegrees, flip, tint);
         } else {
             SDL_RenderCopyExF(_renderer, texture, part, &target, rotationDegrees, nullptr,
                               static_cast<SDL_RendererFlip>(flip));
         }
+    }
+
+    // A turned or flipped copy as two triangles: the off-screen renderer's turning copy makes
+    // two temporary surfaces on every call, its triangles none. The quad turns clockwise on the
+    // screen about its centre, as the turning copy does; triangles ignore the texture's own
+    // modulation, so the corners carry the tint.
+    void CopyTurned(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& target, float rotationDegrees,
+                    int flip, SDL_Color tint) {
+        float left = 0.0f;
+        float top = 0.0f;
+        float right = 1.0f;
+        float bottom = 1.0f;
+        int width = 0;
+        int height = 0;
+        if (part != nullptr && SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) == 0 && width > 0 &&
+            height > 0) {
+            left = static_cast<float>(part->x) / static_cast<float>(width);
+            right = static_cast<float>(part->x + part->w) / static_cast<float>(width);
+            top = static_cast<float>(part->y) / static_cast<float>(height);
+            bottom = static_cast<float>(part->y + part->h) / static_cast<float>(height);
+        }
+        if ((flip & SDL_FLIP_HORIZONTAL) != 0) std::swap(left, right);
+        if ((flip & SDL_FLIP_VERTICAL) != 0) std::swap(top, bottom);
+        const double radians = static_cast<double>(rotationDegrees) * (3.14159265358979323846 / 180.0);
+        const auto cosine = static_cast<float>(std::cos(radians));
+        const auto sine = static_cast<float>(std::sin(radians));
+        const float centreX = target.x + target.w * 0.5f;
+        const float centreY = target.y + target.h * 0.5f;
+        const float halfWidth = target.w * 0.5f;
+        const float halfHeight = target.h * 0.5f;
+        const auto corner = [&](float x, float y, float u, float v) {
+            return SDL_Vertex{{centreX + x * cosine - y * sine, centreY + x * sine + y * cosine}, tint, {u, v}};
+        };
+        const SDL_Vertex corners[4] = {
+            corner(-halfWidth, -halfHeight, left, top),
+            corner(halfWidth, -halfHeight, right, top),
+            corner(halfWidth, halfHeight, right, bottom),
+            corner(-halfWidth, halfHeight, left, bottom),
+        };
+        static constexpr int Triangles[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(_renderer, texture, corners, 4, Triangles, 6);
     }
 
     enum class Derivation { Mirrored, Silhouette };

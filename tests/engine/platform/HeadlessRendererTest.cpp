@@ -182,6 +182,53 @@ TEST(HeadlessRenderer, TintsAndFlashesAndBlendsAdditively) {
     EXPECT_EQ(frame.At(58, 18), (Engine::Pixel{255, 128, 128, 255}));
 }
 
+// quadrants.png: a green top row over red (left) and blue (right).
+TEST(HeadlessRenderer, TurnsAndFlipsQuadsAboutTheirCentreWithTheirTint) {
+    auto renderer = Engine::CreateHeadlessRenderer(SmallScreen());
+    const Engine::TextureHandle texture = renderer->LoadTexture("quadrants.png");
+    ASSERT_TRUE(texture.Valid());
+    renderer->BeginFrame(Engine::Color::Black());
+    // A quarter turn clockwise on the screen: left comes to the top, the top row to the right.
+    Engine::QuadCommand turned = Solid(16, 16, 16, 16, Engine::Color::White());
+    turned.Texture = texture;
+    turned.RotationDegrees = 90.0f;
+    // Upside down: the top row at the bottom, left and right kept.
+    Engine::QuadCommand upsideDown = turned;
+    upsideDown.CenterX = 48;
+    upsideDown.RotationDegrees = 0.0f;
+    upsideDown.Height = -16.0f;
+    renderer->DrawQuad(turned);
+    renderer->DrawQuad(upsideDown);
+    renderer->EndFrame();
+    Engine::Image frame = renderer->ReadPixels();
+    EXPECT_EQ(frame.At(22, 16), Green);
+    EXPECT_EQ(frame.At(12, 10), Red);
+    EXPECT_EQ(frame.At(12, 21), Blue);
+    EXPECT_EQ(frame.At(3, 16), Black);  // nothing outside the turned square
+    EXPECT_EQ(frame.At(48, 22), Green);
+    EXPECT_EQ(frame.At(43, 12), Red);
+    EXPECT_EQ(frame.At(53, 12), Blue);
+
+    // Turned quads keep their tint, their opacity and their flash.
+    renderer->BeginFrame(Engine::Color::Black());
+    Engine::QuadCommand tinted = Solid(16, 16, 12, 12, {0.5f, 0, 0, 1});
+    tinted.RotationDegrees = 45.0f;
+    Engine::QuadCommand flashed = turned;
+    flashed.CenterX = 48;
+    flashed.Flash = 0.5f;
+    Engine::QuadCommand faint = Solid(32, 4, 6, 6, {0, 0, 1, 0.5f});
+    faint.RotationDegrees = 30.0f;
+    renderer->DrawQuad(tinted);
+    renderer->DrawQuad(flashed);
+    renderer->DrawQuad(faint);
+    renderer->EndFrame();
+    frame = renderer->ReadPixels();
+    EXPECT_EQ(frame.At(16, 16), (Engine::Pixel{128, 0, 0, 255}));
+    EXPECT_EQ(frame.At(44, 10), (Engine::Pixel{255, 128, 128, 255}));
+    EXPECT_NEAR(frame.At(32, 4).B, 128, 1);
+    EXPECT_EQ(frame.At(32, 4).R, 0);
+}
+
 TEST(HeadlessRenderer, DrawsAlignedText) {
     auto renderer = Engine::CreateHeadlessRenderer(SmallScreen());
     const Engine::TextSize size = renderer->MeasureText("88", 20);
