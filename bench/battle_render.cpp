@@ -3,6 +3,7 @@
 // together, reported as a player feels them (bench/support/FrameTimes.h). The first lap (every
 // texture's first draw, the first boss) and later laps are reported apart, each with the
 // frame the boss arrives in (`boss_arrival_us`: the worst of them over the laps measured).
+// The field-only run draws the later laps with the battle screen closed, for builds that had none.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/BattleScreen.h"
 #include "bench/support/FrameTimes.h"
 #include "bench/support/QuietLog.h"
 #include "bench/support/SaveFolder.h"
@@ -25,8 +27,9 @@ namespace {
 constexpr std::size_t MostFrames = 60 * 60 * 5;
 
 // `firstLap`: measures the first lap from the battle's start; else two laps after the ones that
-// warm the pools and the recycled blocks (Bench::WarmLaps).
-void RenderLaps(benchmark::State& state, bool firstLap) {
+// warm the pools and the recycled blocks (Bench::WarmLaps). `fieldOnly` closes the battle screen
+// first: builds from before there was one drew the field alone, so that is what compares.
+void RenderLaps(benchmark::State& state, bool firstLap, bool fieldOnly = false) {
     Bench::QuietLog quiet;
     Bench::SaveFolder saves;
     Support::BattleWorld world(saves.Path());
@@ -35,6 +38,7 @@ void RenderLaps(benchmark::State& state, bool firstLap) {
     options.ResourcesRoot = world.Runtime().Service<Engine::Resources>().Root();
     world.Runtime().Service<Engine::RenderSystem>().SetRenderer(Engine::CreateHeadlessRenderer(options));
     world.Start();
+    if (fieldOnly) Bench::CloseBattleScreen(world);
     auto& starts = world.AbilityRunner().Starts;
     if (!firstLap)
         world.RunUntil([&] { return starts > Bench::WarmLaps * Bench::StartsPerLap; }, 60 * 600 * Bench::WarmLaps);
@@ -65,6 +69,9 @@ BENCHMARK(BM_RenderedFrameShippedLevelFirstLap)->Iterations(1)->UseManualTime()-
 
 void BM_RenderedFrameShippedLevel(benchmark::State& state) { RenderLaps(state, false); }
 BENCHMARK(BM_RenderedFrameShippedLevel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RenderedFrameShippedLevelFieldOnly(benchmark::State& state) { RenderLaps(state, false, true); }
+BENCHMARK(BM_RenderedFrameShippedLevelFieldOnly)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

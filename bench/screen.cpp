@@ -17,25 +17,14 @@
 #include <string>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BattleScreen.h"
 #include "bench/support/FrameTimes.h"
 #include "bench/support/QuietLog.h"
 #include "bench/support/SaveFolder.h"
-#include "engine/di/DiContainer.h"
-#include "framework/ui/IUIService.h"
 #include "game/ui/ScreenLayouts.h"
 #include "tests/support/BattleWorld.h"
 
 namespace {
-
-// Closes the screen the battle opened and takes its layout out of the scene.
-void CloseScreen(Support::BattleWorld& world) {
-    auto* layout = world.Scene().FindFirstObjectOfType<Pellmar::UI::BattleScreenLayout>();
-    if (layout == nullptr) throw std::runtime_error("the battle opened no screen");
-    auto service = Engine::DiContainer::Project().Resolve<Orvelt::UISystem::IUIService>();
-    service->CloseAll();
-    world.Scene().Destroy(layout->GetGameObject());
-    world.Step();
-}
 
 void Measure(benchmark::State& state, Support::BattleWorld& world, const std::function<void()>& beforeFrame) {
     Bench::FrameTimes times(static_cast<std::size_t>(state.max_iterations));
@@ -53,7 +42,7 @@ void BM_LevelFrame(benchmark::State& state) {
     Support::BattleWorld world(saves.Path());
     world.Journal().Enabled = false;
     world.Start();
-    if (!screen) CloseScreen(world);
+    if (!screen) Bench::CloseBattleScreen(world);
     world.Step(600);
     Measure(state, world, [] {});
     state.SetLabel(screen ? "screen open" : "anchor: no screen");
@@ -75,7 +64,7 @@ void BM_SteadyFrame(benchmark::State& state) {
     }
     world.Battle().Bundle = world.BundleWith(configs);
     world.Start();
-    if (!screen) CloseScreen(world);
+    if (!screen) Bench::CloseBattleScreen(world);
     const auto ability = world.Player()->Abilities().ReadOnlySlots()[0]->Content().Value();
     Pellmar::UI::AbilitySlotLayout* slot = nullptr;
     if (screen) slot = &world.Scene().FindFirstObjectOfType<Pellmar::UI::AbilityPanelLayout>()->Slots[0].Get();
