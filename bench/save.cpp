@@ -167,11 +167,13 @@ void BM_ReplaceAgainstBare(benchmark::State& state) {
         return;
     }
     const double bareMedian = bare.Percentile(0.5);
-    state.counters["writer_p50_us"] = viaWriter.Percentile(0.5);
-    state.counters["same_thread_p50_us"] = onThisThread.Percentile(0.5);
+    const double writerMedian = viaWriter.Percentile(0.5);
+    const double sameThreadMedian = onThisThread.Percentile(0.5);
+    state.counters["writer_p50_us"] = writerMedian;
+    state.counters["same_thread_p50_us"] = sameThreadMedian;
     state.counters["bare_p50_us"] = bareMedian;
-    state.counters["writer_vs_bare"] = viaWriter.Percentile(0.5) / bareMedian;
-    state.counters["same_thread_vs_bare"] = onThisThread.Percentile(0.5) / bareMedian;
+    state.counters["writer_vs_bare"] = writerMedian / bareMedian;
+    state.counters["same_thread_vs_bare"] = sameThreadMedian / bareMedian;
 }
 BENCHMARK(BM_ReplaceAgainstBare)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

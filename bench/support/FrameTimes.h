@@ -45,25 +45,31 @@ public:
 
     // The frame at `fraction` (0 to 1) of the sorted record, in microseconds (0 before the
     // first). Sorts a copy, so call it after the run.
-    double Percentile(double fraction) const {
-        if (_micros.empty()) return 0.0;
-        std::vector<double> sorted = _micros;
-        std::sort(sorted.begin(), sorted.end());
-        const auto rank = static_cast<std::size_t>(std::llround(fraction * static_cast<double>(sorted.size() - 1)));
-        return sorted[std::min(rank, sorted.size() - 1)];
-    }
+    double Percentile(double fraction) const { return _micros.empty() ? 0.0 : At(Sorted(), fraction); }
 
     void Report(benchmark::State& state) const {
         if (_micros.empty()) return;
-        state.counters["p50_us"] = Percentile(0.50);
-        state.counters["p99_us"] = Percentile(0.99);
-        state.counters["worst_us"] = Percentile(1.0);
+        const std::vector<double> sorted = Sorted();
+        state.counters["p50_us"] = At(sorted, 0.50);
+        state.counters["p99_us"] = At(sorted, 0.99);
+        state.counters["worst_us"] = sorted.back();
         state.counters["frames"] = static_cast<double>(_micros.size());
         state.counters["allocs/frame"] = static_cast<double>(_allocations) / static_cast<double>(_micros.size());
         state.counters["allocating frames"] = static_cast<double>(_allocatingFrames);
     }
 
 private:
+    std::vector<double> Sorted() const {
+        std::vector<double> sorted = _micros;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+    // `sorted` is not empty.
+    static double At(const std::vector<double>& sorted, double fraction) {
+        const auto rank = static_cast<std::size_t>(std::llround(fraction * static_cast<double>(sorted.size() - 1)));
+        return sorted[std::min(rank, sorted.size() - 1)];
+    }
+
     std::vector<double> _micros;
     std::size_t _allocations = 0;
     std::size_t _allocatingFrames = 0;
