@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <numbers>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -516,7 +517,7 @@ private:
         }
         if ((flip & SDL_FLIP_HORIZONTAL) != 0) std::swap(left, right);
         if ((flip & SDL_FLIP_VERTICAL) != 0) std::swap(top, bottom);
-        const double radians = static_cast<double>(rotationDegrees) * (3.14159265358979323846 / 180.0);
+        const double radians = static_cast<double>(rotationDegrees) * (std::numbers::pi / 180.0);
         const auto cosine = static_cast<float>(std::cos(radians));
         const auto sine = static_cast<float>(std::sin(radians));
         const float centreX = target.x + target.w * 0.5f;
