@@ -5,7 +5,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -146,6 +148,9 @@ public:
         for (auto& [texture, derived] : _derived) {
             if (derived.Mirrored != nullptr) SDL_DestroyTexture(derived.Mirrored);
             if (derived.Silhouette != nullptr) SDL_DestroyTexture(derived.Silhouette);
+            for (SDL_Texture* copy : derived.KindCopies) {
+                if (copy != nullptr) SDL_DestroyTexture(copy);
+            }
         }
         if (_white != nullptr) SDL_DestroyTexture(_white);
         if (_lastFrame != nullptr) SDL_FreeSurface(_lastFrame);
@@ -417,6 +422,8 @@ private:
         _white = SDL_CreateTextureFromSurface(_renderer, white);
         SDL_FreeSurface(white);
         if (_white == nullptr) throw Exception(SdlFailure("Could not make the solid-colour texture"));
+        SDL_RendererInfo info{};
+        _software = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
 
     void Draw(const QuadCommand& quad) {
@@ -439,6 +446,10 @@ private:
             height = std::round(height);
             if (width <= 0.0f || height <= 0.0f) return;
             target = {std::round(quad.CenterX - width * 0.5f), std::round(quad.CenterY - height * 0.5f), width, height};
+        }
+        if (!quad.Texture.Valid() && upright) {
+            FillSolid(quad, target);
+            return;
         }
         SDL_Texture* texture = _white;
         bool opaque = true;
@@ -466,21 +477,189 @@ private:
             blend = SDL_BLENDMODE_NONE;
         }
         const SDL_Color tint{ToByte(quad.Tint.R), ToByte(quad.Tint.G), ToByte(quad.Tint.B), ToByte(quad.Tint.A)};
-        SDL_SetTextureBlendMode(texture, blend);
-        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(texture, tint.a);
+        // Copies of a texture (mirror image, silhouette, kinds) have its size, so one part serves all.
         SDL_Rect source{};
-        Copy(texture, SourceRect(texture, part, source), target, quad.RotationDegrees, flip, tint);
+        const SDL_Rect* sourcePart = SourceRect(texture, part, source);
+        CopyPath path = CopyPath::Triangles;
+        // The software renderer stretches a copy that crosses the screen's edge through a
+        // temporary surface: such a copy is handed over in pieces that lie on the screen.
+        std::array<Piece, 9> pieces{};
+        std::size_t pieceCount = 0;
+        if (upright) {
+            path = IsScaled(texture, sourcePart, target) ? CopyPath::Stretched : CopyPath::Plain;
+            if (path == CopyPath::Stretched && flip == SDL_FLIP_NONE && _window == nullptr && !Inside(target)) {
+                pieceCount = PiecesOnScreen(texture, sourcePart, target, pieces);
+                if (pieceCount == 0) return;
+            }
+        }
+        const auto copy = [&](SDL_Texture* drawn, SDL_Color colour) {
+            if (pieceCount == 0) {
+                Copy(drawn, sourcePart, target, quad.RotationDegrees, flip, colour);
+                return;
+            }
+            for (std::size_t i = 0; i < pieceCount; ++i) {
+                SDL_RenderCopyF(_renderer, drawn, &pieces[i].Source, &pieces[i].Target);
+            }
+        };
+        copy(InDrawKind(texture, blend, tint, path), tint);
         if (quad.Flash > 0.0f) {
             // The flash is the drawn texture's white silhouette blended over it.
             SDL_Texture* silhouette = quad.Texture.Valid() ? DerivedOf(texture, Derivation::Silhouette) : _white;
             if (silhouette == nullptr) return;
             const SDL_Color white{255, 255, 255, ToByte(quad.Flash * quad.Tint.A)};
-            SDL_SetTextureBlendMode(silhouette, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureColorMod(silhouette, white.r, white.g, white.b);
-            SDL_SetTextureAlphaMod(silhouette, white.a);
-            Copy(silhouette, SourceRect(silhouette, part, source), target, quad.RotationDegrees, flip, white);
+            copy(InDrawKind(silhouette, SDL_BLENDMODE_BLEND, white, path), white);
         }
+    }
+
+    // An upright quad without a texture, and its flash, as filled rectangles: the one-pixel
+    // white texture, stretched in every tint, would keep relinking its blit map on the software
+    // renderer, and cost it a temporary surface wherever it crosses the screen's edge.
+    void FillSolid(const QuadCommand& quad, const SDL_FRect& target) {
+        SDL_BlendMode blend = quad.Tint.A >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (quad.Blend == BlendMode::Additive) blend = SDL_BLENDMODE_ADD;
+        SDL_SetRenderDrawBlendMode(_renderer, blend);
+        SDL_SetRenderDrawColor(_renderer, ToByte(quad.Tint.R), ToByte(quad.Tint.G), ToByte(quad.Tint.B),
+                               ToByte(quad.Tint.A));
+        SDL_RenderFillRectF(_renderer, &target);
+        if (quad.Flash <= 0.0f) return;
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(_renderer, 255, 255, 255, ToByte(quad.Flash * quad.Tint.A));
+        SDL_RenderFillRectF(_renderer, &target);
+    }
+
+    // Whether `target` lies wholly on the off-screen surface.
+    bool Inside(const SDL_FRect& target) const {
+        return target.x >= 0.0f && target.y >= 0.0f && target.x + target.w <= static_cast<float>(_options.Width) &&
+               target.y + target.h <= static_cast<float>(_options.Height);
+    }
+
+    // Part of a stretched copy: `Source` pixels drawn to `Target`.
+    struct Piece {
+        SDL_Rect Source;
+        SDL_FRect Target;
+    };
+
+    // One axis of a piece: `Size` screen pixels from `Start` show `SourceSize` source pixels.
+    struct Span {
+        float Start;
+        float Size;
+        int Source;
+        int SourceSize;
+    };
+
+    // A stretched upright copy of `part` of `texture` (null: all of it) to `target`, cut into
+    // pieces that lie on the screen and show what the whole copy shows there: the source pixels
+    // wholly on the screen, and on each side the one the edge cuts through, stretched over the
+    // part of it that shows. The number of pieces, 0 when none of the copy shows.
+    std::size_t PiecesOnScreen(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& target,
+                               std::array<Piece, 9>& pieces) const {
+        SDL_Rect from{0, 0, 0, 0};
+        if (part != nullptr) {
+            from = *part;
+        } else if (SDL_QueryTexture(texture, nullptr, nullptr, &from.w, &from.h) != 0) {
+            return 0;
+        }
+        std::array<Span, 3> across{};
+        std::array<Span, 3> down{};
+        const std::size_t columns =
+            SpansOnScreen(target.x, target.w, static_cast<float>(_options.Width), from.x, from.w, across);
+        const std::size_t rows =
+            SpansOnScreen(target.y, target.h, static_cast<float>(_options.Height), from.y, from.h, down);
+        std::size_t count = 0;
+        for (std::size_t row = 0; row < rows; ++row) {
+            for (std::size_t column = 0; column < columns; ++column) {
+                const Span& x = across[column];
+                const Span& y = down[row];
+                pieces[count++] = {{x.Source, y.Source, x.SourceSize, y.SourceSize},
+                                   {x.Start, y.Start, x.Size, y.Size}};
+            }
+        }
+        return count;
+    }
+
+    // One axis of PiecesOnScreen: `size` screen pixels from `start` show `sourceSize` source
+    // pixels from `sourceStart`; the spans cover what of it lies in [0, screen).
+    static std::size_t SpansOnScreen(float start, float size, float screen, int sourceStart, int sourceSize,
+                                     std::array<Span, 3>& spans) {
+        if (sourceSize <= 0 || size <= 0.0f) return 0;
+        const float perPixel = size / static_cast<float>(sourceSize);
+        // The visible stretch in source pixels.
+        const float from = std::max(0.0f, -start) / perPixel;
+        const float to = std::min(size, screen - start) / perPixel;
+        if (to <= from) return 0;
+        std::size_t count = 0;
+        // On whole screen pixels, so that neighbouring spans meet: the renderer cuts a fractional
+        // place down.
+        const auto add = [&](float first, float last, int pixel, int pixels) {
+            const float left = std::round(start + first * perPixel);
+            const float right = std::round(start + last * perPixel);
+            if (right > left) spans[count++] = {left, right - left, sourceStart + pixel, pixels};
+        };
+        const float wholeFrom = std::ceil(from);
+        const float wholeTo = std::floor(to);
+        if (from < wholeFrom) add(from, std::min(to, wholeFrom), static_cast<int>(std::floor(from)), 1);
+        if (wholeFrom < wholeTo) {
+            add(wholeFrom, wholeTo, static_cast<int>(wholeFrom), static_cast<int>(wholeTo - wholeFrom));
+        }
+        if (wholeTo < to && wholeTo >= wholeFrom) add(wholeTo, to, static_cast<int>(wholeTo), 1);
+        return count;
+    }
+
+    // Whether an upright copy of `part` of `texture` (null: all of it) to `target` stretches it.
+    static bool IsScaled(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& target) {
+        int width = 0;
+        int height = 0;
+        if (part != nullptr) {
+            width = part->w;
+            height = part->h;
+        } else if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) {
+            return true;
+        }
+        return static_cast<float>(width) != target.w || static_cast<float>(height) != target.h;
+    }
+
+    // How a quad reaches the screen: as it is, stretched, or as triangles (turned or flipped).
+    enum class CopyPath { Plain, Stretched, Triangles };
+
+    // The software renderer links a texture's blit map anew, a small allocation, whenever the
+    // kind of drawing changes for that texture (blending, white or tinted, opaque or faded,
+    // stretched or not): a sprite that flashes or fades would allocate on every such change.
+    // There a texture keeps the kind of its first draw, and gets a copy for each other kind it
+    // is drawn in, made once. Returns the texture to draw, its blending and modulation set.
+    SDL_Texture* InDrawKind(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint, CopyPath path) {
+        if (_software) {
+            const int blendBits = blend == SDL_BLENDMODE_NONE    ? 0
+                                  : blend == SDL_BLENDMODE_BLEND ? 1
+                                  : blend == SDL_BLENDMODE_ADD   ? 2
+                                                                 : 3;
+            const int kind = blendBits | ((tint.r & tint.g & tint.b) != 255 ? 4 : 0) | (tint.a != 255 ? 8 : 0) |
+                             (static_cast<int>(path) << 4);
+            Derived& derived = _derived[texture];
+            if (derived.HomeKind < 0) derived.HomeKind = kind;
+            if (kind != derived.HomeKind) {
+                SDL_Texture*& copy = derived.KindCopies[static_cast<std::size_t>(kind)];
+                if (copy == nullptr && (derived.KindsTried & (std::uint64_t{1} << kind)) == 0) {
+                    derived.KindsTried |= std::uint64_t{1} << kind;
+                    copy = CopyOf(texture);
+                }
+                // Without a copy the texture itself draws, as on any other renderer.
+                if (copy != nullptr) texture = copy;
+            }
+        }
+        SDL_SetTextureBlendMode(texture, blend);
+        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(texture, tint.a);
+        return texture;
+    }
+
+    // A new texture with the pixels of `texture`, or null when they cannot be read back.
+    SDL_Texture* CopyOf(SDL_Texture* texture) {
+        SDL_Surface* pixels = ReadBack(texture);
+        if (pixels == nullptr) return nullptr;
+        SDL_Texture* copy = SDL_CreateTextureFromSurface(_renderer, pixels);
+        SDL_FreeSurface(pixels);
+        if (copy != nullptr) SDL_SetTextureScaleMode(copy, _scaleMode);
+        return copy;
     }
 
     // `tint` is the modulation already set on the texture, which triangles take per corner.
@@ -654,12 +833,12 @@ private:
         float y = text.Y;
         if (text.Vertical == VerticalAlign::Middle) y -= height * 0.5f;
         if (text.Vertical == VerticalAlign::Bottom) y -= height;
+        const SDL_Color tint{ToByte(text.Tint.R), ToByte(text.Tint.G), ToByte(text.Tint.B), ToByte(text.Tint.A)};
         for (const Glyph* glyph : _lineGlyphs) {
             if (glyph->Texture != nullptr) {
                 const SDL_FRect target{x, y, static_cast<float>(glyph->Width), static_cast<float>(glyph->Height)};
-                SDL_SetTextureColorMod(glyph->Texture, ToByte(text.Tint.R), ToByte(text.Tint.G), ToByte(text.Tint.B));
-                SDL_SetTextureAlphaMod(glyph->Texture, ToByte(text.Tint.A));
-                SDL_RenderCopyF(_renderer, glyph->Texture, nullptr, &target);
+                SDL_RenderCopyF(_renderer, InDrawKind(glyph->Texture, SDL_BLENDMODE_BLEND, tint, CopyPath::Plain),
+                                nullptr, &target);
             }
             x += static_cast<float>(glyph->Advance);
         }
@@ -726,6 +905,7 @@ private:
     SDL_Renderer* _renderer = nullptr;
     SDL_Texture* _white = nullptr;
     SDL_Surface* _lastFrame = nullptr;
+    bool _software = false;
     std::vector<TextureEntry> _textures;
     std::unordered_map<std::string, TextureHandle> _texturePaths;
     struct Derived {
@@ -733,8 +913,12 @@ private:
         SDL_Texture* Silhouette = nullptr;
         bool MirroredTried = false;
         bool SilhouetteTried = false;
+        // Copies by kind of drawing (see InDrawKind); the texture itself serves `HomeKind`.
+        int HomeKind = -1;
+        std::array<SDL_Texture*, 64> KindCopies{};
+        std::uint64_t KindsTried = 0;
     };
-    // By the texture they were made from (a file's, one of its sizes, or a mirror image).
+    // By the texture they were made from (a file's, one of its sizes, a mirror image, a glyph).
     std::unordered_map<SDL_Texture*, Derived> _derived;
     std::map<int, TTF_Font*> _fonts;
     std::unordered_map<std::uint64_t, Glyph> _glyphs;

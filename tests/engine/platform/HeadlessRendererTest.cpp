@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -227,6 +229,125 @@ TEST(HeadlessRenderer, TurnsAndFlipsQuadsAboutTheirCentreWithTheirTint) {
     EXPECT_EQ(frame.At(44, 10), (Engine::Pixel{255, 128, 128, 255}));
     EXPECT_NEAR(frame.At(32, 4).B, 128, 1);
     EXPECT_EQ(frame.At(32, 4).R, 0);
+}
+
+// quadrants.png drawn in every kind of drawing the software renderer keeps a copy of the
+// texture for: each must look as it does when it is the only kind the texture was drawn in.
+TEST(HeadlessRenderer, DrawsATextureAlikeInEveryKindOfDrawing) {
+    struct Kind {
+        const char* Name;
+        float Size;
+        Engine::Color Tint;
+        Engine::BlendMode Blend = Engine::BlendMode::Normal;
+        float RotationDegrees = 0.0f;
+        float Flash = 0.0f;
+    };
+    const Kind kinds[] = {
+        {"stretched", 8, Engine::Color::White()},
+        {"stretched, tinted", 8, {0.5f, 1, 0.25f, 1}},
+        {"stretched, faded", 8, {1, 1, 1, 0.5f}},
+        {"stretched, additive", 8, Engine::Color::White(), Engine::BlendMode::Additive},
+        {"as it is", 4, Engine::Color::White()},
+        {"as it is, tinted and faded", 4, {0.25f, 0.5f, 1, 0.75f}},
+        {"turned", 8, Engine::Color::White(), Engine::BlendMode::Normal, 90.0f},
+        {"turned, tinted", 8, {1, 0.5f, 0.5f, 1}, Engine::BlendMode::Normal, 90.0f},
+        {"flashing", 8, Engine::Color::White(), Engine::BlendMode::Normal, 0.0f, 0.5f},
+    };
+    const auto quadOf = [](const Kind& kind, Engine::TextureHandle texture, int slot) {
+        Engine::QuadCommand quad =
+            Solid(static_cast<float>(6 + (slot % 5) * 12), slot < 5 ? 8.0f : 24.0f, kind.Size, kind.Size, kind.Tint);
+        quad.Texture = texture;
+        quad.Blend = kind.Blend;
+        quad.RotationDegrees = kind.RotationDegrees;
+        quad.Flash = kind.Flash;
+        return quad;
+    };
+    const auto region = [](const Engine::Image& frame, int slot) {
+        std::vector<Engine::Pixel> pixels;
+        const int left = (slot % 5) * 12;
+        const int top = slot < 5 ? 2 : 18;
+        for (int y = top; y < top + 12; ++y) {
+            for (int x = left; x < left + 12; ++x) pixels.push_back(frame.At(x, y));
+        }
+        return pixels;
+    };
+    auto renderer = Engine::CreateHeadlessRenderer(SmallScreen());
+    const Engine::TextureHandle texture = renderer->LoadTexture("quadrants.png");
+    ASSERT_TRUE(texture.Valid());
+    const int count = static_cast<int>(std::size(kinds));
+    // Twice, the second time the other way round: the kinds' copies are made, then reused.
+    for (const bool reversed : {false, true}) {
+        renderer->BeginFrame(Engine::Color::Black());
+        for (int i = 0; i < count; ++i) {
+            const int slot = reversed ? count - 1 - i : i;
+            renderer->DrawQuad(quadOf(kinds[slot], texture, slot));
+        }
+        renderer->EndFrame();
+        const Engine::Image frame = renderer->ReadPixels();
+        for (int slot = 0; slot < count; ++slot) {
+            auto alone = Engine::CreateHeadlessRenderer(SmallScreen());
+            alone->BeginFrame(Engine::Color::Black());
+            alone->DrawQuad(quadOf(kinds[slot], alone->LoadTexture("quadrants.png"), slot));
+            alone->EndFrame();
+            EXPECT_EQ(region(frame, slot), region(alone->ReadPixels(), slot))
+                << kinds[slot].Name << (reversed ? ", second frame" : ", first frame");
+        }
+    }
+}
+
+// A stretched sprite across the screen's edge shows what it shows drawn whole on a larger
+// screen, up to the edge and nothing beyond it. Shrunk, where several source pixels share a
+// screen pixel, a pixel by the edge may show its neighbour's colour (`Slack`).
+TEST(HeadlessRenderer, StretchesSpritesAcrossTheScreensEdge) {
+    struct Case {
+        const char* Name;
+        float X, Y, Width, Height;
+        int Slack = 0;
+    };
+    const Case cases[] = {
+        {"off the left", 3, 16, 14, 14},          {"off the right", 61, 16, 14, 14},
+        {"off the top", 32, 2, 14, 14},           {"off the bottom", 32, 31, 14, 14},
+        {"off a corner", 2, 30, 14, 10},          {"wider than the screen", 32, 16, 80, 6},
+        {"shrunk, off the left", 1, 16, 3, 3, 1}, {"wholly off", -20, 16, 14, 14},
+    };
+    constexpr int Margin = 40;
+    Engine::RendererOptions large = SmallScreen();
+    large.Width += 2 * Margin;
+    large.Height += 2 * Margin;
+    for (const Case& c : cases) {
+        auto small = Engine::CreateHeadlessRenderer(SmallScreen());
+        auto whole = Engine::CreateHeadlessRenderer(large);
+        Engine::QuadCommand quad = Solid(c.X, c.Y, c.Width, c.Height, Engine::Color::White());
+        quad.Texture = small->LoadTexture("quadrants.png");
+        // The flash goes the same way as the sprite.
+        quad.Flash = 0.25f;
+        small->BeginFrame(Engine::Color::Black());
+        small->DrawQuad(quad);
+        small->EndFrame();
+        quad.Texture = whole->LoadTexture("quadrants.png");
+        quad.CenterX += Margin;
+        quad.CenterY += Margin;
+        whole->BeginFrame(Engine::Color::Black());
+        whole->DrawQuad(quad);
+        whole->EndFrame();
+        const Engine::Image shown = small->ReadPixels();
+        const Engine::Image expected = whole->ReadPixels();
+        const auto matches = [&](int x, int y) {
+            for (int dy = -c.Slack; dy <= c.Slack; ++dy) {
+                for (int dx = -c.Slack; dx <= c.Slack; ++dx) {
+                    if (shown.At(x, y) == expected.At(x + Margin + dx, y + Margin + dy)) return true;
+                }
+            }
+            return false;
+        };
+        int differing = 0;
+        for (int y = 0; y < shown.Height(); ++y) {
+            for (int x = 0; x < shown.Width(); ++x) {
+                if (!matches(x, y)) ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0) << c.Name;
+    }
 }
 
 TEST(HeadlessRenderer, DrawsAlignedText) {
