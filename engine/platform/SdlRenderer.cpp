@@ -336,7 +336,8 @@ private:
         return opaque;
     }
 
-    // Takes the surface.
+    // A texture of `surface`'s pixels, blended and scaled as this renderer draws; takes the
+    // surface. Null when SDL cannot make it.
     SDL_Texture* MakeTexture(SDL_Surface* surface) {
         SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
         SDL_FreeSurface(surface);
@@ -470,12 +471,7 @@ private:
                 if (part.SourceWidth < 1.0f) part.SourceX = 1.0f - part.SourceX - part.SourceWidth;
             }
         }
-        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-        if (quad.Blend == BlendMode::Additive) {
-            blend = SDL_BLENDMODE_ADD;
-        } else if (opaque && quad.Tint.A >= 1.0f) {
-            blend = SDL_BLENDMODE_NONE;
-        }
+        const SDL_BlendMode blend = BlendFor(quad, opaque);
         const SDL_Color tint{ToByte(quad.Tint.R), ToByte(quad.Tint.G), ToByte(quad.Tint.B), ToByte(quad.Tint.A)};
         // Copies of a texture (mirror image, silhouette, kinds) have its size, so one part serves all.
         SDL_Rect source{};
@@ -515,9 +511,7 @@ private:
     // white texture, stretched in every tint, would keep relinking its blit map on the software
     // renderer, and cost it a temporary surface wherever it crosses the screen's edge.
     void FillSolid(const QuadCommand& quad, const SDL_FRect& target) {
-        SDL_BlendMode blend = quad.Tint.A >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-        if (quad.Blend == BlendMode::Additive) blend = SDL_BLENDMODE_ADD;
-        SDL_SetRenderDrawBlendMode(_renderer, blend);
+        SDL_SetRenderDrawBlendMode(_renderer, BlendFor(quad, true));
         SDL_SetRenderDrawColor(_renderer, ToByte(quad.Tint.R), ToByte(quad.Tint.G), ToByte(quad.Tint.B),
                                ToByte(quad.Tint.A));
         SDL_RenderFillRectF(_renderer, &target);
@@ -525,6 +519,24 @@ private:
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(_renderer, 255, 255, 255, ToByte(quad.Flash * quad.Tint.A));
         SDL_RenderFillRectF(_renderer, &target);
+    }
+
+    // Additive quads add; quads of an opaque texture (or none) at full opacity replace what is
+    // under them, which is cheaper and looks the same; the rest blend.
+    static SDL_BlendMode BlendFor(const QuadCommand& quad, bool opaque) {
+        if (quad.Blend == BlendMode::Additive) return SDL_BLENDMODE_ADD;
+        return opaque && quad.Tint.A >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    }
+
+    // The pixels of `texture` a copy of `part` (null: all of it) reads; false when the texture
+    // cannot tell its size.
+    static bool PartOf(SDL_Texture* texture, const SDL_Rect* part, SDL_Rect& rect) {
+        if (part != nullptr) {
+            rect = *part;
+            return true;
+        }
+        rect = {0, 0, 0, 0};
+        return SDL_QueryTexture(texture, nullptr, nullptr, &rect.w, &rect.h) == 0;
     }
 
     // Whether `target` lies wholly on the off-screen surface.
@@ -553,12 +565,8 @@ private:
     // part of it that shows. The number of pieces, 0 when none of the copy shows.
     std::size_t PiecesOnScreen(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& target,
                                std::array<Piece, 9>& pieces) const {
-        SDL_Rect from{0, 0, 0, 0};
-        if (part != nullptr) {
-            from = *part;
-        } else if (SDL_QueryTexture(texture, nullptr, nullptr, &from.w, &from.h) != 0) {
-            return 0;
-        }
+        SDL_Rect from{};
+        if (!PartOf(texture, part, from)) return 0;
         std::array<Span, 3> across{};
         std::array<Span, 3> down{};
         const std::size_t columns =
@@ -607,15 +615,9 @@ private:
 
     // Whether an upright copy of `part` of `texture` (null: all of it) to `target` stretches it.
     static bool IsScaled(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& target) {
-        int width = 0;
-        int height = 0;
-        if (part != nullptr) {
-            width = part->w;
-            height = part->h;
-        } else if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) {
-            return true;
-        }
-        return static_cast<float>(width) != target.w || static_cast<float>(height) != target.h;
+        SDL_Rect read{};
+        if (!PartOf(texture, part, read)) return true;
+        return static_cast<float>(read.w) != target.w || static_cast<float>(read.h) != target.h;
     }
 
     // How a quad reaches the screen: as it is, stretched, or as triangles (turned or flipped).
@@ -640,7 +642,7 @@ private:
                 SDL_Texture*& copy = derived.KindCopies[static_cast<std::size_t>(kind)];
                 if (copy == nullptr && (derived.KindsTried & (std::uint64_t{1} << kind)) == 0) {
                     derived.KindsTried |= std::uint64_t{1} << kind;
-                    copy = CopyOf(texture);
+                    if (SDL_Surface* pixels = ReadBack(texture)) copy = MakeTexture(pixels);
                 }
                 // Without a copy the texture itself draws, as on any other renderer.
                 if (copy != nullptr) texture = copy;
@@ -650,16 +652,6 @@ private:
         SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(texture, tint.a);
         return texture;
-    }
-
-    // A new texture with the pixels of `texture`, or null when they cannot be read back.
-    SDL_Texture* CopyOf(SDL_Texture* texture) {
-        SDL_Surface* pixels = ReadBack(texture);
-        if (pixels == nullptr) return nullptr;
-        SDL_Texture* copy = SDL_CreateTextureFromSurface(_renderer, pixels);
-        SDL_FreeSurface(pixels);
-        if (copy != nullptr) SDL_SetTextureScaleMode(copy, _scaleMode);
-        return copy;
     }
 
     // `tint` is the modulation already set on the texture, which triangles take per corner.
@@ -739,9 +731,7 @@ private:
             }
         }
         SDL_UnlockSurface(pixels);
-        made = SDL_CreateTextureFromSurface(_renderer, pixels);
-        SDL_FreeSurface(pixels);
-        if (made != nullptr) SDL_SetTextureScaleMode(made, _scaleMode);
+        made = MakeTexture(pixels);
         return made;
     }
 
