@@ -1,5 +1,6 @@
 #include "engine/core/RecyclingAllocator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -37,12 +38,25 @@ std::atomic<std::size_t> freshBlocks{0};
 // strikes off the page tables. A carved block cannot go back to the heap on its own, so blocks no
 // thread keeps wait here, for any thread, and the chunks stay for the program's life.
 constexpr std::size_t ChunkSize = std::size_t{2} << 20;
+// Within a chunk, each class carves its blocks side by side from runs of its own. Units made
+// one after another then lie in the same order in every class, a fixed stride apart, and a frame
+// that walks them all reads each kind of object as a stream the processor fetches ahead. A
+// class's runs double from the first size to the largest, so a class little used holds little.
+constexpr std::size_t FirstRun = std::size_t{4} << 10;
+constexpr std::size_t LargestRun = std::size_t{64} << 10;
+
+struct Run {
+    std::byte* Cursor;
+    std::size_t Left;
+    std::size_t Next;  // the length of the class's next run; 0 before its first
+};
 
 struct SharedStore {
     std::mutex Lock;
     FreeBlock* Heads[Classes];
-    std::byte* Cursor;
+    std::byte* Cursor;  // the chunk's part that no run holds yet
     std::size_t Left;
+    Run Runs[Classes];
 };
 // Constant-initialised and never destroyed, so blocks freed at exit still find it.
 static_assert(std::is_trivially_destructible_v<std::mutex>);
@@ -72,13 +86,23 @@ void* TakeBlock(std::size_t sizeClass) {
         store.Heads[sizeClass] = store.Heads[sizeClass]->Next;
     } else {
         const std::size_t size = ClassSize(sizeClass);
-        if (store.Left < size) {
-            store.Cursor = MapChunk();
-            store.Left = ChunkSize;
+        Run& run = store.Runs[sizeClass];
+        if (run.Left < size) {
+            if (store.Left < size) {
+                store.Cursor = MapChunk();
+                store.Left = ChunkSize;
+            }
+            // The end of a chunk makes a shorter run rather than going to waste.
+            const std::size_t length = std::min(std::max(run.Next, FirstRun), store.Left);
+            run.Cursor = store.Cursor;
+            run.Left = length;
+            run.Next = std::min(std::max(run.Next, FirstRun) * 2, LargestRun);
+            store.Cursor += length;
+            store.Left -= length;
         }
-        block = store.Cursor;
-        store.Cursor += size;
-        store.Left -= size;
+        block = run.Cursor;
+        run.Cursor += size;
+        run.Left -= size;
     }
     freshBlocks.fetch_add(1, std::memory_order_relaxed);
     return block;

@@ -14,9 +14,10 @@ namespace Engine {
 // out again by the next allocation of that class, so play that repeats itself allocates nothing
 // once its blocks are warm. A thread keeps, with those it has in use, at most as many blocks of a
 // class as it ever had in use at once; the rest, and a thread's kept blocks when it ends, go to a
-// store any thread takes from. New blocks are carved side by side from chunks the size of a huge
-// page (the store and the chunks last as long as the program), except under the address
-// sanitizer, where every block is a heap block of its own. Larger blocks go straight to the heap.
+// store any thread takes from. New blocks are carved from chunks the size of a huge page, those
+// of one class side by side (the store and the chunks last as long as the program), except under
+// the address sanitizer, where every block is a heap block of its own. Larger blocks go straight
+// to the heap.
 namespace BlockRecycler {
 
 // The largest block kept for reuse; larger ones come from and go to the heap.

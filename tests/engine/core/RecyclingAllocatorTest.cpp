@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/RecyclingAllocator.h"
@@ -143,6 +144,33 @@ TEST(BlockRecycler, BlocksAThreadLeavesServeTheNextThreadsNewOnes) {
     }).join();
     EXPECT_EQ(taken, left);
     EXPECT_EQ(counted, 1u);
+}
+
+// New blocks of one class follow each other in memory even while another class is taken in
+// between, as the objects of units made one after another do: a pass over the units then reads
+// each kind at a fixed stride. A few may come from blocks other threads left, or begin a run.
+TEST(BlockRecycler, NewBlocksOfOneClassLieSideBySide) {
+    if (!Engine::BlockRecycler::CarvesBlocks) GTEST_SKIP() << "here every new block is a heap block";
+    constexpr std::size_t first = 720;
+    constexpr std::size_t second = 400;
+    constexpr int count = 400;
+    std::vector<std::byte*> firsts;
+    std::vector<std::byte*> seconds;
+    std::thread([&] {
+        for (int i = 0; i < count; ++i) {
+            firsts.push_back(static_cast<std::byte*>(Allocate(first)));
+            seconds.push_back(static_cast<std::byte*>(Allocate(second)));
+        }
+        for (int i = 0; i < count; ++i) {
+            Deallocate(firsts[i], first);
+            Deallocate(seconds[i], second);
+        }
+    }).join();
+    for (const auto& [blocks, size] : {std::pair{firsts, first}, std::pair{seconds, second}}) {
+        int adjacent = 0;
+        for (int i = 1; i < count; ++i) adjacent += blocks[i] == blocks[i - 1] + size ? 1 : 0;
+        EXPECT_GE(adjacent, count * 9 / 10) << "blocks of " << size << " bytes";
+    }
 }
 
 // More new blocks than a few chunks hold, of every class: each is aligned, and none reaches into
