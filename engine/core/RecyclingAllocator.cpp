@@ -92,11 +92,12 @@ void* TakeBlock(std::size_t sizeClass) {
                 store.Cursor = MapChunk();
                 store.Left = ChunkSize;
             }
+            const std::size_t planned = std::max(run.Next, FirstRun);
             // The end of a chunk makes a shorter run rather than going to waste.
-            const std::size_t length = std::min(std::max(run.Next, FirstRun), store.Left);
+            const std::size_t length = std::min(planned, store.Left);
             run.Cursor = store.Cursor;
             run.Left = length;
-            run.Next = std::min(std::max(run.Next, FirstRun) * 2, LargestRun);
+            run.Next = std::min(planned * 2, LargestRun);
             store.Cursor += length;
             store.Left -= length;
         }
