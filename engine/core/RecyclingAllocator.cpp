@@ -6,7 +6,7 @@
 #include <mutex>
 #include <type_traits>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(PELLMAR_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #define PELLMAR_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
 #define PELLMAR_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
@@ -32,7 +32,7 @@ struct FreeBlock {
 
 std::atomic<std::size_t> freshBlocks{0};
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(PELLMAR_ADDRESS_SANITIZER)
 // Blocks are carved from chunks the size of a huge page, on a huge-page boundary and advised as
 // such: a frame that walks thousands of units touches few pages, which is what keeps a burst of
 // strikes off the page tables. A carved block cannot go back to the heap on its own, so blocks no

@@ -23,8 +23,17 @@ namespace BlockRecycler {
 // The largest block kept for reuse; larger ones come from and go to the heap.
 inline constexpr std::size_t LargestKeptBlock = 1024;
 
-// Whether new blocks are carved from huge-page chunks rather than taken from the heap.
+// GCC names the address sanitizer with a macro, clang only through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define PELLMAR_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELLMAR_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Whether new blocks are carved from huge-page chunks rather than taken from the heap.
+#if defined(PELLMAR_ADDRESS_SANITIZER)
 inline constexpr bool CarvesBlocks = false;
 #else
 inline constexpr bool CarvesBlocks = true;

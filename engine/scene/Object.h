@@ -38,8 +38,9 @@ public:
     static void operator delete(void* block, std::size_t size) noexcept { BlockRecycler::Deallocate(block, size); }
     // Over-aligned kinds are not recycled.
     static void* operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
-    static void operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept {
-        ::operator delete(block, size, alignment);
+    // The unsized form: clang declares the sized aligned one only with -fsized-deallocation.
+    static void operator delete(void* block, std::align_val_t alignment) noexcept {
+        ::operator delete(block, alignment);
     }
 
 protected:
