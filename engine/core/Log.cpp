@@ -13,6 +13,10 @@ Log::Sink& CurrentSink() {
 }
 // Lines may come from the save writer's thread as well as the frame thread.
 std::mutex logMutex;
+std::string& Program() {
+    static std::string program;
+    return program;
+}
 
 const char* LevelName(LogLevel level) {
     switch (level) {
@@ -43,7 +47,19 @@ void Log::Write(LogLevel level, std::string_view message) {
         sink(level, message);
         return;
     }
-    std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
+    const int length = static_cast<int>(message.size());
+    if (const std::string& program = Program(); program.empty()) {
+        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), length, message.data());
+    } else if (level == LogLevel::Info) {
+        std::fprintf(stderr, "%s: %.*s\n", program.c_str(), length, message.data());
+    } else {
+        std::fprintf(stderr, "%s: %s: %.*s\n", program.c_str(), LevelName(level), length, message.data());
+    }
+}
+
+void Log::SetProgram(std::string program) {
+    std::lock_guard lock(logMutex);
+    Program() = std::move(program);
 }
 
 Log::Capture::Capture() {

@@ -23,6 +23,10 @@ public:
     // once at start-up (a platform's own log), before other threads write.
     using Sink = std::function<void(LogLevel, std::string_view)>;
     static void SetSink(Sink sink);
+    // Names the program on the lines written to stderr ("pellmar: error: ...", "pellmar: ..." for
+    // information), as a command-line tool does; an empty name gives "[error] ...". Set once at
+    // start-up, before other threads write.
+    static void SetProgram(std::string program);
 
     static void Info(std::string_view message);
     static void Warning(std::string_view message);

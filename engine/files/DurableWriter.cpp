@@ -15,9 +15,10 @@ DurableWriter::~DurableWriter() {
     {
         std::lock_guard lock(_mutex);
         _stopping = true;
+        ++_round;
     }
     _work.notify_one();
-    // The thread drains what is waiting before it ends, so quitting never drops the last save.
+    // The thread drains what is waiting, failed texts included, before it ends.
     if (_thread.joinable()) _thread.join();
 }
 
@@ -48,6 +49,8 @@ void DurableWriter::Replace(std::string_view path, std::string_view bytes, std::
             }
             waiting = _waiting.end() - 1;
             AssignWithRoom(waiting->Path, path);
+            // Handed over after any wait in progress began: that wait does not hold for it.
+            waiting->TriedInRound = _round;
         }
         AssignWithRoom(waiting->Bytes, bytes);
         AssignWithRoom(waiting->Name, name);
@@ -55,31 +58,113 @@ void DurableWriter::Replace(std::string_view path, std::string_view bytes, std::
     _work.notify_one();
 }
 
-void DurableWriter::WaitUntilDurable() {
+bool DurableWriter::WaitUntilDurable() {
     std::unique_lock lock(_mutex);
-    _idle.wait(lock, [this] { return _waiting.empty() && !_writing; });
+    if (_waiting.empty() && !_writing) return _failing.empty();
+    const std::size_t round = ++_round;
+    _work.notify_one();
+    _idle.wait(lock, [&] {
+        return !_writing && std::all_of(_waiting.begin(), _waiting.end(),
+                                        [&](const Request& request) { return request.TriedInRound >= round; });
+    });
+    return _failing.empty();
+}
+
+std::vector<DurableWriter::Unsaved> DurableWriter::UnsavedTexts() const {
+    std::lock_guard lock(_mutex);
+    std::vector<Unsaved> unsaved;
+    unsaved.reserve(_failing.size());
+    for (const Failing& failing : _failing) unsaved.push_back(failing.What);
+    return unsaved;
+}
+
+void DurableWriter::SetRetryDelays(Clock::duration first, Clock::duration longest) {
+    std::lock_guard lock(_mutex);
+    _firstDelay = first;
+    _longestDelay = std::max(first, longest);
+}
+
+std::vector<DurableWriter::Failing>::iterator DurableWriter::FailingOf(std::string_view path) {
+    return std::find_if(_failing.begin(), _failing.end(),
+                        [&](const Failing& failing) { return failing.What.Path == path; });
+}
+
+std::vector<DurableWriter::Request>::iterator DurableWriter::NextDue(Clock::time_point now, Clock::time_point& wakeAt) {
+    for (auto request = _waiting.begin(); request != _waiting.end(); ++request) {
+        if (request->TriedInRound < _round) return request;
+        // Going away: each text gets one last try, not a round of retries.
+        if (_stopping) continue;
+        const auto failing = FailingOf(request->Path);
+        if (failing == _failing.end() || failing->RetryAt <= now) return request;
+        wakeAt = std::min(wakeAt, failing->RetryAt);
+    }
+    return _waiting.end();
+}
+
+void DurableWriter::Succeeded(const Request& request) {
+    ++_written;
+    if (const auto failing = FailingOf(request.Path); failing != _failing.end()) {
+        Log::Info("Saved \"" + request.Name + "\" after " + std::to_string(failing->Attempts) + " failed attempt(s).");
+        _failing.erase(failing);
+    }
+}
+
+void DurableWriter::Failed(const Request& request, std::string reason) {
+    ++_failures;
+    auto failing = FailingOf(request.Path);
+    if (failing == _failing.end()) {
+        failing = _failing.insert(_failing.end(), Failing{{request.Name, request.Path, {}}, 0, {}});
+    }
+    // A disk that stays full fails every attempt the same way: said once, not once per change.
+    if (failing->What.Reason != reason || failing->What.Name != request.Name) {
+        Log::Error("Can't save \"" + request.Name + "\": " + reason);
+        failing->What.Reason = std::move(reason);
+        failing->What.Name = request.Name;
+    }
+    ++failing->Attempts;
+    Clock::duration delay = _firstDelay;
+    for (std::size_t i = 1; i < failing->Attempts && delay < _longestDelay; ++i) delay *= 2;
+    failing->RetryAt = Clock::now() + std::min(delay, _longestDelay);
 }
 
 void DurableWriter::Run() {
     std::unique_lock lock(_mutex);
     for (;;) {
-        _work.wait(lock, [this] { return !_waiting.empty() || _stopping; });
-        if (_waiting.empty()) return;
-        Request request = std::move(_waiting.front());
-        _waiting.erase(_waiting.begin());
+        Clock::time_point wakeAt = Clock::time_point::max();
+        const auto next = NextDue(Clock::now(), wakeAt);
+        if (next == _waiting.end()) {
+            if (_stopping) return;
+            if (wakeAt == Clock::time_point::max()) _work.wait(lock);
+            else _work.wait_until(lock, wakeAt);
+            continue;
+        }
+        Request request = std::move(*next);
+        _waiting.erase(next);
+        request.TriedInRound = _round;
         _writing = true;
         lock.unlock();
+        bool written = true;
+        std::string reason;
         try {
             Files::ReplaceAtomically(request.Path, request.Bytes, _scratch);
-            ++_written;
         } catch (const std::exception& error) {
-            ++_failures;
-            Log::Error("Can't save \"" + request.Name + "\": " + error.what());
+            written = false;
+            reason = error.what();
         }
         lock.lock();
-        _spare.push_back(std::move(request));
+        if (written) {
+            Succeeded(request);
+            _spare.push_back(std::move(request));
+        } else {
+            Failed(request, std::move(reason));
+            // The text stays due unless a newer one for the path came meanwhile.
+            const bool replaced = std::any_of(_waiting.begin(), _waiting.end(),
+                                              [&](const Request& waiting) { return waiting.Path == request.Path; });
+            if (replaced) _spare.push_back(std::move(request));
+            else _waiting.insert(_waiting.begin(), std::move(request));
+        }
         _writing = false;
-        if (_waiting.empty()) _idle.notify_all();
+        _idle.notify_all();
     }
 }
 

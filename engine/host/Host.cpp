@@ -60,12 +60,13 @@ int Host::Run() {
         scene.LoadScene(_options.FirstScene);
     } catch (const std::exception& e) {
         _startUpFailure = std::string("Can't load the first scene: ") + e.what();
-        Log::Error(_startUpFailure);
         return 1;
     }
 
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
+    interrupted = false;
+    // A closed terminal (SIGHUP) or a quit key (SIGQUIT) ends the run as SIGTERM does: the
+    // frame ends and the last save reaches the disk.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, OnInterrupt);
     using Clock = std::chrono::steady_clock;
     const auto frameLength = std::chrono::duration<double>(_options.FixedFrameTime);
     auto last = Clock::now();
@@ -87,13 +88,22 @@ int Host::Run() {
     }
 
     // The last save must be on the disk before the game says it has ended.
-    if (auto* writer = _runtime.FindService<DurableWriter>()) writer->WaitUntilDurable();
+    int code = 0;
+    if (auto* writer = _runtime.FindService<DurableWriter>(); writer != nullptr && !writer->WaitUntilDurable()) {
+        for (const DurableWriter::Unsaved& unsaved : writer->UnsavedTexts()) {
+            if (!_saveFailure.empty()) _saveFailure += '\n';
+            _saveFailure += "The latest progress is not saved: \"" + unsaved.Name + "\" could not be written (" +
+                            unsaved.Reason + ").";
+        }
+        code = 1;
+    }
+    if (!_startUpFailure.empty()) return 1;
     const std::size_t failures = ReportedFailures();
     if (failures > 0) {
         Log::Error("The run ended with " + std::to_string(failures) + " reported failure(s).");
         return 1;
     }
-    return 0;
+    return code;
 }
 
 }  // namespace Engine

@@ -26,15 +26,21 @@ public:
     // Ends the run after the current frame.
     void RequestQuit() { _quit = true; }
 
-    // Runs until the frame limit or a quit request. Returns the exit code: 0, or 1 when the
-    // first scene could not be loaded or a failure nobody observed was reported (a failed
-    // fire-and-forget flow, a lifecycle hook or entry point that threw). An essential flow's
-    // failure (ForgetEssential) ends the run after the frame it happened in.
+    // Runs until the frame limit, a quit request or a signal to end (SIGINT, SIGTERM, SIGHUP,
+    // SIGQUIT), then waits for the save writer. Returns the exit code: 0, or 1 when the first
+    // scene could not be loaded, a failure nobody observed was reported (a failed
+    // fire-and-forget flow, a lifecycle hook or entry point that threw), or the newest state of
+    // a saved file is not on the disk. An essential flow's failure (ForgetEssential) ends the
+    // run after the frame it happened in. Logs only the count of unobserved failures; the two
+    // failures below are the caller's to tell.
     int Run();
 
     // Why the game could not start: the first scene's load failure or an essential flow's
     // failure; empty when it started.
     const std::string& StartUpFailure() const { return _startUpFailure; }
+    // What the run could not save by its end, one line a file naming it and the reason; empty
+    // when everything handed to the save writer is on the disk.
+    const std::string& SaveFailure() const { return _saveFailure; }
 
     // Failures reported so far by the scheduler and the scene.
     std::size_t ReportedFailures();
@@ -48,6 +54,7 @@ private:
     std::vector<std::function<void()>> _afterFrame;
     bool _quit = false;
     std::string _startUpFailure;
+    std::string _saveFailure;
 };
 
 }  // namespace Engine

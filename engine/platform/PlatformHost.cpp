@@ -6,6 +6,7 @@
 
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextWrap.h"
 #include "engine/files/Files.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SdlSystem.h"
@@ -71,23 +72,33 @@ std::string FindResources(const GameIdentity& game, const std::string& given, co
 
 namespace {
 
-// Tells why the game could not start: in the log (stderr), and in a window's message box.
-int ReportStartUpFailure(const GameIdentity& game, bool headless, const std::string& text) {
+// Tells the player what went wrong, once: in the log (stderr), and in a window's message box,
+// shown while the window is still there.
+void Report(bool headless, const std::string& title, const std::string& text) {
     Log::Error(text);
-    if (!headless && !ShowErrorBox(game.Title + " could not start", text)) {
+    // SDL's box on X11 shows each line as it is, however wide: a path would run off the screen.
+    if (!headless && !ShowErrorBox(title, WrapText(text, 60))) {
         Log::Error("(The message box could not be shown either.)");
     }
+}
+
+int ReportStartUpFailure(const GameIdentity& game, bool headless, const std::string& reason) {
+    Report(headless, game.Title + " could not start", "The game could not start: " + reason);
     return 1;
 }
 
 }  // namespace
 
 int RunPlatformHostMain(int argc, const char* const* argv, const GameIdentity& game) {
+    // Every line the game writes from here on carries its name.
+    RouteLog(game.Command);
     HostOptions options;
     try {
         options = ParseHostOptions(argc, argv, game.Command);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s", e.what());
+        std::string message = e.what();
+        if (message.ends_with('\n')) message.pop_back();
+        Log::Error(message);
         return 2;
     }
     if (options.ShowHelp) {
@@ -100,11 +111,10 @@ int RunPlatformHostMain(int argc, const char* const* argv, const GameIdentity& g
     }
     if (!options.Headless) {
         if (const std::string missing = MissingDisplay(); !missing.empty()) {
-            std::fprintf(stderr, "%s: %s\n", game.Command.c_str(), missing.c_str());
+            Log::Error(missing);
             return 1;
         }
     }
-    RouteLogToSdl();
     const bool headless = options.Headless;
     options.Game = game;
     Host host(std::move(options));
@@ -118,19 +128,23 @@ int RunPlatformHostMain(int argc, const char* const* argv, const GameIdentity& g
         WindowOptions window;
         window.Title = game.Title;
         PlatformHost platform(host, window);
-        Log::Info(game.Command + " " + game.Version + ": renderer " + platform.RendererName() + ", resources " +
-                  resources + ", data folder " + files.PersistentDataPath());
+        Log::Info("version " + game.Version + ", renderer " + platform.RendererName() + ", resources " + resources +
+                  ", data folder " + files.PersistentDataPath());
         int code = host.Run();
-        if (!host.StartUpFailure().empty()) return ReportStartUpFailure(game, headless, host.StartUpFailure());
-        try {
-            platform.WriteScreenshot();
-        } catch (const std::exception& e) {
-            Log::Error(e.what());
-            code = 1;
+        if (!host.StartUpFailure().empty()) {
+            code = ReportStartUpFailure(game, headless, host.StartUpFailure());
+        } else {
+            try {
+                platform.WriteScreenshot();
+            } catch (const std::exception& e) {
+                Log::Error(e.what());
+                code = 1;
+            }
         }
+        if (!host.SaveFailure().empty()) Report(headless, game.Title + " could not save", host.SaveFailure());
         return code;
     } catch (const std::exception& e) {
-        return ReportStartUpFailure(game, headless, std::string("The game could not start: ") + e.what());
+        return ReportStartUpFailure(game, headless, e.what());
     }
 }
 

@@ -48,7 +48,10 @@ std::string ExecutableFolder() {
     return path.Text == nullptr ? std::string() : std::string(path.Text);
 }
 
-void RouteLogToSdl() {
+void RouteLog(const std::string& program) {
+#if defined(__ANDROID__)
+    // The system log tags every line itself.
+    (void)program;
     Log::SetSink([](LogLevel level, std::string_view message) {
         const SDL_LogPriority priority = level == LogLevel::Error     ? SDL_LOG_PRIORITY_ERROR
                                          : level == LogLevel::Warning ? SDL_LOG_PRIORITY_WARN
@@ -56,6 +59,11 @@ void RouteLogToSdl() {
         SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, priority, "%.*s", static_cast<int>(message.size()),
                        message.data());
     });
+#else
+    // SDL's own desktop log would put "ERROR: " before our lines; stderr with the program's name
+    // is what a player reads in a terminal.
+    Log::SetProgram(program);
+#endif
 }
 
 std::string MissingDisplay() {

@@ -19,8 +19,9 @@ std::string PreferenceFolder(const std::string& organization, const std::string&
 // The folder of the running executable, ending in "/", or empty when SDL cannot tell.
 std::string ExecutableFolder();
 
-// Sends the engine log to SDL's log (stderr on the desktop, the system log on a phone).
-void RouteLogToSdl();
+// Sends the engine log where the platform keeps it: on the desktop stderr, each line starting
+// with `program` ("pellmar: error: ..."); on a phone the system log, through SDL.
+void RouteLog(const std::string& program);
 
 // Empty when a window can be opened; otherwise why not, one line. On the Linux desktop a
 // window needs an X11 or Wayland display that SDL can reach, unless SDL_VIDEODRIVER picks

@@ -24,16 +24,18 @@ Task<> WatchEssential(Task<T> task) {
     try {
         co_await std::move(task);
     } catch (...) {
-        if (Scheduler* scheduler = Scheduler::FindCurrent())
-            scheduler->ReportFatalFailure(DescribeException(std::current_exception()));
-        throw;
+        // The host reports a fatal failure itself; as an unobserved one too it would be said twice.
+        Scheduler* scheduler = Scheduler::FindCurrent();
+        if (scheduler == nullptr) throw;
+        scheduler->ReportFatalFailure(DescribeException(std::current_exception()));
     }
 }
 
 }  // namespace detail
 
-// Forget for a flow the run cannot go on without (the game's start-up): its failure is also
-// the scheduler's FatalFailure(), on which the host ends the run and reports that failure.
+// Forget for a flow the run cannot go on without (the game's start-up): its failure becomes
+// the scheduler's FatalFailure(), on which the host ends the run and reports that failure (it
+// is not also an unobserved failure; without a live scheduler it is one).
 template <class T>
 void ForgetEssential(Task<T> task) {
     Forget(detail::WatchEssential(std::move(task)));

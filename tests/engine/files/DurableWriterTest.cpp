@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -69,23 +71,96 @@ TEST_F(DurableWriterTest, TheLatestTextOfEachPathWinsAndOlderWaitingOnesAreSkipp
 
 TEST_F(DurableWriterTest, AFailedWriteIsLoggedWithItsNameAndPathAndTheNextOneStillLands) {
     Log::Capture log;
+    // No retry by itself within the test: what is tried comes from the waits.
+    writer.SetRetryDelays(std::chrono::hours(1), std::chrono::hours(1));
     const std::string save = folder.File("player-data");
     // A folder in the file's place can't be replaced.
     std::filesystem::create_directory(save);
     writer.Replace(save, "lost", "player-data");
-    writer.WaitUntilDurable();
+    EXPECT_FALSE(writer.WaitUntilDurable());
     EXPECT_EQ(writer.Failures(), 1u);
     EXPECT_EQ(writer.Written(), 0u);
+    const std::string reason = "Can't replace '" + save + "': Is a directory";
     ASSERT_EQ(log.Entries().size(), 1u);
     EXPECT_EQ(log.Entries()[0].Level, LogLevel::Error);
-    EXPECT_EQ(log.Entries()[0].Message, "Can't save \"player-data\": Can't replace '" + save + "': Is a directory");
+    EXPECT_EQ(log.Entries()[0].Message, "Can't save \"player-data\": " + reason);
+    const std::vector<DurableWriter::Unsaved> unsaved = writer.UnsavedTexts();
+    ASSERT_EQ(unsaved.size(), 1u);
+    EXPECT_EQ(unsaved[0].Name, "player-data");
+    EXPECT_EQ(unsaved[0].Path, save);
+    EXPECT_EQ(unsaved[0].Reason, reason);
     EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"player-data"}));
 
+    // A wait tries a failed text again at once, without its delay, and a newer one takes its place.
     std::filesystem::remove(save);
     writer.Replace(save, "kept", "player-data");
-    writer.WaitUntilDurable();
+    EXPECT_TRUE(writer.WaitUntilDurable());
     EXPECT_EQ(Read(save), "kept");
     EXPECT_EQ(writer.Failures(), 1u);
+    EXPECT_TRUE(writer.UnsavedTexts().empty());
+    EXPECT_TRUE(log.Contains("Saved \"player-data\" after 1 failed attempt(s).", LogLevel::Info));
+}
+
+namespace {
+
+// Polls `done` for up to ten seconds (the writer's retries run on its own clock).
+template <class Done>
+bool Eventually(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(DurableWriterTest, AFailedTextStaysDueAndLandsByItselfOnceTheDiskTakesItAgain) {
+    Log::Capture log;
+    writer.SetRetryDelays(std::chrono::milliseconds(1), std::chrono::milliseconds(4));
+    const std::string save = folder.File("player-data");
+    std::filesystem::create_directory(save);
+    writer.Replace(save, "newest", "player-data");
+    // It keeps trying while the disk refuses...
+    ASSERT_TRUE(Eventually([&] { return writer.Failures() >= 3; }));
+    EXPECT_EQ(writer.Written(), 0u);
+    // ...and, with nothing new handed over, writes the newest text once it can.
+    std::filesystem::remove(save);
+    ASSERT_TRUE(Eventually([&] { return writer.Written() == 1; }));
+    EXPECT_EQ(Read(save), "newest");
+    EXPECT_TRUE(writer.UnsavedTexts().empty());
+    EXPECT_TRUE(writer.WaitUntilDurable());
+    EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"player-data"}));
+}
+
+TEST_F(DurableWriterTest, WhileSavesKeepFailingEachReasonIsLoggedOnce) {
+    Log::Capture log;
+    writer.SetRetryDelays(std::chrono::milliseconds(1), std::chrono::milliseconds(2));
+    const std::string data = folder.File("data");
+    const std::string save = data + "/player-data";
+    std::filesystem::create_directories(save);
+    for (int i = 0; i < 20; ++i) {
+        writer.Replace(save, "save " + std::to_string(i), "player-data");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(Eventually([&] { return writer.Failures() >= 20; }));
+    // Another reason: the whole folder is gone.
+    std::filesystem::remove_all(data);
+    const std::size_t before = writer.Failures();
+    ASSERT_TRUE(Eventually([&] { return writer.Failures() >= before + 5; }));
+    std::filesystem::create_directories(data);
+    ASSERT_TRUE(Eventually([&] { return writer.Written() == 1; }));
+    EXPECT_EQ(Read(save), "save 19");
+    std::vector<std::string> errors;
+    for (const LogEntry& entry : log.Entries()) {
+        if (entry.Level == LogLevel::Error) errors.push_back(entry.Message);
+    }
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "Can't save \"player-data\": Can't replace '" + save + "': Is a directory",
+                          "Can't save \"player-data\": Can't create a temporary file for '" + save +
+                              "': No such file or directory",
+                      }));
 }
 
 TEST(DurableWriter, GoingAwayWaitsForEverythingHandedOver) {
@@ -101,5 +176,32 @@ TEST(DurableWriter, GoingAwayWaitsForEverythingHandedOver) {
     EXPECT_EQ(Read(save), "last");
     // A writer that never wrote starts no thread and goes at once.
     Runtime idle;
-    idle.Service<DurableWriter>().WaitUntilDurable();
+    EXPECT_TRUE(idle.Service<DurableWriter>().WaitUntilDurable());
+}
+
+TEST(DurableWriter, GoingAwayTriesOnceMoreWhatFailed) {
+    Support::TempFolder folder;
+    const std::string save = folder.File("player-data");
+    Log::Capture log;
+    {
+        Runtime runtime;
+        DurableWriter& writer = runtime.Service<DurableWriter>();
+        writer.SetRetryDelays(std::chrono::hours(1), std::chrono::hours(1));
+        std::filesystem::create_directory(save);
+        writer.Replace(save, "newest", "player-data");
+        EXPECT_FALSE(writer.WaitUntilDurable());
+        std::filesystem::remove(save);
+    }
+    EXPECT_EQ(Read(save), "newest");
+    // And a disk that still refuses does not hold the end up.
+    {
+        Runtime runtime;
+        DurableWriter& writer = runtime.Service<DurableWriter>();
+        writer.SetRetryDelays(std::chrono::hours(1), std::chrono::hours(1));
+        std::filesystem::remove(save);
+        std::filesystem::create_directory(save);
+        writer.Replace(save, "lost", "player-data");
+        EXPECT_FALSE(writer.WaitUntilDurable());
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(save));
 }

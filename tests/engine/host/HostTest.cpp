@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/files/DurableWriter.h"
 #include "engine/files/Files.h"
 #include "engine/host/Host.h"
 #include "engine/resources/Resources.h"
@@ -84,6 +90,11 @@ TEST(HostOptions, AsksForHelpAndVersionAndListsEveryOptionOnItsOwnLine) {
     }
 }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 Task<> FailLater() {
     co_await NextFrame();
     throw Exception("lost flow");
@@ -148,7 +159,8 @@ TEST_F(HeadlessRun, AnUnobservedFailureMakesTheRunFail) {
 
 TEST_F(HeadlessRun, AMissingFirstSceneFails) {
     EXPECT_EQ(Run("Scenes/Missing"), 1);
-    EXPECT_TRUE(log.Contains("Can't load the first scene"));
+    // Told by whoever runs the host (the platform's main), once.
+    EXPECT_TRUE(log.Entries().empty());
 }
 
 Task<> FailEssentialAfterTwoFrames() {
@@ -182,6 +194,58 @@ TEST_F(HeadlessRun, AFailedEssentialFlowEndsTheRunAtOnceAsAStartUpFailure) {
     EXPECT_EQ(code, 1);
     EXPECT_EQ(frames, 2);
     EXPECT_NE(host->StartUpFailure().find("no save to read"), std::string::npos) << host->StartUpFailure();
+    // Not an unobserved failure as well: nothing says it a second and third time.
+    EXPECT_EQ(host->ReportedFailures(), 0u);
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(HeadlessRun, ASignalToEndFinishesTheFrameAndFlushesTheSave) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(signal);
+        const std::string save = folder.File("save-" + std::to_string(signal));
+        const std::unique_ptr<Host> host = MakeHost(folder.Path(), "Scenes/Empty", -1);
+        auto& writer = host->GetRuntime().Service<DurableWriter>();
+        int frames = 0;
+        host->AddAfterFrame([&] {
+            if (++frames != 3) return;
+            writer.Replace(save, "the last kill", "save");
+            std::raise(signal);
+        });
+        EXPECT_EQ(host->Run(), 0);
+        EXPECT_EQ(frames, 3);
+        EXPECT_EQ(ReadFile(save), "the last kill");
+    }
+}
+
+TEST_F(HeadlessRun, ARunWhoseNewestSaveIsNotOnTheDiskFailsAndSaysWhichFileAndWhy) {
+    const std::string save = folder.File("player-data");
+    std::filesystem::create_directory(save);
+    const std::unique_ptr<Host> host = MakeHost(folder.Path(), "Scenes/Empty", 3);
+    auto& writer = host->GetRuntime().Service<DurableWriter>();
+    host->AddAfterFrame([&] { writer.Replace(save, "progress", "player-data"); });
+    EXPECT_EQ(host->Run(), 1);
+    EXPECT_EQ(host->SaveFailure(),
+              "The latest progress is not saved: \"player-data\" could not be written (Can't replace '" + save +
+                  "': Is a directory).");
+    EXPECT_TRUE(host->StartUpFailure().empty());
+
+    // Saved at the last moment: the wait at the end tries once more.
+    std::filesystem::remove(save);
+    const std::unique_ptr<Host> recovered = MakeHost(folder.Path(), "Scenes/Empty", 3);
+    auto& recoveredWriter = recovered->GetRuntime().Service<DurableWriter>();
+    recoveredWriter.SetRetryDelays(std::chrono::hours(1), std::chrono::hours(1));
+    int frames = 0;
+    recovered->AddAfterFrame([&] {
+        if (++frames == 1) {
+            std::filesystem::create_directory(save);
+            recoveredWriter.Replace(save, "progress", "player-data");
+            EXPECT_FALSE(recoveredWriter.WaitUntilDurable());
+            std::filesystem::remove(save);
+        }
+    });
+    EXPECT_EQ(recovered->Run(), 0);
+    EXPECT_TRUE(recovered->SaveFailure().empty());
+    EXPECT_EQ(ReadFile(save), "progress");
 }
 
 TEST_F(HeadlessRun, AStartedRunHasNoStartUpFailureAndAMissingSceneIsOne) {

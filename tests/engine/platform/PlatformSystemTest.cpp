@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "engine/core/Exception.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/files/DurableWriter.h"
+#include "engine/files/Files.h"
 #include "engine/platform/PlatformHost.h"
 #include "engine/platform/SdlSystem.h"
 #include "engine/platform/WindowFit.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Scene.h"
 #include "support/TempFolder.h"
 
 namespace Engine {
@@ -119,10 +123,15 @@ TEST(PlatformStart, WithoutADisplayAWindowRunSaysSoAndNamesHeadless) {
     const char* args[] = {"game"};
     EXPECT_EQ(Engine::RunPlatformHostMain(1, args, Engine::GameIdentity{}), 1);
     {
-        // Named but not there: SDL would fall back to a driver that shows nothing.
-        ScopedEnv x11("DISPLAY", ":97");
+        // Named but not there: SDL would fall back to a driver that shows nothing. The display is
+        // a socket in a folder of our own, where no server on the machine can be listening (a
+        // display number may be any X server's), and no Wayland socket can be found either.
+        Support::TempFolder nowhere;
+        const std::string socket = nowhere.File("X0");
+        ScopedEnv x11("DISPLAY", socket.c_str());
+        ScopedEnv runtimeDir("XDG_RUNTIME_DIR", nowhere.Path().c_str());
         const std::string unreachable = Engine::MissingDisplay();
-        EXPECT_NE(unreachable.find(":97"), std::string::npos) << unreachable;
+        EXPECT_NE(unreachable.find(socket), std::string::npos) << unreachable;
         EXPECT_NE(unreachable.find("--headless"), std::string::npos) << unreachable;
     }
     ScopedEnv chosen("SDL_VIDEODRIVER", "dummy");
@@ -182,7 +191,7 @@ TEST(PlatformStart, AHeadlessRunNamesItsRendererResourcesAndDataFolderAndFailsAt
         const char* args[] = {"game",        "--headless",      "--frames=2",
                               "--resources", resources.c_str(), "--scene=Scenes/Empty"};
         EXPECT_EQ(Engine::RunPlatformHostMain(6, args, game), 0);
-        EXPECT_TRUE(log.Contains("game 1.2.3: renderer software (off screen), resources " + resources +
+        EXPECT_TRUE(log.Contains("version 1.2.3, renderer software (off screen), resources " + resources +
                                  ", data folder " + folder.File("data/Maker/Game/")))
             << (log.Entries().empty() ? "" : log.Entries().front().Message);
         EXPECT_TRUE(std::filesystem::is_directory(folder.File("data/Maker/Game")));
@@ -191,9 +200,54 @@ TEST(PlatformStart, AHeadlessRunNamesItsRendererResourcesAndDataFolderAndFailsAt
         Engine::Log::Capture log;
         const char* args[] = {"game", "--headless", "--resources", resources.c_str(), "--scene", "Scenes/Missing"};
         EXPECT_EQ(Engine::RunPlatformHostMain(6, args, game), 1);
-        EXPECT_TRUE(log.Contains("Scenes/Missing", Engine::LogLevel::Error));
+        // Said once, in one line.
+        ASSERT_EQ(log.Entries().size(), 2u);
+        EXPECT_EQ(log.Entries()[1].Level, Engine::LogLevel::Error);
+        EXPECT_TRUE(log.Entries()[1].Message.starts_with("The game could not start: Can't load the first scene: "))
+            << log.Entries()[1].Message;
+        EXPECT_NE(log.Entries()[1].Message.find("Scenes/Missing"), std::string::npos);
     }
-    Engine::Log::SetSink({});
+    Engine::Log::SetProgram({});
+}
+
+// An entry point of a test game that saves a record into the data folder every frame.
+void SaveEveryFrame() {
+    Engine::Runtime& runtime = Engine::Runtime::Current();
+    const std::string save = Engine::Files::Combine(runtime.Service<Engine::Files>().PersistentDataPath(), "record");
+    runtime.Loop().AddHandler(Engine::FramePhase::Tasks, [&runtime, save, frame = 0]() mutable {
+        runtime.Service<Engine::DurableWriter>().Replace(save, "frame " + std::to_string(++frame), "record");
+    });
+}
+
+TEST(PlatformStart, ARunThatCouldNotSaveItsNewestStateSaysSoOnceAndFails) {
+    Support::TempFolder folder;
+    folder.Write("resources/Scenes/Empty.json", R"({"objects": [{"name": "Nothing"}]})");
+    // A folder where the record's file should be: every write fails the same way.
+    std::filesystem::create_directories(folder.File("data/Maker/Game/record"));
+    ScopedEnv data("XDG_DATA_HOME", folder.File("data").c_str());
+    Engine::GameIdentity game;
+    game.Command = "game";
+    game.Organization = "Maker";
+    game.Application = "Game";
+    const std::string resources = folder.File("resources");
+    Engine::RegisterEntryPoint(&SaveEveryFrame);
+    Engine::Log::Capture log;
+    const char* args[] = {"game",        "--headless",      "--frames=30",
+                          "--resources", resources.c_str(), "--scene=Scenes/Empty"};
+    const int code = Engine::RunPlatformHostMain(6, args, game);
+    Engine::UnregisterEntryPoint(&SaveEveryFrame);
+    Engine::Log::SetProgram({});
+    EXPECT_EQ(code, 1);
+    std::vector<std::string> errors;
+    for (const Engine::LogEntry& entry : log.Entries()) {
+        if (entry.Level == Engine::LogLevel::Error) errors.push_back(entry.Message);
+    }
+    const std::string path = folder.File("data/Maker/Game/record");
+    const std::string reason = "Can't replace '" + path + "': Is a directory";
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "Can't save \"record\": " + reason,
+                          "The latest progress is not saved: \"record\" could not be written (" + reason + ").",
+                      }));
 }
 
 TEST(EngineLog, LinesGoToTheSinkOutsideCapturesAndToTheCaptureInside) {

@@ -202,13 +202,12 @@ TEST_F(StartUp, ASecondInstanceOnTheDataFolderEndsAtStart) {
     const std::filesystem::path inUse = std::filesystem::path(saves.Path()) / "player-data.tmp-Q1w2E3";
     std::ofstream(inUse) << "being written";
     Run([&] { scene.CreateObject("Battle").AddComponent<TestSceneEntry>(); });
-    ASSERT_EQ(scheduler.UnobservedFailures().size(), 1u);
-    EXPECT_NE(scheduler.UnobservedFailures()[0].find("Another instance of the game is using the data folder " +
-                                                     runtime.Service<Engine::Files>().PersistentDataPath()),
+    // The start-up is essential: its failure ends the run, and is told once, as the fatal one.
+    EXPECT_NE(scheduler.FatalFailure().find("Another instance of the game is using the data folder " +
+                                            runtime.Service<Engine::Files>().PersistentDataPath()),
               std::string::npos)
-        << scheduler.UnobservedFailures()[0];
-    // The start-up is essential: its failure ends the run.
-    EXPECT_NE(scheduler.FatalFailure().find("Another instance of the game"), std::string::npos);
+        << scheduler.FatalFailure();
+    EXPECT_TRUE(scheduler.UnobservedFailures().empty());
     EXPECT_TRUE(journal.empty());
     EXPECT_TRUE(std::filesystem::exists(inUse));
     EXPECT_FALSE(std::filesystem::exists(SaveFile()));
@@ -232,8 +231,7 @@ TEST_F(StartUp, OnlyTheFirstActiveSceneEntryTakesPart) {
 
 TEST_F(StartUp, WithoutASceneEntryStopsAfterRegisteringTheRepositories) {
     Run([] {});
-    ASSERT_EQ(scheduler.UnobservedFailures().size(), 1u);
-    EXPECT_NE(scheduler.UnobservedFailures()[0].find("no active SceneEntry"), std::string::npos);
+    EXPECT_NE(scheduler.FatalFailure().find("no active SceneEntry"), std::string::npos) << scheduler.FatalFailure();
     EXPECT_EQ(DiContainer::Project().Resolve<IStaticDataLocator>()->Repositories().size(), 5u);
     EXPECT_FALSE(DiContainer::Project().HasBinding<IPlayerRepository>());
     EXPECT_TRUE(journal.empty());
@@ -270,9 +268,8 @@ TEST_F(StartUp, AFailureEndsTheSequenceWithItsMessage) {
         caseScene.CreateObject("Battle").AddComponent<TestSceneEntry>().ConfigsKey = c.ConfigsKey;
         caseRuntime.StepFrames(20, 1.0f / 60.0f);
 
-        ASSERT_EQ(caseScheduler.UnobservedFailures().size(), 1u);
-        EXPECT_NE(caseScheduler.UnobservedFailures()[0].find(c.Message), std::string::npos)
-            << caseScheduler.UnobservedFailures()[0];
+        EXPECT_TRUE(caseScheduler.UnobservedFailures().empty());
+        EXPECT_NE(caseScheduler.FatalFailure().find(c.Message), std::string::npos) << caseScheduler.FatalFailure();
         for (const std::string& line : journal) EXPECT_EQ(line.find("initialize"), std::string::npos);
         if (c.SaveText != nullptr) EXPECT_EQ(Read(saveFile), c.SaveText);
         else EXPECT_FALSE(std::filesystem::exists(saveFile));
