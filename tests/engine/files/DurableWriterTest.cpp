@@ -145,8 +145,9 @@ TEST_F(DurableWriterTest, WhileSavesKeepFailingEachReasonIsLoggedOnce) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(Eventually([&] { return writer.Failures() >= 20; }));
-    // Another reason: the whole folder is gone.
-    std::filesystem::remove_all(data);
+    // Another reason: the whole folder is gone (moved away in one step, as the writer may be
+    // making a temporary file in it right now).
+    std::filesystem::rename(data, folder.File("gone"));
     const std::size_t before = writer.Failures();
     ASSERT_TRUE(Eventually([&] { return writer.Failures() >= before + 5; }));
     std::filesystem::create_directories(data);
