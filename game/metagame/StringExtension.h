@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/Exception.h"
+#include "engine/core/Strings.h"
 #include "engine/json/EnumTraits.h"
 
 namespace Pellmar::MetaGame {
@@ -31,7 +32,7 @@ T CastToEnum(std::string_view stringId) {
     } else if (!name.empty()) {
         if (auto member = Engine::Json::FindEnumMember<T>(name)) return *member;
     }
-    throw Engine::Exception("Can't parse stringId: " + std::string(stringId) + " to enum of type " +
+    throw Engine::Exception("Can't parse stringId: " + Engine::Excerpt(stringId) + " to enum of type " +
                             std::string(Engine::Json::EnumTraits<T>::FullName));
 }
 

@@ -175,6 +175,36 @@ TEST(PlayerRestoreFailures, BadSaveFilesStopStartUpAndStayUntouched) {
     }
 }
 
+// An id of any length may stand in a save; the refusal quotes an excerpt of it.
+TEST(PlayerRestoreFailures, RefusalsQuoteOnlyAnExcerptOfAHugeId) {
+    const std::string huge(500 * 1000, 'q');
+    // Underscores are dropped before the match: this one parses as "hit_points".
+    const std::string hugeHitPoints = "hit" + std::string(500 * 1000, '_') + "points";
+    const std::string cases[] = {
+        R"({"stats_levels":[{"id":")" + huge + R"(","value":1}]})",
+        R"({"stats_levels":[{"id":")" + hugeHitPoints + R"(","value":1}]})",
+        std::string("{") + SixStats + R"(,"money":{"soft":1.0},"acquired_properties":[{"id":")" + huge +
+            R"(","value":1}]})",
+        std::string("{") + SixStats + R"(,"money":{"soft":1.0},"ability_upgrade_tokens":[{"id":")" + huge +
+            R"(","value":1}]})",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 60));
+        Engine::Runtime runtime;
+        TempFolder folder;
+        MetaGame game;
+        WriteFile(folder.SaveFile(), text);
+        try {
+            game.Start();
+            ADD_FAILURE() << "no failure";
+        } catch (const std::exception& error) {
+            const std::string message = error.what();
+            EXPECT_LT(message.size(), 600u) << message.substr(0, 600);
+            EXPECT_NE(message.find("\xE2\x80\xA6 (5000"), std::string::npos) << message.substr(0, 600);
+        }
+    }
+}
+
 TEST_F(PlayerUpdates, AKillRewardNotifiesTheAmountThenChangedThenWritesTheFile) {
     Player& player = game.Start();
     std::vector<std::string> effects;
