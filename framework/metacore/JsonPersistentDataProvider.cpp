@@ -5,6 +5,7 @@
 #include "engine/files/DurableWriter.h"
 #include "engine/files/Files.h"
 #include "engine/json/JsonException.h"
+#include "framework/metacore/RecordRefusedException.h"
 
 namespace Orvelt::MetaCore {
 
@@ -17,12 +18,16 @@ bool JsonPersistentDataProvider::TryRead(const std::string& key, TransferModel& 
     const std::string path = PathOf(key);
     if (!Engine::Files::Exists(path)) return false;
     const std::string text = Engine::Files::ReadAllText(path);
+    Populate(path, text, model);
+    return true;
+}
+
+void JsonPersistentDataProvider::Populate(const std::string& path, std::string_view text, TransferModel& model) {
     try {
         model.PopulateFromJson(text);
     } catch (const Engine::Json::JsonException& error) {
-        throw Engine::Json::JsonException("Can't read " + path + ": " + error.what());
+        throw SaveRefusedException(path, error.what());
     }
-    return true;
 }
 
 void JsonPersistentDataProvider::Save(const TransferModel& model, const std::string& key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/json/Writer.h"
 #include "framework/metacore/IPersistentDataProvider.h"
@@ -25,10 +26,17 @@ public:
 
     // The file of `key`.
     static std::string PathOf(const std::string& key);
+    // PathOf(key).
+    std::string PlaceOf(const std::string& key) const override { return PathOf(key); }
+
+    // Fills `model` from `text`, the content of the file at `path`, as reading that file does.
+    // Throws SaveRefusedException naming `path` when the text is not JSON or not a record of
+    // the model's shape; the model may then be partly filled.
+    static void Populate(const std::string& path, std::string_view text, TransferModel& model);
 
 protected:
-    // Throws Engine::Json::JsonException naming the file when its text is not a record of
-    // the model's shape, Engine::Exception when it can't be read.
+    // Throws SaveRefusedException naming the file when it can't be read or its text is not a
+    // record of the model's shape.
     bool TryRead(const std::string& key, TransferModel& model) override;
 
 private:

@@ -49,9 +49,16 @@ public:
     // The record with id `id`. Throws "Data not loaded." before the first load, and
     // "Can't find instance with id: <id>" for an id the table lacks.
     std::shared_ptr<const T> Get(const std::string& id) const {
-        const Table& table = Loaded();
-        if (const auto* record = table.Find(id)) return *record;
+        if (std::shared_ptr<const T> record = Find(id)) return record;
         throw Engine::Exception("Can't find instance with id: " + Engine::Excerpt(id));
+    }
+
+    // The record with id `id`, or null when the table lacks it. Throws "Data not loaded."
+    // before the first load.
+    std::shared_ptr<const T> Find(const std::string& id) const {
+        const Table& table = Loaded();
+        const auto* record = table.Find(id);
+        return record != nullptr ? *record : nullptr;
     }
 
     // The records for which `predicate(const T&)` holds, in file order. Throws "Data not
