@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ namespace Orvelt::MetaCore {
 class JsonPersistentDataProvider : public IPersistentDataProvider {
 public:
     JsonPersistentDataProvider() = default;
+
+    // The largest save file read, in bytes: a save is a few hundred, and a larger file is
+    // refused before it is read.
+    static constexpr std::size_t MaxFileSize = 1024 * 1024;
 
     // Throws Engine::Exception with the path and the reason when the file can't be written.
     void Save(const TransferModel& model, const std::string& key) override;
@@ -35,8 +40,11 @@ public:
     static void Populate(const std::string& path, std::string_view text, TransferModel& model);
 
 protected:
-    // Throws SaveRefusedException naming the file when it can't be read or its text is not a
-    // record of the model's shape.
+    // False only when nothing is at the file's path. Throws SaveRefusedException naming the
+    // file when anything else but a regular file is there (a folder, a device, a dangling
+    // link), when it is larger than MaxFileSize (refused unread), when it can't be read, and
+    // when its text is not a record of the model's shape. A link to a regular file is read
+    // through.
     bool TryRead(const std::string& key, TransferModel& model) override;
 
 private:

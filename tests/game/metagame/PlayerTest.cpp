@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "engine/core/Exception.h"
@@ -167,6 +168,9 @@ TEST(PlayerRestoreFailures, BadSaveFilesStopStartUpAndStayUntouched) {
          R"(its stat "attack" is at level -2147483648, but levels start at 1)"},
         {"level 0", R"({"stats_levels":[{"id":"hit_points","value":0}]})",
          R"(its stat "hit_points" is at level 0, but levels start at 1)"},
+        {"larger than a save can be", FirstRewardFile + std::string(1024 * 1024, ' '),
+         "it is " + std::to_string(std::string(FirstRewardFile).size() + 1024 * 1024) +
+             " bytes long, more than a save can be (1048576 bytes)"},
         {"lowest level of a repeated stat",
          R"({"stats_levels":[{"id":"attack","value":1},{"id":"attack","value":-2147483648}]})",
          R"(its stat "attack" is at level -2147483648, but levels start at 1)"},
@@ -192,6 +196,50 @@ TEST(PlayerRestoreFailures, BadSaveFilesStopStartUpAndStayUntouched) {
         EXPECT_EQ(ReadFile(folder.SaveFile()), c.Text);
         EXPECT_EQ(game.Provider->Saves, 0);
     }
+}
+
+// A folder or a pipe where the save should be is not "no save": a fresh player would start and
+// every save after it fail. The start is refused as for a damaged file, and nothing is touched.
+TEST(PlayerRestoreFailures, ASavePathThatIsNotAFileStopsStartUp) {
+    struct Case {
+        const char* Name;
+        void (*Make)(const std::filesystem::path& path);
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"a folder",
+         [](const std::filesystem::path& path) {
+             std::filesystem::create_directory(path);
+             WriteFile(path / "inside", "kept");
+         },
+         "it is a folder, not a file"},
+        {"a named pipe", [](const std::filesystem::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+         "it is a named pipe, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Engine::Runtime runtime;
+        TempFolder folder;
+        MetaGame game;
+        c.Make(folder.SaveFile());
+        const auto type = std::filesystem::symlink_status(folder.SaveFile()).type();
+        try {
+            game.Start();
+            ADD_FAILURE() << "started";
+        } catch (const Orvelt::MetaCore::SaveRefusedException& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Can't read the save file " + folder.SaveFile().string() + ": " + c.Reason);
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(folder.SaveFile()).type(), type);
+        EXPECT_EQ(game.Provider->Saves, 0);
+    }
+}
+
+TEST_F(PlayerRestore, ASaveReachedThroughALinkIsRestored) {
+    const std::filesystem::path elsewhere = folder.Path() / "elsewhere";
+    WriteFile(elsewhere, FirstRewardFile);
+    std::filesystem::create_symlink(elsewhere, folder.SaveFile());
+    EXPECT_EQ(Soft(game.Start()), "1.0");
 }
 
 // An id of any length may stand in a save; the refusal quotes an excerpt of it.
