@@ -1,5 +1,8 @@
 #include "game/metagame/Player.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/Exception.h"
@@ -155,7 +158,7 @@ void Player::ApplyUpdate(const PlayerTransferModel& model) {
             if (const auto found = _acquired.find(entry.Id); found != _acquired.end()) {
                 found->second->UpdateLevel(entry.Value);
             } else {
-                AddAcquired(KnownAbility(entry.Id), entry.Value);
+                AddAcquired(*KnownAbility(entry.Id), entry.Value);
             }
         }
     }
@@ -177,10 +180,10 @@ void Player::ApplyUpdate(const PlayerTransferModel& model) {
     if (!_money->Currencies().ContainsKey(soft)) Refuse("it has no " + Quoted(soft) + " amount");
 }
 
-const Configs::AbilityConfig& Player::KnownAbility(const std::string& id) const {
-    const std::shared_ptr<const Configs::AbilityConfig> config = AbilitiesTable().Find(id);
+std::shared_ptr<const Configs::AbilityConfig> Player::KnownAbility(const std::string& id) const {
+    std::shared_ptr<const Configs::AbilityConfig> config = AbilitiesTable().Find(id);
     if (!config || !TryCastToEnum<AbilityType>(id)) Refuse("it names an unknown ability " + Quoted(id));
-    return *config;
+    return config;
 }
 
 void Player::AddAcquired(const Configs::AbilityConfig& config, int level) {

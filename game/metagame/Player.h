@@ -88,9 +88,9 @@ protected:
 private:
     Stat& StatOf(StatType type) const;
     const Configs::AbilitiesConfigRepository& AbilitiesTable() const;
-    // The abilities table's record of `id`; refuses the record (RecordRefusedException) when the
-    // table lacks it or it names no ability type.
-    const Configs::AbilityConfig& KnownAbility(const std::string& id) const;
+    // The abilities table's record of `id`; refuses the player's record (RecordRefusedException)
+    // when the table lacks it or it names no ability type.
+    std::shared_ptr<const Configs::AbilityConfig> KnownAbility(const std::string& id) const;
     // `config.Id` holds the id.
     void AddAcquired(const Configs::AbilityConfig& config, int level);
 
