@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Exception.h"
+#include "engine/core/Strings.h"
 
 namespace Engine {
 namespace {
@@ -100,7 +101,7 @@ std::string Digits(Wide value) {
 }
 
 [[noreturn]] void FailParse(std::string_view text, const char* why) {
-    throw Exception("Can't read decimal '" + std::string(text) + "': " + why);
+    throw Exception("Can't read decimal '" + Excerpt(text) + "': " + why);
 }
 
 }  // namespace

@@ -19,4 +19,12 @@ inline void AssignWithRoom(std::string& buffer, std::string_view text) {
     buffer.assign(text);
 }
 
+// How many bytes of an outside value (an id, a key, a number's text) a message quotes.
+inline constexpr std::size_t ExcerptLimit = 200;
+
+// `text` as a message quotes it: whole when it is at most `limit` bytes long, else its first
+// bytes up to `limit` (never splitting a UTF-8 character), "…" and the whole length, as in
+// "xxxx… (10485760 bytes)". A value read from a file may be any length; its message may not.
+std::string Excerpt(std::string_view text, std::size_t limit = ExcerptLimit);
+
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #include "engine/files/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,15 @@ struct FileDescriptor {
         return fd;
     }
 };
+
+FileKind KindOf(mode_t mode) {
+    if (S_ISREG(mode)) return FileKind::Regular;
+    if (S_ISDIR(mode)) return FileKind::Folder;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return FileKind::Device;
+    if (S_ISFIFO(mode)) return FileKind::Pipe;
+    if (S_ISSOCK(mode)) return FileKind::Socket;
+    return FileKind::Other;
+}
 
 void AssignFolderOf(const std::string& path, std::string& folder) {
     const std::size_t slash = path.find_last_of('/');
@@ -123,6 +133,53 @@ std::string Files::ReadAllText(const std::string& path) {
     }
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     return text;
+}
+
+RegularFileRead Files::ReadRegularFile(const std::string& path, std::size_t limit) {
+    RegularFileRead result;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        struct stat link {};
+        if (error != ENOENT) result.Failure = std::strerror(error);
+        else if (::lstat(path.c_str(), &link) == 0) result.Kind = FileKind::DanglingLink;
+        return result;
+    }
+    result.Kind = KindOf(info.st_mode);
+    if (result.Kind != FileKind::Regular) return result;
+    // Non-blocking, in case the path names a pipe by now: what was opened decides, not the path.
+    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.Fd < 0 || ::fstat(file.Fd, &info) != 0) {
+        result.Failure = std::strerror(errno);
+        return result;
+    }
+    result.Kind = KindOf(info.st_mode);
+    if (result.Kind != FileKind::Regular) return result;
+    result.Size = static_cast<std::uint64_t>(info.st_size);
+    if (result.Size > limit) return result;
+    // Reading stops one byte past the limit: enough to tell a file that grew since its size
+    // was taken.
+    std::string text;
+    text.reserve(static_cast<std::size_t>(result.Size) + 1);
+    char buffer[16384];
+    while (text.size() <= limit) {
+        const ssize_t got = ::read(file.Fd, buffer, std::min(sizeof buffer, limit + 1 - text.size()));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            result.Failure = std::strerror(errno);
+            return result;
+        }
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (text.size() > limit) {
+        result.Size = std::max<std::uint64_t>(result.Size, text.size());
+        return result;
+    }
+    result.Size = text.size();
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    result.Text = std::move(text);
+    return result;
 }
 
 void Files::WriteAllText(const std::string& path, std::string_view text) {

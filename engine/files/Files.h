@@ -1,11 +1,29 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace Engine {
 
 class Runtime;
+
+// What a path names, symbolic links followed.
+enum class FileKind { Missing, Regular, Folder, Device, Pipe, Socket, DanglingLink, Other };
+
+// What Files::ReadRegularFile found at a path.
+struct RegularFileRead {
+    FileKind Kind = FileKind::Missing;
+    // The size of a regular file in bytes; more than the limit when Text is empty.
+    std::uint64_t Size = 0;
+    // The text of a regular file of at most the limit (a byte-order mark dropped).
+    std::optional<std::string> Text;
+    // The system's reason when the path could not be looked at or the file read (then Text is
+    // empty); empty otherwise.
+    std::string Failure;
+};
 
 // Files on the device (a Runtime service): the application's persistent data folder and
 // whole-file text reads and writes. Texts are UTF-8 bytes, written without a byte-order
@@ -36,6 +54,11 @@ public:
     // True when a regular file exists at `path`.
     static bool Exists(const std::string& path);
     static std::string ReadAllText(const std::string& path);
+    // Reads the file at `path` whole when it is a regular file of at most `limit` bytes, and
+    // says what is there otherwise. Opens nothing but a regular file (a pipe or a device is
+    // never opened) and reads at most `limit` + 1 bytes, whatever the file's size. Failures are
+    // given in the result, not thrown.
+    static RegularFileRead ReadRegularFile(const std::string& path, std::size_t limit);
     // Writes `text` over the file in place (not atomic; see ReplaceAtomically).
     static void WriteAllText(const std::string& path, std::string_view text);
     // Replaces the file so that a reader sees either the old text or the new one, never a mix:

@@ -39,7 +39,7 @@ double ReadDouble(const Value& value, ReadContext& context) {
     double result = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
     if (error != std::errc() || end != text.data() + text.size()) {
-        context.Fail("the number " + text + " is out of range");
+        context.Fail("the number " + Excerpt(text) + " is out of range");
     }
     return result;
 }

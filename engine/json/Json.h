@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "engine/core/Decimal.h"
+#include "engine/core/Strings.h"
 #include "engine/json/EnumTraits.h"
 #include "engine/json/JsonException.h"
 #include "engine/json/OrderedMap.h"
@@ -108,7 +109,7 @@ T ReadInteger(const Value& value, ReadContext& context) {
     T result{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
     if (error != std::errc() || end != text.data() + text.size()) {
-        context.Fail("the integer " + text + " is out of range");
+        context.Fail("the integer " + Excerpt(text) + " is out of range");
     }
     return result;
 }
@@ -287,7 +288,8 @@ void ReadInto(const Value& value, T& target, ReadContext& context) {
         target = Detail::ReadInteger<T>(value, context);
     } else if constexpr (std::is_floating_point_v<T>) {
         const double number = Detail::ReadDouble(value, context);
-        if (!std::isfinite(static_cast<T>(number))) context.Fail("the number " + value.Text() + " is out of range");
+        if (!std::isfinite(static_cast<T>(number)))
+            context.Fail("the number " + Excerpt(value.Text()) + " is out of range");
         target = static_cast<T>(number);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (value.GetKind() != Kind::String) context.FailKind("a string", value);
@@ -316,7 +318,7 @@ void ReadInto(const Value& value, T& target, ReadContext& context) {
             context.FailKind("a member of " + std::string(EnumTraits<T>::FullName), value);
         }
         if (!member) {
-            context.Fail("'" + value.Text() + "' is not a member of " + std::string(EnumTraits<T>::FullName));
+            context.Fail("'" + Excerpt(value.Text()) + "' is not a member of " + std::string(EnumTraits<T>::FullName));
         }
         target = *member;
     } else if constexpr (Detail::IsOptional<T>::value) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Exception.h"
+#include "engine/core/Strings.h"
 
 namespace Engine {
 
@@ -86,7 +87,7 @@ private:
     }
 
     static std::string Describe(const K& key) {
-        if constexpr (std::convertible_to<const K&, std::string>) return std::string(key);
+        if constexpr (std::convertible_to<const K&, std::string>) return Excerpt(std::string(key));
         else if constexpr (requires { std::to_string(key); }) return std::to_string(key);
         else return "?";
     }

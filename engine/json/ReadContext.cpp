@@ -17,8 +17,7 @@ void ReadContext::Fail(std::string_view what) const {
 void ReadContext::FailKind(std::string_view expected, const Value& value) const {
     std::string found = DescribeKind(value.GetKind());
     if (value.GetKind() == Kind::Number || value.GetKind() == Kind::String) {
-        std::string text = value.Text();
-        if (text.size() > 64) text = text.substr(0, 61) + "...";
+        const std::string text = Excerpt(value.Text());
         found += " (" + (value.GetKind() == Kind::String ? "\"" + text + "\"" : text) + ")";
     }
     Fail("expected " + std::string(expected) + ", found " + found);

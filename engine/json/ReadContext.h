@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Strings.h"
 #include "engine/json/Value.h"
 
 namespace Engine::Json {
@@ -12,7 +13,8 @@ namespace Engine::Json {
 // Where a reader is inside the document, for failure messages ("$.waves[2].enemies").
 class ReadContext {
 public:
-    void PushMember(std::string_view name) { _path.push_back("." + std::string(name)); }
+    // A member name from the file goes into the path as an excerpt (engine/core/Strings.h).
+    void PushMember(std::string_view name) { _path.push_back("." + Excerpt(name)); }
     void PushIndex(std::size_t index) { _path.push_back("[" + std::to_string(index) + "]"); }
     void Pop() { _path.pop_back(); }
 

@@ -15,8 +15,9 @@ public:
     virtual ~IPersistentDataProvider() = default;
 
     // The record stored under `key`, or T's default record when none is stored (nothing is
-    // written then). Throws when a stored record cannot be read; it never falls back to the
-    // default in that case, so a damaged save is not overwritten by a fresh one.
+    // written then). Throws SaveRefusedException (RecordRefusedException.h) when a stored
+    // record cannot be read or is not a record of T's shape; it never falls back to the default
+    // in that case, so a damaged save is not overwritten by a fresh one.
     template <class T>
         requires std::is_base_of_v<TransferModel, T> && std::is_default_constructible_v<T>
     std::unique_ptr<T> Get(const std::string& key) {
@@ -39,8 +40,13 @@ public:
     // Blocks until every record handed to SaveInBackground is written or has failed.
     virtual void WaitForSaves() {}
 
+    // Where the record under `key` is kept, as a refusal of it names it (a file's path). This
+    // default gives the key in quotes.
+    virtual std::string PlaceOf(const std::string& key) const { return "\"" + key + "\""; }
+
 protected:
-    // Fills `model` from the record under `key`; false when none is stored.
+    // Fills `model` from the record under `key`; false when none is stored. Throws
+    // SaveRefusedException naming PlaceOf(key) for a stored record it can't take.
     virtual bool TryRead(const std::string& key, TransferModel& model) = 0;
 };
 

@@ -5,8 +5,24 @@
 #include "engine/files/DurableWriter.h"
 #include "engine/files/Files.h"
 #include "engine/json/JsonException.h"
+#include "framework/metacore/RecordRefusedException.h"
 
 namespace Orvelt::MetaCore {
+
+namespace {
+
+std::string DescribeNotAFile(Engine::FileKind kind) {
+    switch (kind) {
+        case Engine::FileKind::Folder: return "it is a folder, not a file";
+        case Engine::FileKind::Device: return "it is a device, not a file";
+        case Engine::FileKind::Pipe: return "it is a named pipe, not a file";
+        case Engine::FileKind::Socket: return "it is a socket, not a file";
+        case Engine::FileKind::DanglingLink: return "it is a link to something that does not exist";
+        default: return "it is not a regular file";
+    }
+}
+
+}  // namespace
 
 std::string JsonPersistentDataProvider::PathOf(const std::string& key) {
     auto& files = Engine::Runtime::Current().Service<Engine::Files>();
@@ -15,14 +31,26 @@ std::string JsonPersistentDataProvider::PathOf(const std::string& key) {
 
 bool JsonPersistentDataProvider::TryRead(const std::string& key, TransferModel& model) {
     const std::string path = PathOf(key);
-    if (!Engine::Files::Exists(path)) return false;
-    const std::string text = Engine::Files::ReadAllText(path);
+    const Engine::RegularFileRead file = Engine::Files::ReadRegularFile(path, MaxFileSize);
+    if (!file.Failure.empty()) throw SaveRefusedException(path, file.Failure);
+    // Only nothing at all is "no save": the game could never write over anything else there.
+    if (file.Kind == Engine::FileKind::Missing) return false;
+    if (file.Kind != Engine::FileKind::Regular) throw SaveRefusedException(path, DescribeNotAFile(file.Kind));
+    if (!file.Text) {
+        throw SaveRefusedException(path, "it is " + std::to_string(file.Size) +
+                                             " bytes long, more than a save can be (" + std::to_string(MaxFileSize) +
+                                             " bytes)");
+    }
+    Populate(path, *file.Text, model);
+    return true;
+}
+
+void JsonPersistentDataProvider::Populate(const std::string& path, std::string_view text, TransferModel& model) {
     try {
         model.PopulateFromJson(text);
     } catch (const Engine::Json::JsonException& error) {
-        throw Engine::Json::JsonException("Can't read " + path + ": " + error.what());
+        throw SaveRefusedException(path, error.what());
     }
-    return true;
 }
 
 void JsonPersistentDataProvider::Save(const TransferModel& model, const std::string& key) {

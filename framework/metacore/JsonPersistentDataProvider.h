@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "engine/json/Writer.h"
 #include "framework/metacore/IPersistentDataProvider.h"
@@ -15,6 +17,10 @@ class JsonPersistentDataProvider : public IPersistentDataProvider {
 public:
     JsonPersistentDataProvider() = default;
 
+    // The largest save file read, in bytes: a save is a few hundred, and a larger file is
+    // refused before it is read.
+    static constexpr std::size_t MaxFileSize = 1024 * 1024;
+
     // Throws Engine::Exception with the path and the reason when the file can't be written.
     void Save(const TransferModel& model, const std::string& key) override;
     // Serialises on the calling thread and hands the text to the runtime's DurableWriter. The
@@ -25,10 +31,20 @@ public:
 
     // The file of `key`.
     static std::string PathOf(const std::string& key);
+    // PathOf(key).
+    std::string PlaceOf(const std::string& key) const override { return PathOf(key); }
+
+    // Fills `model` from `text`, the content of the file at `path`, as reading that file does.
+    // Throws SaveRefusedException naming `path` when the text is not JSON or not a record of
+    // the model's shape; the model may then be partly filled.
+    static void Populate(const std::string& path, std::string_view text, TransferModel& model);
 
 protected:
-    // Throws Engine::Json::JsonException naming the file when its text is not a record of
-    // the model's shape, Engine::Exception when it can't be read.
+    // False only when nothing is at the file's path. Throws SaveRefusedException naming the
+    // file when anything else but a regular file is there (a folder, a device, a dangling
+    // link), when it is larger than MaxFileSize (refused unread), when it can't be read, and
+    // when its text is not a record of the model's shape. A link to a regular file is read
+    // through.
     bool TryRead(const std::string& key, TransferModel& model) override;
 
 private:

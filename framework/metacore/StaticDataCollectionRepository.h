@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Exception.h"
+#include "engine/core/Strings.h"
 #include "engine/json/Json.h"
 #include "framework/metacore/IStaticData.h"
 #include "framework/metacore/IStaticDataLoader.h"
@@ -48,9 +49,16 @@ public:
     // The record with id `id`. Throws "Data not loaded." before the first load, and
     // "Can't find instance with id: <id>" for an id the table lacks.
     std::shared_ptr<const T> Get(const std::string& id) const {
+        if (std::shared_ptr<const T> record = Find(id)) return record;
+        throw Engine::Exception("Can't find instance with id: " + Engine::Excerpt(id));
+    }
+
+    // The record with id `id`, or null when the table lacks it. Throws "Data not loaded."
+    // before the first load.
+    std::shared_ptr<const T> Find(const std::string& id) const {
         const Table& table = Loaded();
-        if (const auto* record = table.Find(id)) return *record;
-        throw Engine::Exception("Can't find instance with id: " + id);
+        const auto* record = table.Find(id);
+        return record != nullptr ? *record : nullptr;
     }
 
     // The records for which `predicate(const T&)` holds, in file order. Throws "Data not
@@ -96,8 +104,8 @@ private:
             }
             const std::string id = *record.Id;
             if (table->Contains(id)) {
-                throw Engine::Exception("An item with the same key has already been added. Key: " + id +
-                                        " (repository with id: " + Id() + ")");
+                throw Engine::Exception("An item with the same key has already been added. Key: " +
+                                        Engine::Excerpt(id) + " (repository with id: " + Id() + ")");
             }
             table->Add(id, std::make_shared<const T>(std::move(record)));
         }

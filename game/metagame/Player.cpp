@@ -1,9 +1,15 @@
 #include "game/metagame/Player.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/Exception.h"
+#include "engine/core/Strings.h"
+#include "framework/metacore/RecordRefusedException.h"
 #include "game/metagame/AbilityType.h"
+#include "game/metagame/CurrencyType.h"
 #include "game/metagame/StringExtension.h"
 
 namespace Pellmar::MetaGame {
@@ -15,6 +21,12 @@ std::shared_ptr<IReadOnlyAbility> SlotAbility(AbilityType type) {
     config.Id = ToStringId(type);
     return std::make_shared<Ability>(config, 1);
 }
+
+// What the save holds that the player refuses, in the player's words.
+[[noreturn]] void Refuse(const std::string& reason) { throw Orvelt::MetaCore::RecordRefusedException(reason); }
+
+// An id from the save, as a refusal quotes it.
+std::string Quoted(std::string_view id) { return "\"" + Engine::Excerpt(id) + "\""; }
 
 std::vector<Container<Player::AbilityHandle>::SlotSpec> DefaultSlots() {
     return {
@@ -104,23 +116,40 @@ float Player::HitPointsRecovery() const { return StatOf(StatType::HitPointsRecov
 
 void Player::ApplyUpdate(const PlayerTransferModel& model) {
     if (!_playerConfig) throw Engine::Exception("The player was not constructed.");
-    if (!model.StatsLevels) throw Engine::Exception("Can't apply player data without \"stats_levels\".");
+    if (!model.StatsLevels) Refuse(R"(it has no stat levels ("stats_levels"))");
     for (const auto& entry : *model.StatsLevels) {
-        const StatType type = CastToEnum<StatType>(entry.Id);
-        if (const auto found = _statsByType.find(type); found != _statsByType.end()) {
+        const std::optional<StatType> type = TryCastToEnum<StatType>(entry.Id);
+        if (!type) Refuse("it names an unknown stat " + Quoted(entry.Id));
+        if (entry.Value < Stat::MinLevel) {
+            Refuse("its stat " + Quoted(ToStringId(*type)) + " is at level " + std::to_string(entry.Value) +
+                   ", but levels start at " + std::to_string(Stat::MinLevel));
+        }
+        if (const auto found = _statsByType.find(*type); found != _statsByType.end()) {
             found->second->UpdateLevel(entry.Value);
             continue;
         }
         // Looked up exactly as written: "HIT_POINTS" parses but has no constants.
-        const Configs::StatsConstants& constants = _playerConfig->StatsConstants.Constants.At(entry.Id);
-        auto stat = std::make_shared<Stat>(type, constants.BaseValue, constants.StepValue, entry.Value);
+        const Configs::StatsConstants* constants = _playerConfig->StatsConstants.Constants.Find(entry.Id);
+        if (constants == nullptr) {
+            const std::string id = ToStringId(*type);
+            if (!_playerConfig->StatsConstants.Constants.Contains(id)) {
+                throw Engine::Exception("The player config has no constants for the stat '" + id + "'.");
+            }
+            Refuse("it writes the stat " + Quoted(id) + " as " + Quoted(entry.Id));
+        }
+        auto stat = std::make_shared<Stat>(*type, constants->BaseValue, constants->StepValue, entry.Value);
         _stats.push_back(stat);
-        _statsByType.emplace(type, std::move(stat));
+        _statsByType.emplace(*type, std::move(stat));
     }
 
     std::vector<std::shared_ptr<Currency>> currencies;
     if (model.Money) {
-        for (const auto& [id, amount] : *model.Money) currencies.push_back(std::make_shared<Currency>(id, amount));
+        for (const auto& [id, amount] : *model.Money) {
+            if (amount < Engine::Decimal(0)) {
+                Refuse("its " + Quoted(id) + " amount is below zero (" + amount.ToString() + ")");
+            }
+            currencies.push_back(std::make_shared<Currency>(id, amount));
+        }
     }
     _money = std::make_unique<MetaGame::Money>(std::move(currencies));
 
@@ -129,30 +158,37 @@ void Player::ApplyUpdate(const PlayerTransferModel& model) {
             if (const auto found = _acquired.find(entry.Id); found != _acquired.end()) {
                 found->second->UpdateLevel(entry.Value);
             } else {
-                AddAcquired(entry.Id, entry.Value);
+                AddAcquired(*KnownAbility(entry.Id), entry.Value);
             }
         }
     }
 
     if (model.AbilityUpgradeTokens) {
         for (const auto& entry : *model.AbilityUpgradeTokens) {
-            // A token must name an ability of the table, or applying it later would fail.
-            AbilitiesTable().Get(entry.Id);
+            // A token must name an ability the player can acquire, or applying it later would fail.
+            KnownAbility(entry.Id);
             _abilitiesUpgradeTokens.Set(entry.Id, std::make_shared<UpgradeToken>(entry.Id, entry.Value));
         }
     }
 
-    // A save that lacks a stat would start and then fail in the battle, which reads all six.
+    // A save that lacks a stat or the soft wallet would start and then fail in the battle,
+    // which reads all six stats and shows the soft amount.
     for (const auto& [name, type] : Engine::Json::EnumTraits<StatType>::Members) {
-        if (!_statsByType.contains(type)) {
-            throw Engine::Exception("The player data has no level for the stat '" + ToStringId(type) + "'.");
-        }
+        if (!_statsByType.contains(type)) Refuse("it has no level for the stat " + Quoted(ToStringId(type)));
     }
+    const std::string soft = ToStringId(CurrencyType::Soft);
+    if (!_money->Currencies().ContainsKey(soft)) Refuse("it has no " + Quoted(soft) + " amount");
 }
 
-void Player::AddAcquired(const std::string& id, int level) {
-    const std::shared_ptr<const Configs::AbilityConfig> config = AbilitiesTable().Get(id);
-    auto ability = std::make_shared<Ability>(*config, level);
+std::shared_ptr<const Configs::AbilityConfig> Player::KnownAbility(const std::string& id) const {
+    std::shared_ptr<const Configs::AbilityConfig> config = AbilitiesTable().Find(id);
+    if (!config || !TryCastToEnum<AbilityType>(id)) Refuse("it names an unknown ability " + Quoted(id));
+    return config;
+}
+
+void Player::AddAcquired(const Configs::AbilityConfig& config, int level) {
+    const std::string& id = *config.Id;
+    auto ability = std::make_shared<Ability>(config, level);
     _acquired.emplace(id, ability);
     _acquiredAbilities.Add(id, std::move(ability));
 }
@@ -235,7 +271,7 @@ void Player::ApplyAbilityUpgradeTokens() {
         if (const auto found = _acquired.find(token->EntityId()); found != _acquired.end()) {
             found->second->Upgrade(token->LevelsCount());
         } else {
-            AddAcquired(token->EntityId(), token->LevelsCount());
+            AddAcquired(*AbilitiesTable().Get(token->EntityId()), token->LevelsCount());
         }
     }
     FireUpdate();

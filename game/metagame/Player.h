@@ -76,6 +76,9 @@ public:
     void AttachAbility(const IReadOnlySlot<AbilityHandle>& slot, const std::string& abilityId);
 
 protected:
+    // Throws Orvelt::MetaCore::RecordRefusedException, in the player's words, for a record no
+    // player may have: no stat levels, an unknown stat or ability, a level below 1, an amount
+    // below zero, a stat or the "soft" amount missing. The player may then be partly updated.
     void ApplyUpdate(const PlayerTransferModel& model) override;
     void Construct(const PlayerCreationContext& context) override;
     std::unique_ptr<PlayerTransferModel> ExtractTransferModel() const override;
@@ -85,7 +88,11 @@ protected:
 private:
     Stat& StatOf(StatType type) const;
     const Configs::AbilitiesConfigRepository& AbilitiesTable() const;
-    void AddAcquired(const std::string& id, int level);
+    // The abilities table's record of `id`; refuses the player's record (RecordRefusedException)
+    // when the table lacks it or it names no ability type.
+    std::shared_ptr<const Configs::AbilityConfig> KnownAbility(const std::string& id) const;
+    // `config.Id` holds the id.
+    void AddAcquired(const Configs::AbilityConfig& config, int level);
 
     std::shared_ptr<const Configs::PlayerConfig> _playerConfig;
     std::shared_ptr<Configs::AbilitiesConfigRepository> _abilitiesConfigRepository;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/Exception.h"
+#include "framework/metacore/RecordRefusedException.h"
 
 namespace Pellmar::MetaGame {
 
@@ -16,8 +17,16 @@ RepositoryInitializer::RepositoryInitializer(
 }
 
 void RepositoryInitializer::Initialize() {
-    const auto record = _persistentDataProvider->Get<PlayerTransferModel>(_playerRepository->EntityStorageKey());
-    _playerRepository->ApplyUpdates(*record);
+    const std::string key = _playerRepository->EntityStorageKey();
+    const auto record = _persistentDataProvider->Get<PlayerTransferModel>(key);
+    try {
+        _playerRepository->ApplyUpdates(*record);
+    } catch (const Orvelt::MetaCore::SaveRefusedException&) {
+        throw;
+    } catch (const Orvelt::MetaCore::RecordRefusedException& refusal) {
+        // The player refuses what the record holds; the player must know which file holds it.
+        throw Orvelt::MetaCore::SaveRefusedException(_persistentDataProvider->PlaceOf(key), refusal.what());
+    }
 }
 
 }  // namespace Pellmar::MetaGame

@@ -20,8 +20,9 @@ public:
                           std::shared_ptr<IPlayerRepository> playerRepository);
 
     // Reads the player's record (the save file, or the default record when there is none) and
-    // applies it; nothing is written. Throws when the file can't be read or applied: the file is
-    // then left as it was.
+    // applies it; nothing is written. Throws Orvelt::MetaCore::SaveRefusedException naming the
+    // file when it can't be read or the player refuses what it holds: the file is then left as
+    // it was. Other failures (the configs missing) come out as they are.
     void Initialize() override;
 
 private:

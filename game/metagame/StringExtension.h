@@ -1,11 +1,13 @@
 #pragma once
 
 #include <charconv>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "engine/core/Exception.h"
+#include "engine/core/Strings.h"
 #include "engine/json/EnumTraits.h"
 
 namespace Pellmar::MetaGame {
@@ -13,9 +15,9 @@ namespace Pellmar::MetaGame {
 // Reads a string id ("hit_points", "HitPoints", "HIT_POINTS") as a member of T: every "_" is
 // dropped and the rest matched against the member names ignoring case. A string of decimal
 // digits is taken as a member's value, but only when it names a defined member. Anything else
-// throws Engine::Exception "Can't parse stringId: {0} to enum of type {1}".
+// gives nothing.
 template <Engine::Json::DescribedEnum T>
-T CastToEnum(std::string_view stringId) {
+std::optional<T> TryCastToEnum(std::string_view stringId) {
     std::string name;
     name.reserve(stringId.size());
     for (char c : stringId) {
@@ -31,7 +33,15 @@ T CastToEnum(std::string_view stringId) {
     } else if (!name.empty()) {
         if (auto member = Engine::Json::FindEnumMember<T>(name)) return *member;
     }
-    throw Engine::Exception("Can't parse stringId: " + std::string(stringId) + " to enum of type " +
+    return std::nullopt;
+}
+
+// TryCastToEnum's member; anything else throws Engine::Exception "Can't parse stringId: {0}
+// to enum of type {1}".
+template <Engine::Json::DescribedEnum T>
+T CastToEnum(std::string_view stringId) {
+    if (const std::optional<T> member = TryCastToEnum<T>(stringId)) return *member;
+    throw Engine::Exception("Can't parse stringId: " + Engine::Excerpt(stringId) + " to enum of type " +
                             std::string(Engine::Json::EnumTraits<T>::FullName));
 }
 

@@ -2,7 +2,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "engine/core/Runtime.h"
 #include "engine/files/Files.h"
@@ -105,6 +107,50 @@ TEST(Files, FailedRenameLeavesTheOldEntryAndNamesTheReason) {
     EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"taken"}));
     EXPECT_EQ(Support::MessageOf<Exception>([&] { Files::ReplaceAtomically(folder.File("missing/file"), "text"); }),
               "Can't create a temporary file for '" + folder.File("missing/file") + "': No such file or directory");
+}
+
+// Whatever is at the path, the read says what it is; only a regular file is opened, and one
+// over the limit is not read at all.
+TEST(Files, ReadRegularFileSaysWhatIsThereAndReadsOnlySmallRegularFiles) {
+    Support::TempFolder folder;
+    folder.Write("small", "\xEF\xBB\xBF{\"a\":1}");
+    folder.Write("at-limit", std::string(16, 'x'));
+    folder.Write("over-limit", std::string(17, 'x'));
+    std::filesystem::create_directory(folder.File("folder"));
+    ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/null", folder.File("device"));
+    std::filesystem::create_symlink(folder.File("small"), folder.File("link"));
+    std::filesystem::create_symlink(folder.File("none"), folder.File("dangling"));
+    std::filesystem::create_symlink(folder.File("loop-b"), folder.File("loop-a"));
+    std::filesystem::create_symlink(folder.File("loop-a"), folder.File("loop-b"));
+    struct Case {
+        const char* Name;
+        FileKind Kind;
+        std::uint64_t Size;
+        std::optional<std::string> Text;
+        std::string Failure;
+    };
+    const Case cases[] = {
+        {"none", FileKind::Missing, 0, std::nullopt, ""},
+        {"small", FileKind::Regular, 10, "{\"a\":1}", ""},
+        {"link", FileKind::Regular, 10, "{\"a\":1}", ""},
+        {"at-limit", FileKind::Regular, 16, std::string(16, 'x'), ""},
+        {"over-limit", FileKind::Regular, 17, std::nullopt, ""},
+        {"folder", FileKind::Folder, 0, std::nullopt, ""},
+        {"pipe", FileKind::Pipe, 0, std::nullopt, ""},
+        {"device", FileKind::Device, 0, std::nullopt, ""},
+        {"dangling", FileKind::DanglingLink, 0, std::nullopt, ""},
+        {"loop-a", FileKind::Missing, 0, std::nullopt, "Too many levels of symbolic links"},
+        {"small/inside", FileKind::Missing, 0, std::nullopt, "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const RegularFileRead read = Files::ReadRegularFile(folder.File(c.Name), 16);
+        EXPECT_EQ(read.Kind, c.Kind);
+        EXPECT_EQ(read.Size, c.Size);
+        EXPECT_EQ(read.Text, c.Text);
+        EXPECT_EQ(read.Failure, c.Failure);
+    }
 }
 
 }  // namespace

@@ -290,6 +290,42 @@ TEST(Json, FailuresNameThePathOfTheOffendingMember) {
     }
 }
 
+// A value of any length may come from a file; the failure quotes an excerpt of it.
+TEST(Json, FailuresQuoteOnlyAnExcerptOfAHugeValue) {
+    const std::string letters(1024 * 1024, 'q');
+    const std::string zeros(1024 * 1024, '0');
+    // Longer, an integral literal is refused by the parser itself ("too big").
+    const std::string digits(300, '7');
+    const auto cut = [](std::size_t size) { return "\xE2\x80\xA6 (" + std::to_string(size) + " bytes)"; };
+    struct Case {
+        std::string Json;
+        std::string Message;  // part of the failure's text
+    };
+    const Case cases[] = {
+        {R"({"count":")" + letters + R"("})",
+         "found a string (\"" + letters.substr(0, 200) + cut(letters.size()) + "\")"},
+        {R"({"count":)" + digits + "}", "the integer " + digits.substr(0, 200) + cut(300) + " is out of range"},
+        {R"({"speed":1.)" + zeros + "e39}", "the number 1." + zeros.substr(0, 198) + cut(zeros.size() + 5) + " is out"},
+        {R"({"amount":0.)" + zeros + "1}",
+         "Can't read decimal '0." + zeros.substr(0, 198) + cut(zeros.size() + 3) + "'"},
+        {R"({"tone":")" + letters + R"("})",
+         "'" + letters.substr(0, 200) + cut(letters.size()) + "' is not a member of"},
+        {R"({"places":{")" + letters + R"(":{"y":true}}})",
+         "at $.places." + letters.substr(0, 200) + cut(letters.size()) + ".y:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Message.substr(0, 40));
+        try {
+            (void)Json::Read<Sample>(c.Json);
+            ADD_FAILURE() << "read succeeded";
+        } catch (const Json::JsonException& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(c.Message), std::string::npos) << message.substr(0, 600);
+            EXPECT_LT(message.size(), 600u);
+        }
+    }
+}
+
 TEST(Json, RefusesDeepNestingWithoutCrashing) {
     const std::string deep = R"({"extra":{"a":)" + std::string(10000, '[') + std::string(10000, ']') + "}}";
     EXPECT_THROW((void)Json::Read<Sample>(deep), Json::JsonException);

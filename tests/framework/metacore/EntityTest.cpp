@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "engine/core/Exception.h"
 #include "engine/core/Runtime.h"
@@ -12,6 +19,7 @@
 #include "framework/metacore/DefaultEntityRepository.h"
 #include "framework/metacore/Entity.h"
 #include "framework/metacore/JsonPersistentDataProvider.h"
+#include "framework/metacore/RecordRefusedException.h"
 #include "support/TempFolder.h"
 
 using namespace Orvelt::MetaCore;
@@ -167,6 +175,89 @@ TEST_F(JsonProvider, AFailedSaveNamesThePathAndLeavesNothingBehind) {
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+// Only a path where nothing is means "no record". Anything else there that is not a regular
+// file (the game could never save over it) is refused, naming the path and what it is, and
+// left as it was.
+TEST_F(JsonProvider, APathThatIsNotARegularFileIsRefusedAndLeftAlone) {
+    struct Case {
+        const char* Key;
+        std::function<void(const std::string& path)> Make;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"a-folder",
+         [&](const std::string& path) {
+             std::filesystem::create_directory(path);
+             std::ofstream(path + "/inside") << "kept";
+         },
+         "it is a folder, not a file"},
+        {"a-pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+         "it is a named pipe, not a file"},
+        {"a-device", [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); },
+         "it is a device, not a file"},
+        {"a-socket",
+         [](const std::string& path) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(path.size(), sizeof address.sun_path);
+             std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+             ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         },
+         "it is a socket, not a file"},
+        {"a-dangling-link", [&](const std::string& path) { std::filesystem::create_symlink(folder / "nowhere", path); },
+         "it is a link to something that does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Key);
+        const std::string path = (folder / c.Key).string();
+        c.Make(path);
+        const auto status = std::filesystem::symlink_status(path);
+        try {
+            (void)provider->Get<Probe::CounterModel>(c.Key);
+            ADD_FAILURE() << "read as a record";
+        } catch (const SaveRefusedException& error) {
+            EXPECT_EQ(error.Path(), path);
+            EXPECT_EQ(error.Reason(), c.Reason);
+            EXPECT_EQ(std::string(error.what()), "Can't read the save file " + path + ": " + c.Reason);
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), status.type());
+    }
+    EXPECT_EQ(Text("a-folder/inside"), "kept");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
+    EXPECT_EQ(entries, 5);
+}
+
+TEST_F(JsonProvider, ALinkToARegularFileIsReadThroughIt) {
+    Put("elsewhere", R"({"count":3})");
+    std::filesystem::create_symlink(folder / "elsewhere", folder / "counter");
+    EXPECT_EQ(provider->Get<Probe::CounterModel>("counter")->Count, 3);
+}
+
+// A save is a few hundred bytes; a file far larger is refused by its size before it is read.
+TEST_F(JsonProvider, AFileLargerThanASaveCanBeIsRefusedUnread) {
+    const std::string record = R"({"count":2})";
+    const std::size_t limit = JsonPersistentDataProvider::MaxFileSize;
+    EXPECT_EQ(limit, 1024u * 1024u);
+    Put("counter", record + std::string(limit - record.size(), ' '));
+    EXPECT_EQ(provider->Get<Probe::CounterModel>("counter")->Count, 2);
+
+    for (const std::size_t size : {limit + 1, std::size_t{26} * 1024 * 1024}) {
+        SCOPED_TRACE(size);
+        Put("counter", std::string(size - record.size(), ' ') + record);
+        try {
+            (void)provider->Get<Probe::CounterModel>("counter");
+            ADD_FAILURE() << "read as a record";
+        } catch (const SaveRefusedException& error) {
+            EXPECT_EQ(error.Reason(),
+                      "it is " + std::to_string(size) + " bytes long, more than a save can be (1048576 bytes)");
+        }
+        EXPECT_EQ(std::filesystem::file_size(folder / "counter"), size);
+    }
 }
 
 TEST_F(EntityRepository, CreatesOnceAppliesWithoutSavingAndSavesEveryUpdate) {

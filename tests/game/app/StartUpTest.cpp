@@ -246,10 +246,10 @@ TEST_F(StartUp, AFailureEndsTheSequenceWithItsMessage) {
     };
     const std::vector<Case> cases = {
         {"missing configs", "no-such-key", nullptr, "Can't load data to repository with id: abilities-config"},
-        {"save without stats", "main", "{}", "Can't apply player data without \"stats_levels\"."},
-        {"save not JSON", "main", "{\"stats_levels\":[", "Can't read"},
+        {"save without stats", "main", "{}", R"(player-data: it has no stat levels ("stats_levels"))"},
+        {"save not JSON", "main", "{\"stats_levels\":[", "player-data: Not valid JSON"},
         {"negative money", "main", R"({"stats_levels":[],"money":{"soft":-5.0}})",
-         "Can't create currency with amount below zero."},
+         R"(player-data: its "soft" amount is below zero (-5.0))"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
+#include "framework/metacore/RecordRefusedException.h"
 #include "game/metagame/GachaService.h"
 #include "tests/game/metagame/MetaGameFixture.h"
 
@@ -98,65 +100,80 @@ TEST_F(PlayerRestore, RestoresTheFileAndWritesItBackInItsOrder) {
 }
 
 TEST_F(PlayerRestore, MissingOptionalMembersGiveEmptyParts) {
-    WriteFile(folder.SaveFile(), std::string("{") + SixStats + "}");
+    WriteFile(folder.SaveFile(), std::string("{") + SixStats + R"(,"money":{"soft":2.0}})");
     const Player& player = game.Start();
     EXPECT_EQ(player.Stats().size(), 6u);
-    EXPECT_EQ(player.Money().Currencies().Count(), 0u);
+    EXPECT_EQ(player.Money().Currencies().Count(), 1u);
+    EXPECT_EQ(Soft(player), "2.0");
     EXPECT_EQ(player.AcquiredAbilities().Count(), 0u);
+    EXPECT_EQ(player.AbilityUpgradeTokens().Count(), 0u);
 }
 
-// Every bad save stops the restore with a clear failure and leaves the file exactly as it was.
+// Every bad save stops the restore with one kind of failure, naming the file and what is wrong
+// with it, and leaves the file exactly as it was.
 TEST(PlayerRestoreFailures, BadSaveFilesStopStartUpAndStayUntouched) {
     struct Case {
         const char* Name;
         std::string Text;
-        std::string Message;
+        std::string Reason;  // part of the message, after the file's path
     };
     const std::vector<Case> cases = {
-        {"empty", "", "Can't read"},
-        {"truncated", std::string(FirstRewardFile).substr(0, 120), "Can't read"},
-        {"not JSON", "player data", "Can't read"},
+        {"empty", "", "Not valid JSON"},
+        {"truncated", std::string(FirstRewardFile).substr(0, 120), "Not valid JSON"},
+        {"not JSON", "player data", "Not valid JSON"},
         {"an array", "[1,2]", "expected an object"},
         {"null", "null", "expected an object"},
-        {"no stats_levels", "{}", "Can't apply player data without \"stats_levels\"."},
-        {"stats_levels null", R"({"stats_levels":null})", "Can't apply player data without \"stats_levels\"."},
+        {"no stats_levels", "{}", R"(it has no stat levels ("stats_levels"))"},
+        {"stats_levels null", R"({"stats_levels":null})", R"(it has no stat levels ("stats_levels"))"},
         {"stats_levels of the wrong kind", R"({"stats_levels":{"attack":1}})", "$.stats_levels"},
         {"unknown stat id", R"({"stats_levels":[{"id":"hit-points","value":1}]})",
-         "Can't parse stringId: hit-points to enum of type Pellmar.MetaGame.StatType"},
-        {"stat id not in the constants", R"({"stats_levels":[{"id":"HIT_POINTS","value":1}]})",
-         "The given key 'HIT_POINTS' was not present in the dictionary."},
+         R"(it names an unknown stat "hit-points")"},
+        {"stat id in a form the game never writes", R"({"stats_levels":[{"id":"HIT_POINTS","value":1}]})",
+         R"(it writes the stat "hit_points" as "HIT_POINTS")"},
         {"level not an integer", R"({"stats_levels":[{"id":"attack","value":1.5}]})", "$.stats_levels[0].value"},
         {"negative amount", R"({"stats_levels":[],"money":{"soft":-1.0}})",
-         "Can't create currency with amount below zero."},
+         R"(its "soft" amount is below zero (-1.0))"},
+        {"negative amount of another currency", std::string("{") + SixStats + R"(,"money":{"soft":1,"gems":-0.5}})",
+         R"(its "gems" amount is below zero (-0.5))"},
         {"amount too large", R"({"stats_levels":[],"money":{"soft":79228162514264337593543950336.0}})", "$.money.soft"},
         {"amount with an exponent too large", R"({"stats_levels":[],"money":{"soft":1e30}})", "$.money.soft"},
         {"amount as a string", R"({"stats_levels":[],"money":{"soft":"5"}})", "$.money.soft"},
         {"unknown acquired ability", R"({"stats_levels":[],"acquired_properties":[{"id":"fireball","value":1}]})",
-         "Can't find instance with id: fireball"},
+         R"(it names an unknown ability "fireball")"},
         {"acquired id that names no ability type",
          R"({"stats_levels":[],"acquired_properties":[{"id":"not_an_ability","value":1}]})",
-         "Can't parse stringId: not_an_ability to enum of type Pellmar.MetaGame.AbilityType"},
+         R"(it names an unknown ability "not_an_ability")"},
         // Taken, each of these would start and fail later, or be written back unreadable.
         {"a stat missing",
          R"({"stats_levels":[{"id":"attack","value":1},{"id":"hit_points","value":1},)"
          R"({"id":"attack_speed","value":1},{"id":"critical_hit_damage","value":1},)"
          R"({"id":"critical_hit_chance","value":1}],"money":{"soft":1.0}})",
-         "The player data has no level for the stat 'hit_points_recovery'."},
+         R"(it has no level for the stat "hit_points_recovery")"},
+        {"no soft amount", std::string("{") + SixStats + R"(,"money":{"hard":0.0}})", R"(it has no "soft" amount)"},
+        {"no money", std::string("{") + SixStats + "}", R"(it has no "soft" amount)"},
+        {"money null", std::string("{") + SixStats + R"(,"money":null})", R"(it has no "soft" amount)"},
         {"token naming no ability",
-         std::string("{") + SixStats + R"(,"ability_upgrade_tokens":[{"id":"fireball","value":1}]})",
-         "Can't find instance with id: fireball"},
+         std::string("{") + SixStats + R"(,"money":{"soft":1},"ability_upgrade_tokens":[{"id":"fireball","value":1}]})",
+         R"(it names an unknown ability "fireball")"},
+        {"token naming no ability type",
+         std::string("{") + SixStats +
+             R"(,"money":{"soft":1},"ability_upgrade_tokens":[{"id":"not_an_ability","value":1}]})",
+         R"(it names an unknown ability "not_an_ability")"},
         {"lone surrogate in a currency id", std::string("{") + SixStats + R"(,"money":{"\udc00":1.0}})",
          "a lone surrogate escape in a string"},
         {"lone surrogate in a token id",
          std::string("{") + SixStats + R"(,"ability_upgrade_tokens":[{"id":"\udc00","value":1}]})",
          "a lone surrogate escape in a string"},
         {"lowest level", R"({"stats_levels":[{"id":"attack","value":-2147483648}]})",
-         "The stat 'attack' can't have level -2147483648: levels start at 1."},
+         R"(its stat "attack" is at level -2147483648, but levels start at 1)"},
         {"level 0", R"({"stats_levels":[{"id":"hit_points","value":0}]})",
-         "The stat 'hit_points' can't have level 0: levels start at 1."},
+         R"(its stat "hit_points" is at level 0, but levels start at 1)"},
+        {"larger than a save can be", FirstRewardFile + std::string(1024 * 1024, ' '),
+         "it is " + std::to_string(std::string(FirstRewardFile).size() + 1024 * 1024) +
+             " bytes long, more than a save can be (1048576 bytes)"},
         {"lowest level of a repeated stat",
          R"({"stats_levels":[{"id":"attack","value":1},{"id":"attack","value":-2147483648}]})",
-         "The stat 'attack' can't have level -2147483648: levels start at 1."},
+         R"(its stat "attack" is at level -2147483648, but levels start at 1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -167,11 +184,91 @@ TEST(PlayerRestoreFailures, BadSaveFilesStopStartUpAndStayUntouched) {
         try {
             game.Start();
             ADD_FAILURE() << "no failure";
+        } catch (const Orvelt::MetaCore::SaveRefusedException& error) {
+            const std::string message = error.what();
+            EXPECT_TRUE(message.starts_with("Can't read the save file " + folder.SaveFile().string() + ": "))
+                << message;
+            EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
+            EXPECT_EQ(error.Path(), folder.SaveFile().string());
         } catch (const std::exception& error) {
-            EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << error.what();
+            ADD_FAILURE() << "not a save refusal: " << error.what();
         }
         EXPECT_EQ(ReadFile(folder.SaveFile()), c.Text);
         EXPECT_EQ(game.Provider->Saves, 0);
+    }
+}
+
+// A folder or a pipe where the save should be is not "no save": a fresh player would start and
+// every save after it fail. The start is refused as for a damaged file, and nothing is touched.
+TEST(PlayerRestoreFailures, ASavePathThatIsNotAFileStopsStartUp) {
+    struct Case {
+        const char* Name;
+        void (*Make)(const std::filesystem::path& path);
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"a folder",
+         [](const std::filesystem::path& path) {
+             std::filesystem::create_directory(path);
+             WriteFile(path / "inside", "kept");
+         },
+         "it is a folder, not a file"},
+        {"a named pipe", [](const std::filesystem::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+         "it is a named pipe, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Engine::Runtime runtime;
+        TempFolder folder;
+        MetaGame game;
+        c.Make(folder.SaveFile());
+        const auto type = std::filesystem::symlink_status(folder.SaveFile()).type();
+        try {
+            game.Start();
+            ADD_FAILURE() << "started";
+        } catch (const Orvelt::MetaCore::SaveRefusedException& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Can't read the save file " + folder.SaveFile().string() + ": " + c.Reason);
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(folder.SaveFile()).type(), type);
+        EXPECT_EQ(game.Provider->Saves, 0);
+    }
+}
+
+TEST_F(PlayerRestore, ASaveReachedThroughALinkIsRestored) {
+    const std::filesystem::path elsewhere = folder.Path() / "elsewhere";
+    WriteFile(elsewhere, FirstRewardFile);
+    std::filesystem::create_symlink(elsewhere, folder.SaveFile());
+    EXPECT_EQ(Soft(game.Start()), "1.0");
+}
+
+// An id of any length may stand in a save; the refusal quotes an excerpt of it.
+TEST(PlayerRestoreFailures, RefusalsQuoteOnlyAnExcerptOfAHugeId) {
+    const std::string huge(500 * 1000, 'q');
+    // Underscores are dropped before the match: this one parses as "hit_points".
+    const std::string hugeHitPoints = "hit" + std::string(500 * 1000, '_') + "points";
+    const std::string cases[] = {
+        R"({"stats_levels":[{"id":")" + huge + R"(","value":1}]})",
+        R"({"stats_levels":[{"id":")" + hugeHitPoints + R"(","value":1}]})",
+        std::string("{") + SixStats + R"(,"money":{"soft":1.0},"acquired_properties":[{"id":")" + huge +
+            R"(","value":1}]})",
+        std::string("{") + SixStats + R"(,"money":{"soft":1.0},"ability_upgrade_tokens":[{"id":")" + huge +
+            R"(","value":1}]})",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 60));
+        Engine::Runtime runtime;
+        TempFolder folder;
+        MetaGame game;
+        WriteFile(folder.SaveFile(), text);
+        try {
+            game.Start();
+            ADD_FAILURE() << "no failure";
+        } catch (const std::exception& error) {
+            const std::string message = error.what();
+            EXPECT_LT(message.size(), 600u) << message.substr(0, 600);
+            EXPECT_NE(message.find("\xE2\x80\xA6 (5000"), std::string::npos) << message.substr(0, 600);
+        }
     }
 }
 

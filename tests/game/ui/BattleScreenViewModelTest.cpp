@@ -6,6 +6,7 @@
 
 #include "ScreenModelFixture.h"
 #include "engine/scene/Scene.h"
+#include "framework/metacore/RecordRefusedException.h"
 #include "game/battle/scenes/Battle.h"
 #include "game/ui/BattleScreenViewModel.h"
 
@@ -78,23 +79,20 @@ TEST_F(BattleScreenViewModelTest, RelaysTheBattlesDeathsUntilDisposed) {
     EXPECT_EQ(Battle.EnemyDied().Count(), 0u);
 }
 
-TEST(BattleScreenViewModel, AWalletWithoutSoftFailsClearly) {
+// The screen shows the soft amount: a save without one is refused at start, before any screen.
+TEST(BattleScreenViewModel, ASaveWithoutSoftNeverReachesTheScreen) {
     Engine::Runtime runtime;
     MetaGameTesting::TempFolder folder;
     std::string save = MetaGameTesting::FirstRewardFile;
     save.replace(save.find(R"("soft":1.0,)"), 11, "");
     MetaGameTesting::WriteFile(folder.SaveFile(), save);
     MetaGameTesting::MetaGame model;
-    model.Start();
-    auto& battle = runtime.Service<Engine::Scene>().CreateObject("Battle").AddComponent<Pellmar::GamePlay::Battle>();
     try {
-        BattleScreenViewModel screen(model.Repository->Entity(), battle,
-                                     std::make_shared<ScreenTesting::RecordingRunner>());
-        FAIL() << "built without soft";
-    } catch (const Engine::Exception& error) {
-        EXPECT_NE(std::string(error.what()).find("soft"), std::string::npos) << error.what();
+        model.Start();
+        FAIL() << "started without soft";
+    } catch (const Orvelt::MetaCore::SaveRefusedException& error) {
+        EXPECT_EQ(error.Reason(), R"(it has no "soft" amount)");
     }
-    EXPECT_EQ(battle.EnemyDied().Count(), 0u);
 }
 
 }  // namespace
