@@ -2,12 +2,17 @@
 
 #include <string>
 
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/files/Files.h"
 #include "game/configs/AbilitiesConfigRepository.h"
 #include "game/configs/EnemiesRepository.h"
 #include "game/configs/LevelsConfigRepository.h"
 #include "game/configs/PlayerConfigRepository.h"
 #include "game/configs/RewardsRepository.h"
+
+// Carved blocks lie in chunks the address sanitizer does not check (and whose objects it reports as
+// leaked at exit): the fuzz build must see its sanitizer as the GCC one does.
+static_assert(!Engine::BlockRecycler::CarvesBlocks, "The fuzz build must take every recycled block from the heap.");
 
 namespace Fuzz {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Immortal.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/PresentationComponents.h"
 #include "engine/resources/Asset.h"
@@ -21,16 +22,18 @@ namespace {
 constexpr std::string_view AssetTypeNames[] = {"Pellmar.MVVM.LayoutStorage", "Pellmar.Video.ConfigBundle",
                                                "Pellmar.GamePlay.BattleBundle", "Pellmar.GamePlay.AbilitiesResources"};
 
+// Never destroyed: the templates its resources keep reach type descriptions, statics made after
+// it, which would go first at exit.
 Engine::Runtime& World() {
-    static Engine::Runtime* runtime = [] {
+    static Engine::Runtime& runtime = []() -> Engine::Runtime& {
         Engine::RegisterPresentationComponents();
         Engine::UI::RegisterComponents();
         Pellmar::RegisterGame();
-        auto* made = new Engine::Runtime();
+        static Engine::Immortal<Engine::Runtime> made;
         made->Service<Engine::Resources>().SetRoot(PELLMAR_RESOURCES_DIR);
-        return made;
+        return *made;
     }();
-    return *runtime;
+    return runtime;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "engine/core/Immortal.h"
+
 namespace Engine {
 
 namespace {
@@ -20,7 +22,7 @@ struct Table {
 
 // Never destroyed: a handle kept in another static may be read while statics are torn down.
 Table& Texts() {
-    static Table* const table = new Table();
+    static Immortal<Table> table;
     return *table;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <type_traits>
 
@@ -66,12 +67,12 @@ std::byte* MapChunk() {
     // Twice the size, then the unaligned ends are given back.
     void* mapped = ::mmap(nullptr, 2 * ChunkSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + ChunkSize - 1) & ~(ChunkSize - 1);
-    if (aligned > start) ::munmap(mapped, aligned - start);
-    if (const std::uintptr_t tail = start + ChunkSize - aligned; tail > 0)
-        ::munmap(reinterpret_cast<void*>(aligned + ChunkSize), tail);
-    auto* chunk = reinterpret_cast<std::byte*>(aligned);
+    // Moved along the mapping rather than made from an integer, so the pointer keeps its origin.
+    auto* start = static_cast<std::byte*>(mapped);
+    const std::size_t head = (ChunkSize - reinterpret_cast<std::uintptr_t>(mapped) % ChunkSize) % ChunkSize;
+    std::byte* chunk = start + head;
+    if (head > 0) ::munmap(start, head);
+    ::munmap(chunk + ChunkSize, ChunkSize - head);
 #if defined(MADV_HUGEPAGE)
     // Only advice: where huge pages are off the chunk is still ordinary memory.
     ::madvise(chunk, ChunkSize, MADV_HUGEPAGE);
@@ -111,7 +112,7 @@ void* TakeBlock(std::size_t sizeClass) {
 
 void GiveBlock(void* block, std::size_t sizeClass) noexcept {
     std::lock_guard hold(store.Lock);
-    store.Heads[sizeClass] = ::new (block) FreeBlock{store.Heads[sizeClass]};
+    store.Heads[sizeClass] = std::construct_at(static_cast<FreeBlock*>(block), FreeBlock{store.Heads[sizeClass]});
 }
 #else
 // The address sanitizer checks the bounds of each heap block, so there every block is one.
@@ -198,7 +199,7 @@ void Deallocate(void* block, std::size_t size) noexcept {
         GiveBlock(block, sizeClass);
         return;
     }
-    lists.Heads[sizeClass] = ::new (block) FreeBlock{lists.Heads[sizeClass]};
+    lists.Heads[sizeClass] = std::construct_at(static_cast<FreeBlock*>(block), FreeBlock{lists.Heads[sizeClass]});
     ++lists.Free[sizeClass];
     ++lists.Kept;
     // A use after free of a kept block is still caught under the address sanitizer.

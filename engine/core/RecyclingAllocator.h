@@ -63,14 +63,19 @@ public:
 
     T* allocate(std::size_t count) {
         static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "Recycled blocks have the default alignment.");
-        if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
-        return static_cast<T*>(BlockRecycler::Allocate(count * sizeof(T)));
+        if (count > std::numeric_limits<std::size_t>::max() / ElementSize()) throw std::bad_array_new_length();
+        return static_cast<T*>(BlockRecycler::Allocate(count * ElementSize()));
     }
-    void deallocate(T* block, std::size_t count) noexcept { BlockRecycler::Deallocate(block, count * sizeof(T)); }
+    void deallocate(T* block, std::size_t count) noexcept { BlockRecycler::Deallocate(block, count * ElementSize()); }
 
     template <class U>
     bool operator==(const RecyclingAllocator<U>&) const noexcept {
         return true;
+    }
+
+private:
+    static constexpr std::size_t ElementSize() noexcept {
+        return sizeof(T);  // NOLINT(bugprone-sizeof-expression): T may be a pointer, and is the element
     }
 };
 

@@ -19,7 +19,7 @@ TEST(LocalShared, FreesItsValueOnceWithTheLastOwner) {
         EXPECT_EQ(first.UseCount(), 1u);
         LocalShared<Counted> copy = first;
         LocalShared<Counted> moved = std::move(copy);
-        EXPECT_FALSE(copy);
+        EXPECT_FALSE(copy);  // NOLINT(bugprone-use-after-move): the moved-from state is what is checked
         EXPECT_EQ(copy.UseCount(), 0u);
         EXPECT_EQ(first.UseCount(), 2u);
         EXPECT_EQ(first.Get(), moved.Get());
@@ -45,7 +45,9 @@ TEST(LocalShared, FreesItsValueOnceWithTheLastOwner) {
 
 // A value's destructor may drop the last hold on another value: each goes once.
 TEST(LocalShared, AValueMayReleaseAnotherAsItGoes) {
+    // A constructor, not an aggregate: clang before 16 cannot make an aggregate from parentheses.
     struct Node {
+        Node(Counted mark, LocalShared<Node> next) : Mark(std::move(mark)), Next(std::move(next)) {}
         Counted Mark;
         LocalShared<Node> Next;
     };
