@@ -153,6 +153,8 @@ TEST_F(DurableWriterTest, WhileSavesKeepFailingEachReasonIsLoggedOnce) {
     std::filesystem::create_directories(data);
     ASSERT_TRUE(Eventually([&] { return writer.Written() == 1; }));
     EXPECT_EQ(Read(save), "save 19");
+    // The writer's log lines are read once it is idle.
+    EXPECT_TRUE(writer.WaitUntilDurable());
     std::vector<std::string> errors;
     for (const LogEntry& entry : log.Entries()) {
         if (entry.Level == LogLevel::Error) errors.push_back(entry.Message);
