@@ -56,6 +56,26 @@ FileKind KindOf(mode_t mode) {
     return FileKind::Other;
 }
 
+// Appends what `fd` holds from where it stands to `text`, until its end or until `text` holds
+// `most` bytes. Answers 0, or the errno of the read that failed.
+int ReadInto(int fd, std::string& text, std::size_t most) {
+    char buffer[16384];
+    while (text.size() < most) {
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, most - text.size()));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return 0;
+}
+
+void DropByteOrderMark(std::string& text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+}
+
 void AssignFolderOf(const std::string& path, std::string& folder) {
     const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) folder.assign(".");
@@ -121,17 +141,8 @@ std::string Files::ReadAllText(const std::string& path) {
     FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.Fd < 0) Fail("read", path, errno);
     std::string text;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(file.Fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            Fail("read", path, errno);
-        }
-        if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    if (const int error = ReadInto(file.Fd, text, text.max_size()); error != 0) Fail("read", path, error);
+    DropByteOrderMark(text);
     return text;
 }
 
@@ -157,27 +168,20 @@ RegularFileRead Files::ReadRegularFile(const std::string& path, std::size_t limi
     if (result.Kind != FileKind::Regular) return result;
     result.Size = static_cast<std::uint64_t>(info.st_size);
     if (result.Size > limit) return result;
-    // Reading stops one byte past the limit: enough to tell a file that grew since its size
-    // was taken.
+    // Reading stops one byte past the limit (max: no wrap for the largest limit): enough to tell
+    // a file that grew since its size was taken.
     std::string text;
     text.reserve(static_cast<std::size_t>(result.Size) + 1);
-    char buffer[16384];
-    while (text.size() <= limit) {
-        const ssize_t got = ::read(file.Fd, buffer, std::min(sizeof buffer, limit + 1 - text.size()));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            result.Failure = std::strerror(errno);
-            return result;
-        }
-        if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
+    if (const int error = ReadInto(file.Fd, text, std::max(limit, limit + 1)); error != 0) {
+        result.Failure = std::strerror(error);
+        return result;
     }
     if (text.size() > limit) {
         result.Size = std::max<std::uint64_t>(result.Size, text.size());
         return result;
     }
     result.Size = text.size();
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    DropByteOrderMark(text);
     result.Text = std::move(text);
     return result;
 }
