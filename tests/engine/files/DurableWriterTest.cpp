@@ -186,25 +186,20 @@ TEST(DurableWriter, GoingAwayTriesOnceMoreWhatFailed) {
     Support::TempFolder folder;
     const std::string save = folder.File("player-data");
     Log::Capture log;
-    {
+    // A writer whose one text fails and that goes away; `freed` clears the file's place first.
+    const auto failThenGo = [&](const char* text, bool freed) {
         Runtime runtime;
         DurableWriter& writer = runtime.Service<DurableWriter>();
         writer.SetRetryDelays(std::chrono::hours(1), std::chrono::hours(1));
         std::filesystem::create_directory(save);
-        writer.Replace(save, "newest", "player-data");
+        writer.Replace(save, text, "player-data");
         EXPECT_FALSE(writer.WaitUntilDurable());
-        std::filesystem::remove(save);
-    }
+        if (freed) std::filesystem::remove(save);
+    };
+    failThenGo("newest", true);
     EXPECT_EQ(Read(save), "newest");
     // And a disk that still refuses does not hold the end up.
-    {
-        Runtime runtime;
-        DurableWriter& writer = runtime.Service<DurableWriter>();
-        writer.SetRetryDelays(std::chrono::hours(1), std::chrono::hours(1));
-        std::filesystem::remove(save);
-        std::filesystem::create_directory(save);
-        writer.Replace(save, "lost", "player-data");
-        EXPECT_FALSE(writer.WaitUntilDurable());
-    }
+    std::filesystem::remove(save);
+    failThenGo("lost", false);
     EXPECT_TRUE(std::filesystem::is_directory(save));
 }
