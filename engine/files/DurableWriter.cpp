@@ -140,7 +140,6 @@ void DurableWriter::Run() {
         }
         Request request = std::move(*next);
         _waiting.erase(next);
-        request.TriedInRound = _round;
         _writing = true;
         lock.unlock();
         bool written = true;
@@ -152,6 +151,9 @@ void DurableWriter::Run() {
             reason = error.what();
         }
         lock.lock();
+        // Taken when the attempt ends: one that ends after a wait began answers that wait, and
+        // is not repeated for it.
+        request.TriedInRound = _round;
         if (written) {
             Succeeded(request);
             _spare.push_back(std::move(request));

@@ -72,7 +72,7 @@ private:
         std::string Path;
         std::string Bytes;
         std::string Name;
-        std::size_t TriedInRound = 0;  // the flush round of its last attempt (see _round)
+        std::size_t TriedInRound = 0;  // the flush round in which its last attempt ended (see _round)
     };
     // A path whose newest text is not on the disk.
     struct Failing {

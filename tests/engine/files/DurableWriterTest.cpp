@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -159,6 +160,11 @@ TEST_F(DurableWriterTest, WhileSavesKeepFailingEachReasonIsLoggedOnce) {
     for (const LogEntry& entry : log.Entries()) {
         if (entry.Level == LogLevel::Error) errors.push_back(entry.Message);
     }
+    // A move that lands between making the temporary file and replacing the save fails that
+    // one attempt with a reason of its own.
+    const std::string inFlight = "Can't save \"player-data\": Can't replace '" + save + "': No such file or directory";
+    EXPECT_LE(std::count(errors.begin(), errors.end(), inFlight), 1);
+    std::erase(errors, inFlight);
     EXPECT_EQ(errors, (std::vector<std::string>{
                           "Can't save \"player-data\": Can't replace '" + save + "': Is a directory",
                           "Can't save \"player-data\": Can't create a temporary file for '" + save +
