@@ -16,7 +16,11 @@ Input::~Input() { _runtime.Loop().RemoveHandler(_handler); }
 
 void Input::QueueKeyDown(Key key) { _queue.push_back({Queued::Kind::Down, key, {}}); }
 void Input::QueueKeyUp(Key key) { _queue.push_back({Queued::Kind::Up, key, {}}); }
-void Input::QueueClick(PointerClick click) { _queue.push_back({Queued::Kind::Click, Key::Unknown, click}); }
+void Input::QueuePointer(PointerEvent event) { _queue.push_back({Queued::Kind::Pointer, Key::Unknown, event}); }
+void Input::QueueTap(float x, float y, int button) {
+    QueuePointer({PointerPhase::Press, MousePointer, x, y, button});
+    QueuePointer({PointerPhase::Release, MousePointer, x, y, button});
+}
 void Input::QueueQuit() { _quitQueued = true; }
 
 bool Input::GetKeyUp(Key key) const { return IndexOf(key) != 0 && _up.test(IndexOf(key)); }
@@ -26,7 +30,7 @@ bool Input::GetKey(Key key) const { return IndexOf(key) != 0 && _held.test(Index
 void Input::BeginFrame() {
     _down.reset();
     _up.reset();
-    _clicks.clear();
+    _pointerEvents.clear();
     // A press and release within one frame still count as both, so a quick tap is not lost.
     for (const Queued& event : _queue) {
         const std::size_t index = IndexOf(event.KeyValue);
@@ -39,7 +43,7 @@ void Input::BeginFrame() {
                 _up.set(index);
                 _held.reset(index);
                 break;
-            case Queued::Kind::Click: _clicks.push_back(event.Click); break;
+            case Queued::Kind::Pointer: _pointerEvents.push_back(event.Pointer); break;
         }
     }
     _queue.clear();

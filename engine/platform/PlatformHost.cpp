@@ -32,7 +32,7 @@ PlatformHost::PlatformHost(Host& host, WindowOptions window) : _host(host) {
     render.SetRenderer(CreateWindowRenderer(window));
     Input& input = runtime.Service<Input>();
     host.AddBeforeFrame([this, &input, &render] {
-        PumpWindowEvents(input, render.ScreenHeight());
+        PumpWindowEvents(input, render.ScreenWidth(), render.ScreenHeight());
         if (input.QuitRequested()) _host.RequestQuit();
     });
 }

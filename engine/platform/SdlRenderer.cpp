@@ -957,7 +957,20 @@ std::string SdlRendererName(const IRenderer& renderer) {
     return sdl == nullptr ? std::string("not an SDL renderer") : sdl->Name();
 }
 
-void PumpWindowEvents(Input& input, int logicalHeight) {
+void PumpWindowEvents(Input& input, int logicalWidth, int logicalHeight) {
+    // Mouse events arrive in logical pixels (the renderer maps them); y is turned upwards here.
+    const auto mousePoint = [&](PointerPhase phase, Sint32 x, Sint32 y, int button) {
+        return PointerEvent{phase, MousePointer, static_cast<float>(x),
+                            static_cast<float>(logicalHeight) - static_cast<float>(y), button};
+    };
+    // The renderer maps a finger's point to 0..1 of the logical screen, as it maps the mouse.
+    const auto fingerPoint = [&](PointerPhase phase, const SDL_TouchFingerEvent& finger) {
+        return PointerEvent{phase, finger.fingerId, finger.x * static_cast<float>(logicalWidth),
+                            (1.0f - finger.y) * static_cast<float>(logicalHeight), 0};
+    };
+    const auto buttonOf = [](Uint8 button) {
+        return button == SDL_BUTTON_LEFT ? 0 : button == SDL_BUTTON_MIDDLE ? 1 : 2;
+    };
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
@@ -970,14 +983,29 @@ void PumpWindowEvents(Input& input, int logicalHeight) {
                 break;
             }
             case SDL_KEYUP: input.QueueKeyUp(KeyFromSdl(event.key.keysym.sym)); break;
-            case SDL_MOUSEBUTTONUP: {
-                const int button = event.button.button == SDL_BUTTON_LEFT     ? 0
-                                   : event.button.button == SDL_BUTTON_MIDDLE ? 1
-                                                                              : 2;
-                input.QueueClick({static_cast<float>(event.button.x),
-                                  static_cast<float>(logicalHeight) - static_cast<float>(event.button.y), button});
+            // SDL also makes mouse events from touches and touches from the mouse: each gesture
+            // is taken once, from the device it came from.
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.which == SDL_TOUCH_MOUSEID) break;
+                input.QueuePointer(
+                    mousePoint(event.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Press : PointerPhase::Release,
+                               event.button.x, event.button.y, buttonOf(event.button.button)));
                 break;
-            }
+            case SDL_MOUSEMOTION:
+                // A move matters only to a held press.
+                if (event.motion.which == SDL_TOUCH_MOUSEID || event.motion.state == 0) break;
+                input.QueuePointer(mousePoint(PointerPhase::Move, event.motion.x, event.motion.y, 0));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION:
+                if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+                input.QueuePointer(fingerPoint(event.type == SDL_FINGERDOWN ? PointerPhase::Press
+                                               : event.type == SDL_FINGERUP ? PointerPhase::Release
+                                                                            : PointerPhase::Move,
+                                               event.tfinger));
+                break;
             default: break;
         }
     }

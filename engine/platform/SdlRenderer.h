@@ -42,9 +42,9 @@ std::unique_ptr<IRenderer> CreateWindowRenderer(const WindowOptions& options = {
 // The SDL renderer's name ("software (off screen)", "opengl", ...) of a renderer made above.
 std::string SdlRendererName(const IRenderer& renderer);
 
-// Moves the pending window events into `input`: keys, primary/secondary clicks converted to
-// screen space of a logical screen `logicalHeight` pixels tall, and the close request (also
-// made by a quit key, see IsQuitShortcut).
-void PumpWindowEvents(Input& input, int logicalHeight);
+// Moves the pending window events into `input`: keys, the presses, moves and releases of the
+// mouse and of each finger converted to screen space of the `logicalWidth` x `logicalHeight`
+// logical screen, and the close request (also made by a quit key, see IsQuitShortcut).
+void PumpWindowEvents(Input& input, int logicalWidth, int logicalHeight);
 
 }  // namespace Engine

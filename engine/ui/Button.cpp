@@ -10,6 +10,7 @@ void Button::DescribeFields(FieldTable<Button> fields) {
     fields.Add("Interactable", &Button::_interactable)
         .Add("TargetGraphic", &Button::_targetGraphic)
         .Add("NormalColor", &Button::_normalColor)
+        .Add("PressedColor", &Button::_pressedColor)
         .Add("DisabledColor", &Button::_disabledColor);
 }
 
@@ -26,7 +27,15 @@ void Button::SetTargetGraphic(Graphic* graphic) {
 }
 
 void Button::RefreshTint() {
-    if (Graphic* graphic = _targetGraphic.TryGet()) graphic->SetTint(IsInteractable() ? _normalColor : _disabledColor);
+    Graphic* graphic = _targetGraphic.TryGet();
+    if (graphic == nullptr) return;
+    graphic->SetTint(!IsInteractable() ? _disabledColor : _pressed ? _pressedColor : _normalColor);
+}
+
+void Button::ShowPressed(bool pressed) {
+    if (pressed == _pressed) return;
+    _pressed = pressed;
+    RefreshTint();
 }
 
 void Button::Awake() {

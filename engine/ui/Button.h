@@ -15,8 +15,10 @@ namespace Engine::UI {
 // A clickable element: a primary click on it (or on an element below it without a nearer
 // handler) raises OnClick while the button is interactable. Listeners are raised over a copy
 // of the list taken when the click starts, so a listener may add or remove listeners, or
-// turn the button off, without disturbing this click. Its target graphic is tinted with
-// NormalColor or, while not interactable (its own flag or a canvas group's), DisabledColor.
+// turn the button off, without disturbing this click. A click is a press and a release on the
+// button (see UISystem). Its target graphic is tinted with NormalColor, PressedColor while a
+// press on it is held over it, or, while not interactable (its own flag or a canvas group's),
+// DisabledColor.
 class Button final : public Component, public IPointerClickHandler {
 public:
     static constexpr std::string_view SerializedName = "Engine.UI.Button";
@@ -33,6 +35,7 @@ public:
     Graphic* TargetGraphic() const { return _targetGraphic.TryGet(); }
     void SetTargetGraphic(Graphic* graphic);
     Engine::Color NormalColor() const { return _normalColor; }
+    Engine::Color PressedColor() const { return _pressedColor; }
     Engine::Color DisabledColor() const { return _disabledColor; }
 
     // Applies the tint of the current state to the target graphic (the UI system does this on
@@ -45,9 +48,15 @@ protected:
     void Awake() override;
 
 private:
+    friend class UISystem;
+    // The UI system says when a press on the button is held over it, and when not.
+    void ShowPressed(bool pressed);
+
     bool _interactable = true;
+    bool _pressed = false;
     ObjectRef<Graphic> _targetGraphic;
     Engine::Color _normalColor = Engine::Color::White();
+    Engine::Color _pressedColor{0.72f, 0.72f, 0.72f, 1.0f};
     Engine::Color _disabledColor{0.55f, 0.55f, 0.55f, 0.8f};
 };
 

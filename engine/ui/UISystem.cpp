@@ -206,39 +206,101 @@ GameObject* UISystem::Raycast(Vector2 screenPoint) {
     return hit ? objects[*hit] : nullptr;
 }
 
-void UISystem::DispatchClick(PointerEventData eventData) {
+GameObject* UISystem::ElementAt(Vector2 screenPoint, GameObject** hit) {
     UpdateLayout();
-    GameObject* hit = Raycast(eventData.Position);
-    if (hit == nullptr) return;
-    eventData.Hit = ObjectRef<GameObject>(hit);
-    for (const Transform* at = &hit->GetTransform(); at != nullptr; at = at->Parent()) {
-        const GameObject& object = at->GetGameObject();
-        std::vector<ObjectRef<Component>> handlers;
+    GameObject* target = Raycast(screenPoint);
+    if (hit != nullptr) *hit = target;
+    for (Transform* at = target != nullptr ? &target->GetTransform() : nullptr; at != nullptr; at = at->Parent()) {
+        GameObject& object = at->GetGameObject();
         for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
-            Component& component = object.ComponentAt(i);
-            if (dynamic_cast<IPointerClickHandler*>(&component) != nullptr && component.IsActiveAndEnabled()) {
-                handlers.emplace_back(component);
+            const Component& component = object.ComponentAt(i);
+            if (dynamic_cast<const IPointerClickHandler*>(&component) != nullptr && component.IsActiveAndEnabled()) {
+                return &object;
             }
         }
-        if (handlers.empty()) continue;
-        // Handlers may deactivate or destroy one another: each is checked again before its call.
-        for (const auto& ref : handlers) {
-            Component* component = ref.TryGet();
-            if (component == nullptr || !component->IsActiveAndEnabled()) continue;
-            try {
-                dynamic_cast<IPointerClickHandler&>(*component).OnPointerClick(eventData);
-            } catch (...) {
-                Log::Error(component->Describe() +
-                           " failed to handle a click: " + DescribeException(std::current_exception()));
-            }
+    }
+    return nullptr;
+}
+
+void UISystem::DeliverClick(GameObject& element, const PointerEventData& eventData) {
+    std::vector<ObjectRef<Component>> handlers;
+    for (std::size_t i = 0; i < element.ComponentCount(); ++i) {
+        Component& component = element.ComponentAt(i);
+        if (dynamic_cast<IPointerClickHandler*>(&component) != nullptr && component.IsActiveAndEnabled()) {
+            handlers.emplace_back(component);
         }
-        return;
+    }
+    // Handlers may deactivate or destroy one another: each is checked again before its call.
+    for (const auto& ref : handlers) {
+        Component* component = ref.TryGet();
+        if (component == nullptr || !component->IsActiveAndEnabled()) continue;
+        try {
+            dynamic_cast<IPointerClickHandler&>(*component).OnPointerClick(eventData);
+        } catch (...) {
+            Log::Error(component->Describe() +
+                       " failed to handle a click: " + DescribeException(std::current_exception()));
+        }
     }
 }
 
+void UISystem::OnPointer(const PointerEvent& event) {
+    const Vector2 point{event.X, event.Y};
+    const auto same = [&](const Press& press) {
+        return press.Pointer == event.Pointer && press.Button == event.Button;
+    };
+    switch (event.Phase) {
+        case PointerPhase::Press: {
+            // A press whose release never came (the window lost it) is dropped, not clicked.
+            std::erase_if(_presses, same);
+            GameObject* element = ElementAt(point);
+            _presses.push_back({event.Pointer, event.Button, point,
+                                element != nullptr ? ObjectRef<GameObject>(element) : ObjectRef<GameObject>()});
+            break;
+        }
+        case PointerPhase::Move:
+            for (Press& press : _presses) {
+                if (press.Pointer == event.Pointer) press.Position = point;
+            }
+            break;
+        case PointerPhase::Release: {
+            const auto found = std::find_if(_presses.begin(), _presses.end(), same);
+            if (found == _presses.end()) return;
+            GameObject* const pressed = found->Element.TryGet();
+            _presses.erase(found);
+            GameObject* hit = nullptr;
+            GameObject* element = ElementAt(point, &hit);
+            if (element == nullptr || element != pressed) return;
+            DeliverClick(*element, {point, event.Button, ObjectRef<GameObject>(hit)});
+            break;
+        }
+    }
+}
+
+void UISystem::UpdatePressedLook() {
+    std::vector<ObjectRef<GameObject>> shown;
+    for (const Press& press : _presses) {
+        // Only the primary button presses a button.
+        GameObject* element = press.Element.TryGet();
+        if (press.Button != 0 || element == nullptr || ElementAt(press.Position) != element) continue;
+        const ObjectRef<GameObject> ref(element);
+        if (std::find(shown.begin(), shown.end(), ref) == shown.end()) shown.push_back(ref);
+    }
+    const auto show = [](const ObjectRef<GameObject>& ref, bool pressed) {
+        if (GameObject* object = ref.TryGet()) {
+            object->ForEachComponent<Button>([&](Button& button) { button.ShowPressed(pressed); });
+        }
+    };
+    for (const auto& ref : _shownPressed) {
+        if (std::find(shown.begin(), shown.end(), ref) == shown.end()) show(ref, false);
+    }
+    for (const auto& ref : shown) show(ref, true);
+    _shownPressed = std::move(shown);
+}
+
 void UISystem::OnInputPhase() {
-    const std::vector<PointerClick> clicks = _runtime.Service<Input>().Clicks();
-    for (const PointerClick& click : clicks) DispatchClick({{click.X, click.Y}, click.Button, {}});
+    const std::vector<PointerEvent> events = _runtime.Service<Input>().PointerEvents();
+    for (const PointerEvent& event : events) OnPointer(event);
+    if (!_presses.empty() || !_shownPressed.empty()) UpdatePressedLook();
 }
 
 void UISystem::DrawCanvas(Canvas& canvas, RenderContext& context) {

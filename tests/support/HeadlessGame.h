@@ -45,12 +45,12 @@ public:
     Engine::Host& Host() { return *_host; }
     Engine::Runtime& Runtime() { return _host->GetRuntime(); }
 
-    // Queues a click (a tap) on the middle of `target`'s rect, laid out as last drawn.
+    // Queues a press and a release (a tap) on the middle of `target`'s rect, laid out as last drawn.
     void ClickMiddleOf(const Engine::Component& target) {
         const auto* rect = target.GetComponent<Engine::UI::RectTransform>();
         if (rect == nullptr) throw std::logic_error(target.GetGameObject().Name() + " has no rect to click");
         const Engine::UI::Rect area = rect->WorldRect();
-        Runtime().Service<Engine::Input>().QueueClick({area.X + area.Width * 0.5f, area.Y + area.Height * 0.5f, 0});
+        Runtime().Service<Engine::Input>().QueueTap(area.X + area.Width * 0.5f, area.Y + area.Height * 0.5f);
     }
 
 private:

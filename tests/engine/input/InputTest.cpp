@@ -41,17 +41,22 @@ TEST(Input, TapWithinOneFrameCountsAsPressAndRelease) {
     EXPECT_FALSE(input.GetKeyUp(Engine::Key::Unknown));
 }
 
-TEST(Input, ClicksBelongToOneFrameInOrder) {
+TEST(Input, PointerEventsBelongToOneFrameInOrder) {
     Engine::Runtime runtime;
     auto& input = runtime.Service<Engine::Input>();
-    input.QueueClick({10, 20, 0});
-    input.QueueClick({30, 40, 2});
+    input.QueueTap(10, 20);
+    input.QueuePointer({Engine::PointerPhase::Move, 7, 30, 40, 0});
     runtime.Step(0.25f);
-    ASSERT_EQ(input.Clicks().size(), 2u);
-    EXPECT_EQ(input.Clicks()[0].X, 10.0f);
-    EXPECT_EQ(input.Clicks()[1].Button, 2);
+    const auto& events = input.PointerEvents();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].Phase, Engine::PointerPhase::Press);
+    EXPECT_EQ(events[1].Phase, Engine::PointerPhase::Release);
+    EXPECT_EQ(events[1].Pointer, Engine::MousePointer);
+    EXPECT_EQ(events[1].X, 10.0f);
+    EXPECT_EQ(events[1].Y, 20.0f);
+    EXPECT_EQ(events[2].Pointer, 7);
     runtime.Step(0.25f);
-    EXPECT_TRUE(input.Clicks().empty());
+    EXPECT_TRUE(input.PointerEvents().empty());
     EXPECT_FALSE(input.QuitRequested());
     input.QueueQuit();
     runtime.Step(0.25f);

@@ -448,8 +448,9 @@ TEST(WindowRenderer, ScalesTheLogicalScreenIntoTheWindowAndKeepsTheFrame) {
     EXPECT_EQ(frame.At(45, 160), Red);
 }
 
-// A click in the window lands on the logical screen point under it, letterbox bars and all:
-// the UI's hit testing gets screen space (origin bottom-left, y up).
+// A press or release in the window, by the mouse or a finger, lands on the logical screen point
+// under it, letterbox bars and all: the UI's hit testing gets screen space (origin bottom-left,
+// y up).
 TEST(WindowRenderer, ClicksInTheWindowArriveInLogicalScreenSpace) {
     std::string failure;
     const std::unique_ptr<Engine::IRenderer> renderer = TallWindow(failure);
@@ -458,7 +459,7 @@ TEST(WindowRenderer, ClicksInTheWindowArriveInLogicalScreenSpace) {
     renderer->EndFrame();
     Engine::Runtime runtime;
     Engine::Input& input = runtime.Service<Engine::Input>();
-    Engine::PumpWindowEvents(input, 160);
+    Engine::PumpWindowEvents(input, 90, 160);
 
     // The renderer's window is the only one open; its id depends on the windows made before.
     SDL_Window* window = nullptr;
@@ -476,21 +477,38 @@ TEST(WindowRenderer, ClicksInTheWindowArriveInLogicalScreenSpace) {
         {80, 230, 80, 10},   // near the logical bottom
     };
     for (const Case& c : cases) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEBUTTONUP;
-        event.button.windowID = SDL_GetWindowID(window);
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.x = c.WindowX;
-        event.button.y = c.WindowY;
-        SDL_PushEvent(&event);
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.windowID = SDL_GetWindowID(window);
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = c.WindowX;
+            event.button.y = c.WindowY;
+            SDL_PushEvent(&event);
+        }
+        // A finger's point comes as 0..1 of the window.
+        for (const Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.tfinger.windowID = SDL_GetWindowID(window);
+            event.tfinger.touchId = 1;
+            event.tfinger.fingerId = 4;
+            event.tfinger.x = static_cast<float>(c.WindowX) / 90.0f;
+            event.tfinger.y = static_cast<float>(c.WindowY) / 320.0f;
+            SDL_PushEvent(&event);
+        }
     }
-    Engine::PumpWindowEvents(input, 160);
+    Engine::PumpWindowEvents(input, 90, 160);
     runtime.Step(1.0f / 60.0f);
-    ASSERT_EQ(input.Clicks().size(), std::size(cases));
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_NEAR(input.Clicks()[i].X, cases[i].ScreenX, 1.0f) << i;
-        EXPECT_NEAR(input.Clicks()[i].Y, cases[i].ScreenY, 1.0f) << i;
-        EXPECT_EQ(input.Clicks()[i].Button, 0) << i;
+    const std::vector<Engine::PointerEvent>& events = input.PointerEvents();
+    ASSERT_EQ(events.size(), 4 * std::size(cases));
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const Case& c = cases[i / 4];
+        EXPECT_NEAR(events[i].X, c.ScreenX, 1.0f) << i;
+        EXPECT_NEAR(events[i].Y, c.ScreenY, 1.0f) << i;
+        EXPECT_EQ(events[i].Button, 0) << i;
+        EXPECT_EQ(events[i].Phase, i % 2 == 0 ? Engine::PointerPhase::Press : Engine::PointerPhase::Release) << i;
+        EXPECT_EQ(events[i].Pointer, i % 4 < 2 ? Engine::MousePointer : 4) << i;
     }
 }
 

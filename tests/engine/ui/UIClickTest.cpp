@@ -125,9 +125,52 @@ TEST_F(UIClick, ButtonThatIsNotInteractableIgnoresClicksAndLooksDisabled) {
 
     // Only the primary button clicks.
     clicks.clear();
-    Runtime.Service<Engine::Input>().QueueClick({175, 175, 2});
+    Runtime.Service<Engine::Input>().QueueTap(175, 175, 2);
     Runtime.Step(1.0f / 60.0f);
     EXPECT_TRUE(clicks.empty());
+}
+
+// The element a press and a release must share is the handler's object: a caption on a button
+// is part of the button, the click panel behind is another element.
+TEST_F(UIClick, APressAndAReleaseClickOnlyOnTheSameElement) {
+    faderGroup->SetBlocksRaycasts(false);
+    MakeElement(upper->GetGameObject(), "Caption", {0, 0, 50, 50});
+    Engine::Input& input = Runtime.Service<Engine::Input>();
+    const auto queue = [&](Engine::PointerPhase phase, float x, float y, int button) {
+        input.QueuePointer({phase, Engine::MousePointer, x, y, button});
+    };
+    struct Case {
+        const char* Name;
+        float FromX, FromY, ToX, ToY;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"from the caption to the button's own graphic", 160, 160, 240, 240, "upper"},
+        {"from the button to the panel behind", 240, 240, 50, 600, ""},
+        {"from the panel to a button", 50, 600, 240, 240, ""},
+        {"from one button to the other", 110, 110, 240, 240, ""},
+        {"within the panel", 50, 600, 60, 900, "background"},
+    };
+    for (const Case& c : cases) {
+        clicks.clear();
+        background->Clicks = 0;
+        queue(Engine::PointerPhase::Press, c.FromX, c.FromY, 0);
+        queue(Engine::PointerPhase::Release, c.ToX, c.ToY, 0);
+        Runtime.Step(1.0f / 60.0f);
+        std::string got = clicks.empty() ? "" : clicks.front();
+        if (background->Clicks) got += "background";
+        EXPECT_EQ(got, c.Expected) << c.Name;
+    }
+    // Each mouse button is pressed and released on its own: a secondary release does not end a
+    // primary press.
+    clicks.clear();
+    queue(Engine::PointerPhase::Press, 240, 240, 0);
+    queue(Engine::PointerPhase::Release, 240, 240, 2);
+    Runtime.Step(1.0f / 60.0f);
+    EXPECT_TRUE(clicks.empty());
+    queue(Engine::PointerPhase::Release, 240, 240, 0);
+    Runtime.Step(1.0f / 60.0f);
+    EXPECT_EQ(clicks, std::vector<std::string>{"upper"});
 }
 
 TEST_F(UIClick, ListenerThatRemovesItselfWhileHandlingStillLetsTheOthersRun) {

@@ -42,9 +42,9 @@ protected:
         return object;
     }
 
-    // Queues a primary click at a screen point and runs one frame.
+    // Queues a primary press and release at a screen point and runs one frame.
     void Click(float x, float y) {
-        Runtime.Service<Engine::Input>().QueueClick({x, y, 0});
+        Runtime.Service<Engine::Input>().QueueTap(x, y);
         Runtime.Step(FrameTime);
     }
 
