@@ -58,11 +58,27 @@ protected:
         }
         return rows;
     }
-    // A primary click at the centre of `object`'s rectangle, dispatched in the next frame.
-    void Click(const Engine::Component& object) {
+    Engine::Vector2 Middle(const Engine::Component& object) {
         UI.UpdateLayout();
         const Engine::UI::Rect rect = object.GetComponent<Engine::UI::RectTransform>()->WorldRect();
-        Runtime.Service<Engine::Input>().QueueClick({rect.X + rect.Width * 0.5f, rect.Y + rect.Height * 0.5f, 0});
+        return {rect.X + rect.Width * 0.5f, rect.Y + rect.Height * 0.5f};
+    }
+    // A primary click at the centre of `object`'s rectangle, dispatched in the next frame.
+    void Click(const Engine::Component& object) {
+        const Engine::Vector2 at = Middle(object);
+        Runtime.Service<Engine::Input>().QueueTap(at.X, at.Y);
+        Step();
+    }
+    // A press on the middle of `from`, moved onto the middle of `to` and released there, a frame a step.
+    void Drag(const Engine::Component& from, const Engine::Component& to) {
+        const Engine::Vector2 start = Middle(from);
+        const Engine::Vector2 end = Middle(to);
+        Engine::Input& input = Runtime.Service<Engine::Input>();
+        input.QueuePointer({Engine::PointerPhase::Press, Engine::MousePointer, start.X, start.Y, 0});
+        Step();
+        input.QueuePointer({Engine::PointerPhase::Move, Engine::MousePointer, end.X, end.Y, 0});
+        Step();
+        input.QueuePointer({Engine::PointerPhase::Release, Engine::MousePointer, end.X, end.Y, 0});
         Step();
     }
     std::string Amount() const { return Layout->CurrencyLayout->AmountText->Text(); }
@@ -164,6 +180,19 @@ TEST_F(BattleScreenTest, StatRowsShowTheirStatAndFlipTogether) {
     Click(*rows[1]->UpgradeButton);  // not covered: the button ignores it
     EXPECT_EQ(rows[1]->Level->Text(), "LV 1");
     Player->Money().Changed().Remove(id);
+}
+
+TEST_F(BattleScreenTest, ADragBetweenARowsDescriptionAndItsEnhanceButtonBuysNothing) {
+    PayOne(5);
+    Open();
+    StatItemLayout& row = *Rows()[0];
+    Drag(*row.Description, *row.UpgradeButton);
+    Drag(*row.UpgradeButton, *row.Description);
+    EXPECT_EQ(row.Level->Text(), "LV 1");
+    EXPECT_EQ(Soft(), "5");
+    Drag(*row.UpgradeButton, *row.UpgradeButton);
+    EXPECT_EQ(row.Level->Text(), "LV 2") << "a press and release on the button still buys";
+    EXPECT_EQ(Soft(), "0");
 }
 
 TEST_F(BattleScreenTest, SlotsShowTheirStateAndTheCooldownFillingUp) {
