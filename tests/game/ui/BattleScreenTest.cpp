@@ -195,6 +195,20 @@ TEST_F(BattleScreenTest, ADragBetweenARowsDescriptionAndItsEnhanceButtonBuysNoth
     EXPECT_EQ(Soft(), "0");
 }
 
+// Quick taps, several in one frame (a press and its release each), buy once each.
+TEST_F(BattleScreenTest, TwentyQuickTapsOnEnhanceBuyTwentyLevelsAtFiveEach) {
+    PayOne(100);
+    Open();
+    StatItemLayout& row = *Rows()[0];
+    const Engine::Vector2 at = Middle(*row.UpgradeButton);
+    for (int frame = 0; frame < 5; ++frame) {
+        for (int tap = 0; tap < 4; ++tap) Runtime.Service<Engine::Input>().QueueTap(at.X, at.Y);
+        Step();
+    }
+    EXPECT_EQ(row.Level->Text(), "LV 21");
+    EXPECT_EQ(Soft(), "0");
+}
+
 TEST_F(BattleScreenTest, SlotsShowTheirStateAndTheCooldownFillingUp) {
     Open();
     const auto& slots = Layout->AbilityPanelLayout->Slots;
