@@ -146,8 +146,10 @@ TEST(PlatformStart, HelpAndVersionAnswerAtOnceAndBadOptionsAreAUsageError) {
         const char* args[] = {"game", option};
         EXPECT_EQ(Engine::RunPlatformHostMain(2, args, game), 0) << option;
     }
-    const char* bad[] = {"game", "--frames=many"};
-    EXPECT_EQ(Engine::RunPlatformHostMain(2, bad, game), 2);
+    for (const char* option : {"--frames=many", "--screenshot=shot.jpg"}) {
+        const char* bad[] = {"game", option};
+        EXPECT_EQ(Engine::RunPlatformHostMain(2, bad, game), 2) << option;
+    }
 }
 
 TEST(PlatformStart, ResourcesComeFromTheOptionThenBesideTheProgramThenTheCheckout) {
