@@ -3,11 +3,11 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/platform/GameWindow.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -75,34 +75,11 @@ TEST_F(GameWindow, OpensWithItsIconOrSaysWhyItHasNone) {
     }
 }
 
-// The environment variable's value, restored when the test ends.
-class SavedEnv {
-public:
-    explicit SavedEnv(const char* name) : _name(name) {
-        if (const char* value = std::getenv(name)) _value = value;
-    }
-    ~SavedEnv() {
-        if (_value) {
-            ::setenv(_name, _value->c_str(), 1);
-        } else {
-            ::unsetenv(_name);
-        }
-    }
-    SavedEnv(const SavedEnv&) = delete;
-    SavedEnv& operator=(const SavedEnv&) = delete;
-
-private:
-    const char* _name;
-    std::optional<std::string> _value;
-};
-
 TEST(GameWindowClass, IsTheAppIdUnlessTheUserNamedItAlready) {
-    const SavedEnv x11("SDL_VIDEO_X11_WMCLASS");
-    const SavedEnv wayland("SDL_VIDEO_WAYLAND_WMCLASS");
+    const Support::ScopedEnv x11("SDL_VIDEO_X11_WMCLASS", nullptr);
+    const Support::ScopedEnv wayland("SDL_VIDEO_WAYLAND_WMCLASS", nullptr);
     Engine::WindowOptions options;
     options.AppId = "org.example.Game";
-    ::unsetenv("SDL_VIDEO_X11_WMCLASS");
-    ::unsetenv("SDL_VIDEO_WAYLAND_WMCLASS");
     EXPECT_EQ(Engine::PrepareWindowVideo(options), static_cast<std::uint32_t>(SDL_INIT_VIDEO | SDL_INIT_EVENTS));
     EXPECT_STREQ(std::getenv("SDL_VIDEO_X11_WMCLASS"), "org.example.Game");
     EXPECT_STREQ(std::getenv("SDL_VIDEO_WAYLAND_WMCLASS"), "org.example.Game");
