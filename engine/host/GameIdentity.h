@@ -11,6 +11,11 @@ struct GameIdentity {
     std::string Version;
     // The window's title.
     std::string Title;
+    // The id the desktop knows the game by (reverse-DNS-like): the installed desktop entry is
+    // <AppId>.desktop, its icon <AppId>, and the window is named after it for task bars.
+    std::string AppId;
+    // The window's icon, a PNG resource path (empty: none).
+    std::string Icon;
     // The data folder's two names: the user's data folder, then these (SDL's preference path
     // on the platform; Files' own default headless). Empty: the folder must be set.
     std::string Organization;

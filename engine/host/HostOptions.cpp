@@ -1,5 +1,7 @@
 #include "engine/host/HostOptions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "engine/core/Exception.h"
@@ -17,6 +19,14 @@ Number ParseNumber(std::string_view option, std::string_view value, std::string_
                         "'.\n" + std::string(usage));
     }
     return number;
+}
+
+bool EndsWithPng(std::string_view name) {
+    constexpr std::string_view extension = ".png";
+    if (name.size() < extension.size()) return false;
+    const std::string_view tail = name.substr(name.size() - extension.size());
+    return std::equal(tail.begin(), tail.end(), extension.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 }  // namespace
@@ -72,6 +82,11 @@ HostOptions ParseHostOptions(int argc, const char* const* argv, std::string_view
             options.Seed = ParseNumber<std::uint64_t>(arg, value("a number"), usage);
         } else if (arg == "--screenshot") {
             options.Screenshot = value("a file name");
+            // The picture is always a PNG; a name that says otherwise would mislead whoever opens it.
+            if (!EndsWithPng(options.Screenshot)) {
+                throw Exception("--screenshot writes a PNG file, so its name must end in .png, not '" +
+                                options.Screenshot + "'.\n" + usage);
+            }
         } else if (arg == "--scene") {
             options.FirstScene = value("a scene's resource path");
         } else if (arg == "--resources") {

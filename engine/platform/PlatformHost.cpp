@@ -127,6 +127,8 @@ int RunPlatformHostMain(int argc, const char* const* argv, const GameIdentity& g
         files.SetPersistentDataPath(PreferenceFolder(game.Organization, game.Application));
         WindowOptions window;
         window.Title = game.Title;
+        window.Icon = game.Icon;
+        window.AppId = game.AppId;
         PlatformHost platform(host, window);
         Log::Info("version " + game.Version + ", renderer " + platform.RendererName() + ", resources " + resources +
                   ", data folder " + files.PersistentDataPath());

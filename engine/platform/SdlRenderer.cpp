@@ -20,7 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/files/Files.h"
 #include "engine/input/Input.h"
-#include "engine/platform/WindowFit.h"
+#include "engine/platform/GameWindow.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Utf8.h"
 
@@ -105,24 +105,10 @@ public:
 
     // Window mode.
     explicit SdlRenderer(const WindowOptions& options)
-        : _libraries(SDL_INIT_VIDEO | SDL_INIT_EVENTS),
-          _options(options.Renderer),
-          _keepLastFrame(options.KeepLastFrame) {
+        : _libraries(PrepareWindowVideo(options)), _options(options.Renderer), _keepLastFrame(options.KeepLastFrame) {
         // Smooth scaling in the window; per texture, since the hint is process-wide.
         _scaleMode = SDL_ScaleModeLinear;
-        // Placed where it fits from the start: a window moved after it was made may stay put.
-        const ScreenRect place = FittedPlace(0, options, {});
-        _window = SDL_CreateWindow(options.Title.c_str(), place.X, place.Y, place.Width, place.Height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (_window == nullptr) throw Exception(SdlFailure("Could not open the window"));
-        // The frame's size is known once the window is shown; a title bar must fit as well.
-        WindowBorders borders;
-        if (SDL_GetWindowBordersSize(_window, &borders.Top, &borders.Left, &borders.Bottom, &borders.Right) == 0 &&
-            borders.Top + borders.Left + borders.Bottom + borders.Right > 0) {
-            const ScreenRect framed = FittedPlace(std::max(0, SDL_GetWindowDisplayIndex(_window)), options, borders);
-            SDL_SetWindowSize(_window, framed.Width, framed.Height);
-            SDL_SetWindowPosition(_window, framed.X, framed.Y);
-        }
+        _window = OpenWindow(options).release();
         Uint32 flags = SDL_RENDERER_ACCELERATED;
         if (options.VSync) flags |= SDL_RENDERER_PRESENTVSYNC;
         _renderer = SDL_CreateRenderer(_window, -1, flags);
@@ -133,6 +119,8 @@ public:
             throw Exception(SdlFailure("Could not make a renderer for the window"));
         }
         SDL_RenderSetLogicalSize(_renderer, _options.Width, _options.Height);
+        // Shown only now: making an OpenGL renderer makes the window anew, placed where it was.
+        ShowFitted(_window, options);
         Setup();
     }
 
@@ -293,17 +281,6 @@ private:
         std::vector<SizedTexture> Sizes;
         bool SizesFull = false;
     };
-
-    // The window's place inside the usable area of a display (panels excluded); centred at
-    // the wanted size when the display cannot tell.
-    static ScreenRect FittedPlace(int display, const WindowOptions& options, const WindowBorders& borders) {
-        SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
-            return {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                    options.WindowWidth, options.WindowHeight};
-        }
-        return FitWindow({usable.x, usable.y, usable.w, usable.h}, borders, options.WindowWidth, options.WindowHeight);
-    }
 
     // Sizes an SVG is rasterised at beyond its first; past this, it is stretched from the
     // nearest one instead (a sprite whose drawn size keeps changing).

@@ -22,6 +22,11 @@ struct RendererOptions {
 
 struct WindowOptions {
     std::string Title = "Game";
+    // The window's icon, a PNG relative to Renderer.ResourcesRoot (empty: none).
+    std::string Icon;
+    // The id the desktop knows the game by, its desktop entry's name: task bars find the
+    // entry's name and icon for the window through it (empty: SDL's default, the command).
+    std::string AppId;
     // Initial window size in screen pixels; the logical screen is scaled into it.
     int WindowWidth = 450;
     int WindowHeight = 800;
@@ -35,8 +40,8 @@ struct WindowOptions {
 // when SDL cannot make the surface or renderer.
 std::unique_ptr<IRenderer> CreateHeadlessRenderer(const RendererOptions& options = {});
 
-// A window with vsync and the logical screen scaled to it. Throws Engine::Exception when no
-// window can be opened.
+// A window with vsync and the logical screen scaled to it, fitted to its display with its frame
+// (see OpenWindow). Throws Engine::Exception when no window can be opened.
 std::unique_ptr<IRenderer> CreateWindowRenderer(const WindowOptions& options = {});
 
 // The SDL renderer's name ("software (off screen)", "opengl", ...) of a renderer made above.

@@ -7,6 +7,8 @@ const Engine::GameIdentity& Identity() {
         .Command = "pellmar",
         .Version = PELLMAR_VERSION,
         .Title = "Pellmar",
+        .AppId = PELLMAR_APP_ID,
+        .Icon = "Icon/Pellmar.png",
         // Where saves have always been: ~/.local/share/Orvelt/Pellmar/ on Linux.
         .Organization = "Orvelt",
         .Application = "Pellmar",

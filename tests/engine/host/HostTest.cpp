@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -73,6 +74,43 @@ TEST(HostOptions, TakesValuesAfterAnEqualsSignAsWellAsInTheNextArgument) {
     // A value may itself hold "=".
     const char* equals[] = {"pellmar", "--screenshot=a=b.png"};
     EXPECT_EQ(ParseHostOptions(2, equals).Screenshot, "a=b.png");
+}
+
+// The screenshot is always a PNG, whatever its name says: a name ending otherwise is refused
+// (and the platform's main answers 2 for it, as for every bad option).
+TEST(HostOptions, TakesOnlyScreenshotNamesEndingInPng) {
+    struct Case {
+        const char* name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"shot.png", true},   {"out/frame 600.PNG", true},
+        {"a.Png", true},      {".png", true},
+        {"x.jpg", false},     {"shot", false},
+        {"png", false},       {"shot.png.jpg", false},
+        {"shot.pn", false},   {"shot.png/", false},
+        {"shot.jpeg", false}, {"shot.png ", false},
+    };
+    for (const Case& c : cases) {
+        const std::string joined = std::string("--screenshot=") + c.name;
+        for (std::vector<const char*> args : {std::vector<const char*>{"pellmar", "--screenshot", c.name},
+                                              std::vector<const char*>{"pellmar", joined.c_str()}}) {
+            if (c.accepted) {
+                EXPECT_EQ(ParseHostOptions(static_cast<int>(args.size()), args.data()).Screenshot, c.name);
+                continue;
+            }
+            try {
+                ParseHostOptions(static_cast<int>(args.size()), args.data());
+                ADD_FAILURE() << c.name << " was taken";
+            } catch (const Exception& e) {
+                const std::string message = e.what();
+                EXPECT_TRUE(message.starts_with("--screenshot writes a PNG file, so its name must end in .png, not '" +
+                                                std::string(c.name) + "'."))
+                    << message;
+                EXPECT_NE(message.find("usage: "), std::string::npos) << message;
+            }
+        }
+    }
 }
 
 TEST(HostOptions, AsksForHelpAndVersionAndListsEveryOptionOnItsOwnLine) {

@@ -17,6 +17,7 @@
 #include "engine/platform/WindowFit.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Scene.h"
+#include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
 namespace Engine {
@@ -89,29 +90,7 @@ TEST(SdlFiles, ResourcesReadThroughTheReaderTheyAreGiven) {
     EXPECT_THROW(resources.LoadTemplate("Missing"), Engine::Exception);
 }
 
-// A saved and restored environment variable.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        if (value == nullptr) {
-            ::unsetenv(name);
-        } else {
-            ::setenv(name, value, 1);
-        }
-    }
-    ~ScopedEnv() {
-        if (_old) {
-            ::setenv(_name.c_str(), _old->c_str(), 1);
-        } else {
-            ::unsetenv(_name.c_str());
-        }
-    }
-
-private:
-    std::string _name;
-    std::optional<std::string> _old;
-};
+using Support::ScopedEnv;
 
 TEST(PlatformStart, WithoutADisplayAWindowRunSaysSoAndNamesHeadless) {
     ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
@@ -146,8 +125,10 @@ TEST(PlatformStart, HelpAndVersionAnswerAtOnceAndBadOptionsAreAUsageError) {
         const char* args[] = {"game", option};
         EXPECT_EQ(Engine::RunPlatformHostMain(2, args, game), 0) << option;
     }
-    const char* bad[] = {"game", "--frames=many"};
-    EXPECT_EQ(Engine::RunPlatformHostMain(2, bad, game), 2);
+    for (const char* option : {"--frames=many", "--screenshot=shot.jpg"}) {
+        const char* bad[] = {"game", option};
+        EXPECT_EQ(Engine::RunPlatformHostMain(2, bad, game), 2) << option;
+    }
 }
 
 TEST(PlatformStart, ResourcesComeFromTheOptionThenBesideTheProgramThenTheCheckout) {
