@@ -6,7 +6,7 @@
 #include "engine/core/Disposable.h"
 #include "engine/core/Event.h"
 #include "framework/mvvm/IViewModel.h"
-#include "game/battle/field/GameFieldUnit.h"
+#include "game/battle/GameFieldUnit.h"
 #include "game/ui/IAbilityPanelViewModel.h"
 #include "game/ui/ICurrencyViewModel.h"
 #include "game/ui/IStatItemViewModel.h"
