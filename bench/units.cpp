@@ -14,8 +14,8 @@
 #include "engine/reactive/ReactiveCollection.h"
 #include "engine/reactive/ReactiveProperty.h"
 #include "engine/tasks/Scheduler.h"
+#include "game/battle/GameFieldUnit.h"
 #include "game/battle/IGameField.h"
-#include "game/battle/field/GameFieldUnit.h"
 #include "game/battle/units/UnitViewModel.h"
 
 namespace {

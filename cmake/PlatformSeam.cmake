@@ -3,7 +3,7 @@
 # before the system folders, so neither <SDL.h> nor <SDL2/SDL.h> reaches the real headers.
 set(PELLMAR_SDL_POISON_DIR ${CMAKE_BINARY_DIR}/sdl-poison)
 set(PELLMAR_SDL_POISON_MESSAGE
-    "SDL is reached only from engine/platform: game and framework code build without it")
+    "SDL is reached only from engine/platform: the rest of the engine, the framework and the game build without it")
 
 # Called where SDL2_INCLUDE_DIRS is known (engine/CMakeLists.txt).
 function(pellmar_make_sdl_poison)
@@ -22,10 +22,14 @@ function(pellmar_make_sdl_poison)
   endforeach()
 endfunction()
 
+# pellmar_forbid_sdl(target [PRIVATE]): PRIVATE poisons the target's own sources only, for the
+# engine, whose platform target links it and must still reach the real headers.
 function(pellmar_forbid_sdl target)
   get_target_property(kind ${target} TYPE)
   if(kind STREQUAL "INTERFACE_LIBRARY")
     target_include_directories(${target} BEFORE INTERFACE ${PELLMAR_SDL_POISON_DIR})
+  elseif(ARGV1 STREQUAL "PRIVATE")
+    target_include_directories(${target} BEFORE PRIVATE ${PELLMAR_SDL_POISON_DIR})
   else()
     target_include_directories(${target} BEFORE PUBLIC ${PELLMAR_SDL_POISON_DIR})
   endif()

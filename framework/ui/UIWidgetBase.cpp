@@ -100,21 +100,23 @@ void UIWidgetBase::SetCurrentState(UIWidgetState state) {
     }
     const StateChangedArgs args(_reference, _state, state);
     _state = state;
-    // A snapshot: a handler may add or remove handlers.
-    const std::vector<StateChangedHandler> handlers = _stateChangedEventHandlers;
-    for (const auto& handler : handlers) (*handler)(args);
+    _stateChanged.Raise(args);
 }
 
 void UIWidgetBase::AddStateChangedHandler(const StateChangedHandler& handler) {
     if (!handler) return;
-    if (std::find(_stateChangedEventHandlers.begin(), _stateChangedEventHandlers.end(), handler) !=
-        _stateChangedEventHandlers.end())
-        return;
-    _stateChangedEventHandlers.push_back(handler);
+    const auto listed = std::ranges::find(_stateChangedHandlers, handler, &ListedStateHandler::Handler);
+    if (listed != _stateChangedHandlers.end()) return;
+    // The capture holds the handler, so one removed during a raise stays alive until it ends.
+    const Engine::EventHandlerId id = _stateChanged.Add([handler](const StateChangedArgs& args) { (*handler)(args); });
+    _stateChangedHandlers.push_back({handler, id});
 }
 
 void UIWidgetBase::RemoveStateChangedHandler(const StateChangedHandler& handler) {
-    std::erase(_stateChangedEventHandlers, handler);
+    const auto listed = std::ranges::find(_stateChangedHandlers, handler, &ListedStateHandler::Handler);
+    if (listed == _stateChangedHandlers.end()) return;
+    _stateChanged.Remove(listed->Id);
+    _stateChangedHandlers.erase(listed);
 }
 
 void UIWidgetBase::Mount(Engine::Transform* parent) {
@@ -137,7 +139,8 @@ void UIWidgetBase::DeInitialize() {
     for (std::size_t i = 0; i < _disposables.size(); ++i)
         if (_disposables[i]) _disposables[i]->Dispose();
     HandleDeInitialized();
-    _stateChangedEventHandlers.clear();
+    _stateChanged.Clear();
+    _stateChangedHandlers.clear();
 }
 
 UIWidgetBase::ConditionList UIWidgetBase::ClosingConditions() const {

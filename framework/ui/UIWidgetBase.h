@@ -278,8 +278,14 @@ private:
     Engine::CompletionSource<> _createdCompletionSource;
     Engine::CompletionSource<> _openedCompletionSource;
     Engine::CompletionSource<> _showCompletionSource;
-    // In the order added, each once.
-    std::vector<StateChangedHandler> _stateChangedEventHandlers;
+    struct ListedStateHandler {
+        StateChangedHandler Handler;
+        Engine::EventHandlerId Id;
+    };
+    // The handlers run on the one rule of handler lists; the listing keeps each handler's
+    // identity (added once, removed by pointer) and its id in the event.
+    Engine::Event<const StateChangedArgs&> _stateChanged;
+    std::vector<ListedStateHandler> _stateChangedHandlers;
     UIWidgetState _state = UIWidgetState::Creating;
     // The relay on the layout that it was added to; 0 when there is none.
     Engine::EventHandlerId _clickRelay = 0;

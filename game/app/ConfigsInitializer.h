@@ -6,7 +6,7 @@
 #include "framework/metacore/IStaticDataLoader.h"
 #include "framework/metacore/IStaticDataLocator.h"
 #include "game/app/IConfigInitializer.h"
-#include "game/app/IReflectionService.h"
+#include "game/services/IReflectionService.h"
 
 namespace Pellmar::Services {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/app/IReflectionService.h"
+#include "game/services/IReflectionService.h"
 
 namespace Pellmar::Services {
 

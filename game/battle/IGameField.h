@@ -4,7 +4,7 @@
 
 #include "engine/reactive/IReadOnlyReactiveProperty.h"
 #include "engine/reactive/ReactiveCollection.h"
-#include "game/battle/field/GameFieldUnit.h"
+#include "game/battle/GameFieldUnit.h"
 
 namespace Engine {
 class GameObject;

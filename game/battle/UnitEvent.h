@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 
 #include "engine/core/Exception.h"
@@ -34,15 +35,15 @@ public:
 
     using View::Clear;
 
-    // Runs every handler; a failing one is logged as "<name> handler failed: <what>". The
-    // arguments go to each handler as they came: a copy here would cost every shared
-    // pointer among them a count up and down on each raise.
-    void Notify(std::string_view name, const Args&... args) const
+    // Runs every handler; a failing one is logged as "<name> handler failed: <what>". Every
+    // handler gets the arguments the raise was given (see HandedTo).
+    void Notify(std::string_view name, const std::remove_cvref_t<Args>&... args) const
         requires std::is_void_v<R>
     {
         this->ForEach([&](const auto& handler) {
             try {
-                handler(args...);
+                Handed given(args...);
+                std::apply(handler, given);
             } catch (...) {
                 Engine::Log::Error(std::string(name) +
                                    " handler failed: " + Engine::DescribeException(std::current_exception()));
@@ -51,16 +52,28 @@ public:
     }
 
     // Runs every handler and gives the last one's answer; failures propagate.
-    std::optional<R> Request(const Args&... args) const
+    std::optional<R> Request(const std::remove_cvref_t<Args>&... args) const
         requires(!std::is_void_v<R>)
     {
         std::optional<R> answer;
         this->ForEach([&](const auto& handler) {
+            Handed given(args...);
             answer.reset();
-            answer.emplace(handler(args...));
+            answer.emplace(std::apply(handler, given));
         });
         return answer;
     }
+
+private:
+    // What one handler is handed of an argument: the raise's own value where the handler takes
+    // it by value or by const reference (no copy, so no shared pointer counts up and down on
+    // each raise), a copy of its own where it takes a mutable reference, so a handler that
+    // changes its argument changes nothing the later handlers see.
+    template <class Arg>
+    using HandedTo =
+        std::conditional_t<std::is_lvalue_reference_v<Arg> && !std::is_const_v<std::remove_reference_t<Arg>>,
+                           std::remove_cvref_t<Arg>, const std::remove_cvref_t<Arg>&>;
+    using Handed = std::tuple<HandedTo<Args>...>;
 };
 
 }  // namespace Pellmar::GamePlay

@@ -2,8 +2,8 @@
 #include "game/configs/LevelConfig.h"
 #include "game/configs/PlayerConfig.h"
 #include "game/configs/RewardConfig.h"
+#include "game/configs/StringExtension.h"
 #include "game/configs/UnitConfig.h"
-#include "game/metagame/StringExtension.h"
 
 namespace Pellmar::Configs {
 

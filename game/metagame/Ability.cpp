@@ -7,7 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/tasks/Awaitables.h"
 #include "engine/tasks/FireAndForget.h"
-#include "game/metagame/StringExtension.h"
+#include "game/configs/StringExtension.h"
 
 namespace Pellmar::MetaGame {
 

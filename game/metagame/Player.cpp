@@ -8,9 +8,9 @@
 #include "engine/core/Exception.h"
 #include "engine/core/Strings.h"
 #include "framework/metacore/RecordRefusedException.h"
+#include "game/configs/StringExtension.h"
 #include "game/metagame/AbilityType.h"
 #include "game/metagame/CurrencyType.h"
-#include "game/metagame/StringExtension.h"
 
 namespace Pellmar::MetaGame {
 

@@ -1,6 +1,6 @@
 #include "game/metagame/StatType.h"
 
-#include "game/metagame/StringExtension.h"
+#include "game/configs/StringExtension.h"
 
 namespace Pellmar::MetaGame {
 

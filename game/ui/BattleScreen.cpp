@@ -46,7 +46,7 @@ void BattleScreen::InitializeInternal() {
     Disposables().push_back(Subscription::Create(layout.StatsButton->OnClick, [this] { OnStatsButtonClick(); }));
     Disposables().push_back(Subscription::Create(layout.AbilityButton->OnClick, [this] { OnSkillsButtonClick(); }));
     Disposables().push_back(Subscription::Create(
-        ViewModel()->EnemyDied(), [this](std::shared_ptr<GamePlay::GameField::Unit> unit) { OnEnemyDied(unit); }));
+        ViewModel()->EnemyDied(), [this](std::shared_ptr<GamePlay::GameFieldUnit> unit) { OnEnemyDied(unit); }));
 }
 
 void BattleScreen::OnStatsButtonClick() {
@@ -61,11 +61,11 @@ void BattleScreen::OnSkillsButtonClick() {
     layout.StatsLayout->GetGameObject().SetActive(false);
 }
 
-void BattleScreen::OnEnemyDied(const std::shared_ptr<GamePlay::GameField::Unit>& unit) {
+void BattleScreen::OnEnemyDied(const std::shared_ptr<GamePlay::GameFieldUnit>& unit) {
     if (unit) EmmitCoins(*unit);
 }
 
-void BattleScreen::EmmitCoins(const GamePlay::GameField::Unit& unit) {
+void BattleScreen::EmmitCoins(const GamePlay::GameFieldUnit& unit) {
     // Coins are a picture: whatever stops them must not stop the battle's death handling (the
     // reward, the wave's end), so a flight that can't be made is skipped with one line.
     try {

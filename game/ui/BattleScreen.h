@@ -24,8 +24,8 @@ protected:
 private:
     void OnStatsButtonClick();
     void OnSkillsButtonClick();
-    void OnEnemyDied(const std::shared_ptr<GamePlay::GameField::Unit>& unit);
-    void EmmitCoins(const GamePlay::GameField::Unit& unit);
+    void OnEnemyDied(const std::shared_ptr<GamePlay::GameFieldUnit>& unit);
+    void EmmitCoins(const GamePlay::GameFieldUnit& unit);
 
     std::shared_ptr<CurrencyWidget> _currency;
     std::shared_ptr<AbilityPanelWidget> _abilityPanel;

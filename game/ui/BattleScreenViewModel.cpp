@@ -2,7 +2,6 @@
 
 #include "engine/core/Exception.h"
 #include "game/battle/IAbilityRunner.h"
-#include "game/battle/scenes/Battle.h"
 #include "game/metagame/CurrencyType.h"
 #include "game/metagame/Player.h"
 #include "game/ui/AbilityPanelViewModel.h"
@@ -11,15 +10,15 @@
 
 namespace Pellmar::UI {
 
-BattleScreenViewModel::BattleScreenViewModel(std::shared_ptr<MetaGame::Player> player, GamePlay::Battle& battle,
+BattleScreenViewModel::BattleScreenViewModel(std::shared_ptr<MetaGame::Player> player, BattleEnemyDied& battleEnemyDied,
                                              std::shared_ptr<GamePlay::IAbilityRunner> runner)
-    : _battle(battle), _runner(std::move(runner)), _player(std::move(player)) {
+    : _battleEnemyDied(&battleEnemyDied), _runner(std::move(runner)), _player(std::move(player)) {
     if (!_player) throw Engine::Exception("The battle screen needs a player.");
     if (!_runner) throw Engine::Exception("The battle screen needs an ability runner.");
     _currencyViewModel = std::make_shared<UI::CurrencyViewModel>(
         _player->Money().Currencies().At(MetaGame::ToStringId(MetaGame::CurrencyType::Soft)));
     _abilityPanelViewModel = std::make_shared<UI::AbilityPanelViewModel>(_player, _runner);
-    _battleEnemyDied = battle.EnemyDied().Add(this, &BattleScreenViewModel::OnEnemyDied);
+    _relay = battleEnemyDied.Add(this, &BattleScreenViewModel::OnEnemyDied);
 }
 
 BattleScreenViewModel::~BattleScreenViewModel() { Dispose(); }
@@ -31,11 +30,11 @@ std::vector<std::shared_ptr<IStatItemViewModel>> BattleScreenViewModel::StatsVie
 }
 
 void BattleScreenViewModel::Dispose() {
-    if (GamePlay::Battle* battle = _battle.TryGet()) battle->EnemyDied().Remove(_battleEnemyDied);
-    _battleEnemyDied = 0;
+    if (_battleEnemyDied != nullptr) _battleEnemyDied->Remove(_relay);
+    _battleEnemyDied = nullptr;
 }
 
-void BattleScreenViewModel::OnEnemyDied(std::shared_ptr<GamePlay::GameField::Unit> unit) {
+void BattleScreenViewModel::OnEnemyDied(std::shared_ptr<GamePlay::GameFieldUnit> unit) {
     if (!_enemyDied.Empty()) _enemyDied.Raise(std::move(unit));
 }
 

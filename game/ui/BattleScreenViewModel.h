@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "engine/scene/ObjectRef.h"
-#include "game/battle/scenes/Battle.h"
+#include "engine/core/Event.h"
 #include "game/ui/IBattleScreenViewModel.h"
 
 namespace Pellmar::GamePlay {
@@ -15,12 +14,16 @@ class Player;
 
 namespace Pellmar::UI {
 
-// The battle screen's view model over the player, the battle and the ability runner. It
-// relays the battle's EnemyDied from its construction until Dispose or its destruction.
+// The battle screen's view model over the player, the battle's death notice and the ability
+// runner. It relays the notice from its construction until Dispose or its destruction; the
+// notice's owner outlives it or disposes it before going (the battle does).
 class BattleScreenViewModel final : public IBattleScreenViewModel {
 public:
+    // A wave enemy's death as the battle tells it (Battle::EnemyDied).
+    using BattleEnemyDied = Engine::EventView<std::shared_ptr<GamePlay::GameFieldUnit>>;
+
     // Throws Engine::Exception for a null player or runner, or a wallet without "soft".
-    BattleScreenViewModel(std::shared_ptr<MetaGame::Player> player, GamePlay::Battle& battle,
+    BattleScreenViewModel(std::shared_ptr<MetaGame::Player> player, BattleEnemyDied& battleEnemyDied,
                           std::shared_ptr<GamePlay::IAbilityRunner> runner);
     ~BattleScreenViewModel() override;
     BattleScreenViewModel(const BattleScreenViewModel&) = delete;
@@ -36,15 +39,16 @@ public:
     void Dispose() override;
 
 private:
-    void OnEnemyDied(std::shared_ptr<GamePlay::GameField::Unit> unit);
+    void OnEnemyDied(std::shared_ptr<GamePlay::GameFieldUnit> unit);
 
     std::shared_ptr<ICurrencyViewModel> _currencyViewModel;
     std::shared_ptr<IAbilityPanelViewModel> _abilityPanelViewModel;
     EnemyDiedEvent _enemyDied;
-    Engine::ObjectRef<GamePlay::Battle> _battle;
+    // Null once disposed.
+    BattleEnemyDied* _battleEnemyDied;
     std::shared_ptr<GamePlay::IAbilityRunner> _runner;
     std::shared_ptr<MetaGame::Player> _player;
-    Engine::EventHandlerId _battleEnemyDied = 0;
+    Engine::EventHandlerId _relay = 0;
 };
 
 }  // namespace Pellmar::UI

@@ -6,7 +6,7 @@
 #include "engine/core/Disposable.h"
 #include "engine/core/Event.h"
 #include "framework/mvvm/IViewModel.h"
-#include "game/battle/field/GameField.h"
+#include "game/battle/GameFieldUnit.h"
 #include "game/ui/IAbilityPanelViewModel.h"
 #include "game/ui/ICurrencyViewModel.h"
 #include "game/ui/IStatItemViewModel.h"
@@ -17,7 +17,7 @@ namespace Pellmar::UI {
 // each wave enemy's death.
 class IBattleScreenViewModel : public Orvelt::MVVM::IViewModel, public Engine::IDisposable {
 public:
-    using EnemyDiedEvent = Engine::Event<std::shared_ptr<GamePlay::GameField::Unit>>;
+    using EnemyDiedEvent = Engine::Event<std::shared_ptr<GamePlay::GameFieldUnit>>;
 
     virtual const std::shared_ptr<ICurrencyViewModel>& CurrencyViewModel() const = 0;
     // A new row view model for each of the player's stats, in their order, on every call: the

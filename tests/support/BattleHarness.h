@@ -25,10 +25,10 @@
 #include "engine/tasks/Awaitables.h"
 #include "engine/tasks/Scheduler.h"
 #include "engine/tasks/Task.h"
+#include "game/battle/GameFieldUnit.h"
 #include "game/battle/IGameField.h"
-#include "game/battle/IStatsProvider.h"
 #include "game/battle/IUnitViewModel.h"
-#include "game/battle/field/GameFieldUnit.h"
+#include "game/metagame/IStatsProvider.h"
 
 namespace Support {
 

@@ -12,7 +12,7 @@
 #include "framework/pooling/GameObjectsPool.h"
 #include "game/app/ApplicationEntry.h"
 #include "game/app/IConfigInitializer.h"
-#include "game/app/IReflectionService.h"
+#include "game/services/IReflectionService.h"
 #include "game/views/PoolingLayoutFactory.h"
 #include "tests/support/ScreenServiceDouble.h"
 

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "engine/tasks/Task.h"
-#include "game/app/IReflectionService.h"
 #include "game/battle/IAbilityRunner.h"
 #include "game/battle/abilities/AbilitiesResources.h"
 #include "game/battle/abilities/AbilityScenario.h"
+#include "game/services/IReflectionService.h"
 
 namespace Pellmar::GamePlay {
 

@@ -55,4 +55,18 @@ private:
     std::shared_ptr<const AbilityResourceMap> _resources = std::make_shared<const AbilityResourceMap>();
 };
 
+// The base of a shipped scenario: its Id is `TScenario::AbilityId`, the string id of the ability
+// it plays, so each scenario states its id once and fills in RunScenario.
+template <class TScenario>
+class AbilityScenarioOf : public AbilityScenario {
+public:
+    const std::string& Id() const final { return _id; }
+
+protected:
+    AbilityScenarioOf() = default;
+
+private:
+    const std::string _id{TScenario::AbilityId};
+};
+
 }  // namespace Pellmar::GamePlay

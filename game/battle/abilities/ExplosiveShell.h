@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "game/battle/abilities/AbilityScenario.h"
@@ -10,18 +9,12 @@ namespace Pellmar::GamePlay {
 
 // An explosive shell flies straight from the hero's emitter, level with it, to the enemies' aim point's x in 0.3 s; on impact it becomes an explosion (gone 1.5 s later) and every enemy is hit once.
 // Everything it creates is a child of the field's background.
-class ExplosiveShell final : public AbilityScenario {
+class ExplosiveShell final : public AbilityScenarioOf<ExplosiveShell> {
 public:
     static constexpr std::string_view AbilityId = "explosive_shell";
 
-    ExplosiveShell() = default;
-
-    const std::string& Id() const override { return _id; }
     Engine::Task<> RunScenario(std::shared_ptr<IGameField> gameField,
                                const MetaGame::IReadOnlyAbility& ability) override;
-
-private:
-    const std::string _id{AbilityId};
 };
 
 }  // namespace Pellmar::GamePlay

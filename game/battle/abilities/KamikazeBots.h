@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "game/battle/abilities/AbilityScenario.h"
@@ -10,18 +9,12 @@ namespace Pellmar::GamePlay {
 
 // Bots run from the field's start to its end in 1.5 s and are gone on arrival; 0.7 s after the launch every enemy on the field then is hit once (whichever fight that is).
 // Everything it creates is a child of the field's background.
-class KamikazeBots final : public AbilityScenario {
+class KamikazeBots final : public AbilityScenarioOf<KamikazeBots> {
 public:
     static constexpr std::string_view AbilityId = "kamikaze_bots";
 
-    KamikazeBots() = default;
-
-    const std::string& Id() const override { return _id; }
     Engine::Task<> RunScenario(std::shared_ptr<IGameField> gameField,
                                const MetaGame::IReadOnlyAbility& ability) override;
-
-private:
-    const std::string _id{AbilityId};
 };
 
 }  // namespace Pellmar::GamePlay

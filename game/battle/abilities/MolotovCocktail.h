@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "game/battle/abilities/AbilityScenario.h"
@@ -10,18 +9,12 @@ namespace Pellmar::GamePlay {
 
 // A bottle flies along an arc from the hero's emitter to the enemies' aim point in 0.5 s; on impact an explosion (gone 1.5 s later) and a fire (gone 2.5 s later) appear and every enemy is hit once.
 // Everything it creates is a child of the field's background.
-class MolotovCocktail final : public AbilityScenario {
+class MolotovCocktail final : public AbilityScenarioOf<MolotovCocktail> {
 public:
     static constexpr std::string_view AbilityId = "molotov_cocktail";
 
-    MolotovCocktail() = default;
-
-    const std::string& Id() const override { return _id; }
     Engine::Task<> RunScenario(std::shared_ptr<IGameField> gameField,
                                const MetaGame::IReadOnlyAbility& ability) override;
-
-private:
-    const std::string _id{AbilityId};
 };
 
 }  // namespace Pellmar::GamePlay

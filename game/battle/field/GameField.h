@@ -9,8 +9,8 @@
 #include "engine/reactive/ReactiveProperty.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectRef.h"
+#include "game/battle/GameFieldUnit.h"
 #include "game/battle/IGameField.h"
-#include "game/battle/field/GameFieldUnit.h"
 #include "game/battle/field/PartyLayout.h"
 
 namespace Pellmar::GamePlay {

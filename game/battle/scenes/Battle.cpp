@@ -28,6 +28,8 @@ void Battle::DescribeFields(Engine::FieldTable<Battle> fields) {
 
 Battle::~Battle() {
     _stage.Stop();
+    // The screen may hold its view model longer than the battle: it stops relaying now.
+    if (_screenViewModel) _screenViewModel->Dispose();
     if (_player) _player->StatUpgraded().Remove(this, &Battle::OnStatUpgraded);
 }
 
@@ -87,7 +89,7 @@ void Battle::PayReward(const std::string& rewardId) {
 }
 
 void Battle::InitializeUI(const std::shared_ptr<MetaGame::Player>& player) {
-    _screenViewModel = std::make_shared<UI::BattleScreenViewModel>(player, *this, _stage.AbilityRunner());
+    _screenViewModel = std::make_shared<UI::BattleScreenViewModel>(player, _enemyDied, _stage.AbilityRunner());
     const auto uiService = Engine::DiContainer::Project().Resolve<Orvelt::UISystem::IUIService>();
     // Not kept and not awaited: the screen opens on its own and stays for the scene's life.
     (void)uiService->Open<UI::BattleScreen>(_screenViewModel, std::string("BattleScreenLayout"));

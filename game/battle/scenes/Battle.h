@@ -9,11 +9,11 @@
 #include "engine/scene/FieldTable.h"
 #include "engine/scene/ObjectRef.h"
 #include "engine/tasks/Task.h"
-#include "game/battle/IStatsProvider.h"
 #include "game/battle/field/GameField.h"
 #include "game/battle/scenes/BattleEntry.h"
 #include "game/battle/scenes/BattleStage.h"
 #include "game/battle/scenes/BattleStageFields.h"
+#include "game/metagame/IStatsProvider.h"
 
 namespace Pellmar::MetaGame {
 class Player;

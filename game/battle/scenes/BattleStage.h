@@ -10,10 +10,10 @@
 #include "engine/scene/ObjectRef.h"
 #include "engine/tasks/Cancellation.h"
 #include "engine/tasks/Task.h"
-#include "game/battle/IStatsProvider.h"
 #include "game/battle/field/GameField.h"
 #include "game/battle/field/Slot.h"
 #include "game/battle/scenes/BattleStageFields.h"
+#include "game/metagame/IStatsProvider.h"
 
 namespace Orvelt::MVVM {
 class ILayoutFactory;

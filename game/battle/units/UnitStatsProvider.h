@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/battle/IStatsProvider.h"
 #include "game/configs/UnitConfig.h"
+#include "game/metagame/IStatsProvider.h"
 
 namespace Pellmar::GamePlay {
 

@@ -7,8 +7,8 @@
 #include "engine/reactive/ReactiveProperty.h"
 #include "engine/tasks/Cancellation.h"
 #include "game/battle/IGameField.h"
-#include "game/battle/IStatsProvider.h"
 #include "game/battle/IUnitViewModel.h"
+#include "game/metagame/IStatsProvider.h"
 
 namespace Pellmar::GamePlay {
 

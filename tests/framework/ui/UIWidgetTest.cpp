@@ -48,6 +48,33 @@ TEST_F(UIWidgetTest, StateHandlersHearEveryChangeOnceEachAndAFailureStopsThem) {
     EXPECT_EQ(Log, (std::vector<std::string>{"screen: Created", "screen: Opening", "screen: Open"}));
 }
 
+// The state handlers follow the rule of every handler list: one removed during a change is not
+// called after its removal, one added during a change first hears the next one.
+TEST_F(UIWidgetTest, StateHandlersChangedDuringAChangeFollowTheHandlerListRule) {
+    auto& layout = MakeLayout("panel");
+    auto widget = Build<ProbeScreen>("screen", layout);
+    IUIWidget& contract = *widget;
+
+    std::vector<std::string> heard;
+    StateChangedHandler second;
+    auto late = MakeStateChangedHandler(
+        [&](const StateChangedArgs& args) { heard.push_back(std::string("late ") + ToString(args.CurrentState())); });
+    auto first = MakeStateChangedHandler([&](const StateChangedArgs& args) {
+        heard.push_back(std::string("first ") + ToString(args.CurrentState()));
+        contract.RemoveStateChangedHandler(second);
+        contract.AddStateChangedHandler(late);
+    });
+    second = MakeStateChangedHandler(
+        [&](const StateChangedArgs& args) { heard.push_back(std::string("second ") + ToString(args.CurrentState())); });
+    contract.AddStateChangedHandler(first);
+    contract.AddStateChangedHandler(second);
+
+    contract.SetCurrentState(UIWidgetState::Opening);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first Opening"}));
+    contract.SetCurrentState(UIWidgetState::Open);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first Opening", "first Open", "late Open"}));
+}
+
 TEST_F(UIWidgetTest, SignalsCompleteOnceAndTheShownSignalWaitsFromHidingToTheNextOpen) {
     auto& layout = MakeLayout("panel");
     auto widget = std::make_shared<ProbeScreen>();

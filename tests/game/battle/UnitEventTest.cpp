@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,42 @@ TEST(UnitEvent, HandlerRemovedDuringARaiseIsNotCalled) {
     });
     late = question.Add([] { return 2; });
     EXPECT_EQ(question.Request(), 1);
+}
+
+// A handler that changes what it was handed (here it takes the pointer away) must leave the
+// raise's value alone for the handlers after it.
+TEST(UnitEvent, EachHandlerSeesTheValueTheRaiseWasGiven) {
+    std::vector<std::string> seen;
+    const auto takeAway = [&](const char* name) {
+        return [&seen, name](std::shared_ptr<int>& value) {
+            seen.push_back(std::string(name) + ":" + (value ? std::to_string(*value) : "null"));
+            value.reset();
+        };
+    };
+    UnitEvent<void(std::shared_ptr<int>&)> notice;
+    notice.Add(takeAway("A"));
+    notice.Add(takeAway("B"));
+    auto seven = std::make_shared<int>(7);
+    notice.Notify("Test", seven);
+    EXPECT_EQ(seen, (std::vector<std::string>{"A:7", "B:7"}));
+    EXPECT_NE(seven, nullptr);
+
+    UnitEvent<bool(std::shared_ptr<int>&)> question;
+    for (int i = 0; i < 2; ++i) {
+        question.Add([](std::shared_ptr<int>& value) {
+            const bool held = value != nullptr;
+            value.reset();
+            return held;
+        });
+    }
+    EXPECT_EQ(question.Request(seven), true);
+
+    // A const reference is the raise's own object: no copy, no count up and down.
+    UnitEvent<void(const std::shared_ptr<int>&)> shared;
+    std::vector<const std::shared_ptr<int>*> handed;
+    for (int i = 0; i < 2; ++i) shared.Add([&](const std::shared_ptr<int>& value) { handed.push_back(&value); });
+    shared.Notify("Test", seven);
+    EXPECT_EQ(handed, (std::vector<const std::shared_ptr<int>*>{&seven, &seven}));
 }
 
 }  // namespace

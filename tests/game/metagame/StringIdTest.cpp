@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "game/configs/StringExtension.h"
 #include "game/metagame/AbilityType.h"
 #include "game/metagame/CurrencyType.h"
 #include "game/metagame/StatType.h"
-#include "game/metagame/StringExtension.h"
 
 namespace {
 

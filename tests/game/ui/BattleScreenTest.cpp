@@ -45,7 +45,7 @@ protected:
     }
 
     void Open() {
-        ViewModel = std::make_shared<Pellmar::UI::BattleScreenViewModel>(Player, Battle, Runner);
+        ViewModel = std::make_shared<Pellmar::UI::BattleScreenViewModel>(Player, Battle.EnemyDied(), Runner);
         Reference = Service->Open<Pellmar::UI::BattleScreen>(ViewModel, std::string("BattleScreenLayout"));
         Layout = Scene.FindFirstObjectOfType<BattleScreenLayout>();
         ASSERT_NE(Layout, nullptr);

@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(BattleScreenViewModelTest, TheCounterIsThePlayersSoftAmount) {
-    const BattleScreenViewModel screen(Player, Battle, Runner);
+    const BattleScreenViewModel screen(Player, Battle.EnemyDied(), Runner);
     const auto& amount = screen.CurrencyViewModel()->Amount();
     EXPECT_EQ(&amount, &Player->Money().Currencies().At("soft")->Amount()) << "not a copy";
     EXPECT_EQ(screen.CurrencyViewModel()->CurrencyId(), "soft");
@@ -44,7 +44,7 @@ TEST_F(BattleScreenViewModelTest, TheCounterIsThePlayersSoftAmount) {
 }
 
 TEST_F(BattleScreenViewModelTest, EachEnumerationMakesNewRowsInStatOrder) {
-    const BattleScreenViewModel screen(Player, Battle, Runner);
+    const BattleScreenViewModel screen(Player, Battle.EnemyDied(), Runner);
     const auto first = screen.StatsViewModels();
     const auto second = screen.StatsViewModels();
     ASSERT_EQ(first.size(), 6u);
@@ -57,7 +57,7 @@ TEST_F(BattleScreenViewModelTest, EachEnumerationMakesNewRowsInStatOrder) {
 }
 
 TEST_F(BattleScreenViewModelTest, RelaysTheBattlesDeathsUntilDisposed) {
-    auto screen = std::make_unique<BattleScreenViewModel>(Player, Battle, Runner);
+    auto screen = std::make_unique<BattleScreenViewModel>(Player, Battle.EnemyDied(), Runner);
     EXPECT_EQ(Battle.EnemyDied().Count(), 1u);
     EXPECT_NO_THROW(BattleTestSeam::RaiseEnemyDied(Battle, nullptr)) << "no handler yet: the notice is dropped";
 
@@ -74,7 +74,7 @@ TEST_F(BattleScreenViewModelTest, RelaysTheBattlesDeathsUntilDisposed) {
     screen->Dispose();  // again: nothing
 
     // A view model destroyed without Dispose leaves the battle too.
-    screen = std::make_unique<BattleScreenViewModel>(Player, Battle, Runner);
+    screen = std::make_unique<BattleScreenViewModel>(Player, Battle.EnemyDied(), Runner);
     screen.reset();
     EXPECT_EQ(Battle.EnemyDied().Count(), 0u);
 }

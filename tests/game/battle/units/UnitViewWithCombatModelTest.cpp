@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/Animator.h"
-#include "game/battle/field/GameFieldUnit.h"
+#include "game/battle/GameFieldUnit.h"
 #include "game/battle/units/UnitViewModel.h"
 #include "support/BattleHarness.h"
 #include "tests/game/battle/units/UnitViewFixture.h"

@@ -1,4 +1,4 @@
-#include "game/metagame/StringExtension.h"
+#include "game/configs/StringExtension.h"
 
 namespace Pellmar::MetaGame::Detail {
 

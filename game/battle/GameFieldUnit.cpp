@@ -1,4 +1,4 @@
-#include "game/battle/field/GameFieldUnit.h"
+#include "game/battle/GameFieldUnit.h"
 
 #include <exception>
 
