@@ -107,6 +107,10 @@ public:
     SdlTextImage& operator=(const SdlTextImage&) = delete;
 
     SDL_Texture* Texture() const { return _texture; }
+    // Whether it was made by the renderer holding `owner` (not one gone before it at the same address).
+    bool MadeBy(const std::shared_ptr<SdlRenderer*>& owner) const {
+        return !_owner.owner_before(owner) && !owner.owner_before(_owner);
+    }
 
 private:
     SDL_Texture* _texture;
@@ -876,6 +880,7 @@ private:
         if (text.Image != nullptr) {
             if (text.Image->Maker() != this) return;
             const auto& image = static_cast<const SdlTextImage&>(*text.Image);
+            if (!image.MadeBy(_imageOwner)) return;
             const TextureSize size = image.Size();
             CopyText(image.Texture(), {text.X, text.Y, static_cast<float>(size.Width), static_cast<float>(size.Height)},
                      tint, text.Clip);
