@@ -182,12 +182,11 @@ void Label::DrawGraphic(const UIDrawContext& context) {
         _imageLeft = i == 0 ? run.X : std::min(_imageLeft, run.X);
         _imageTop = i == 0 ? run.Top : std::min(_imageTop, run.Top);
     }
-    if (const TextImage* image = DrawnImage(renderer, layout, box)) {
-        TextCommand text;
-        text.Image = image;
-        text.X = box.X + _imageLeft;
-        text.Y = box.Y + _imageTop;
-        Engine::Color tint = _imageTint * _tint;
+    // A text command at a place in the box, in `colour` under the label's tint and the groups' opacity.
+    const auto draw = [&](TextCommand text, float x, float y, Engine::Color colour) {
+        text.X = box.X + x;
+        text.Y = box.Y + y;
+        Engine::Color tint = colour * _tint;
         tint.A *= context.Alpha;
         text.Tint = tint;
         text.Horizontal = HorizontalAlign::Left;
@@ -195,21 +194,17 @@ void Label::DrawGraphic(const UIDrawContext& context) {
         text.SortingOrder = context.SortingOrder;
         text.Clip = clip;
         renderer.DrawText(text);
+    };
+    if (const TextImage* image = DrawnImage(renderer, layout, box)) {
+        TextCommand text;
+        text.Image = image;
+        draw(text, _imageLeft, _imageTop, _imageTint);
     } else {
         for (const PlacedTextRun& run : layout.Runs) {
             TextCommand text;
             text.Text = run.Text;
-            text.X = box.X + run.X;
-            text.Y = box.Y + run.Top;
             text.FontSize = run.FontSize;
-            Engine::Color tint = run.Tint * _tint;
-            tint.A *= context.Alpha;
-            text.Tint = tint;
-            text.Horizontal = HorizontalAlign::Left;
-            text.Vertical = VerticalAlign::Top;
-            text.SortingOrder = context.SortingOrder;
-            text.Clip = clip;
-            renderer.DrawText(text);
+            draw(text, run.X, run.Top, run.Tint);
         }
     }
     for (const PlacedSprite& sprite : layout.Sprites) {
