@@ -11,7 +11,10 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <numbers>
+#include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -84,9 +87,34 @@ private:
 
 struct Glyph {
     SDL_Texture* Texture = nullptr;
+    // The same white glyph (ARGB8888), kept for the text images made from it.
+    SDL_Surface* Pixels = nullptr;
     int Width = 0;
     int Height = 0;
     int Advance = 0;
+};
+
+class SdlRenderer;
+
+// A text image's texture: given back to its renderer when the image goes, unless the renderer
+// went first (SDL freed the texture then, with the renderer's others).
+class SdlTextImage final : public TextImage {
+public:
+    SdlTextImage(const IRenderer* maker, TextureSize size, SDL_Texture* texture, std::weak_ptr<SdlRenderer*> owner)
+        : TextImage(maker, size), _texture(texture), _owner(std::move(owner)) {}
+    ~SdlTextImage() override;
+    SdlTextImage(const SdlTextImage&) = delete;
+    SdlTextImage& operator=(const SdlTextImage&) = delete;
+
+    SDL_Texture* Texture() const { return _texture; }
+    // Whether it was made by the renderer holding `owner` (not one gone before it at the same address).
+    bool MadeBy(const std::shared_ptr<SdlRenderer*>& owner) const {
+        return !_owner.owner_before(owner) && !owner.owner_before(_owner);
+    }
+
+private:
+    SDL_Texture* _texture;
+    std::weak_ptr<SdlRenderer*> _owner;
 };
 
 class SdlRenderer final : public IRenderer {
@@ -125,7 +153,12 @@ public:
     }
 
     ~SdlRenderer() override {
-        for (auto& [key, glyph] : _glyphs) SDL_DestroyTexture(glyph.Texture);
+        // Text images that outlive the renderer leave their textures to SDL_DestroyRenderer.
+        _imageOwner.reset();
+        for (auto& [key, glyph] : _glyphs) {
+            SDL_DestroyTexture(glyph.Texture);
+            if (glyph.Pixels != nullptr) SDL_FreeSurface(glyph.Pixels);
+        }
         for (auto& [size, font] : _fonts) {
             if (font != nullptr) TTF_CloseFont(font);
         }
@@ -133,13 +166,7 @@ public:
             SDL_DestroyTexture(entry.Texture);
             for (const SizedTexture& sized : entry.Sizes) SDL_DestroyTexture(sized.Texture);
         }
-        for (auto& [texture, derived] : _derived) {
-            if (derived.Mirrored != nullptr) SDL_DestroyTexture(derived.Mirrored);
-            if (derived.Silhouette != nullptr) SDL_DestroyTexture(derived.Silhouette);
-            for (SDL_Texture* copy : derived.KindCopies) {
-                if (copy != nullptr) SDL_DestroyTexture(copy);
-            }
-        }
+        for (auto& [texture, derived] : _derived) DestroyCopies(derived);
         if (_white != nullptr) SDL_DestroyTexture(_white);
         if (_lastFrame != nullptr) SDL_FreeSurface(_lastFrame);
         SDL_DestroyRenderer(_renderer);
@@ -232,6 +259,48 @@ public:
         DecodeUtf8(text, _measuredCodes);
         for (char32_t code : _measuredCodes) width += static_cast<float>(GlyphFor(font, fontSize, code).Advance);
         return {width, static_cast<float>(TTF_FontHeight(font))};
+    }
+
+    std::unique_ptr<TextImage> MakeTextImage(std::span<const TextImageRun> runs) override {
+        // Every glyph where Draw(TextCommand) puts it: from its run's start, advance by advance.
+        _imageGlyphs.clear();
+        int width = 0;
+        int height = 0;
+        for (const TextImageRun& run : runs) {
+            TTF_Font* font = FontFor(run.FontSize);
+            if (font == nullptr || run.Tint.A <= 0.0f) continue;
+            const SDL_Color tint{ToByte(run.Tint.R), ToByte(run.Tint.G), ToByte(run.Tint.B), ToByte(run.Tint.A)};
+            int x = static_cast<int>(std::floor(run.X));
+            const int y = static_cast<int>(std::floor(run.Y));
+            DecodeUtf8(run.Text, _drawnCodes);
+            for (char32_t code : _drawnCodes) {
+                const Glyph& glyph = GlyphFor(font, run.FontSize, code);
+                if (glyph.Pixels != nullptr) {
+                    _imageGlyphs.push_back({&glyph, x, y, tint});
+                    width = std::max(width, x + glyph.Width);
+                    height = std::max(height, y + glyph.Height);
+                }
+                x += glyph.Advance;
+            }
+        }
+        if (width <= 0 || height <= 0 || width > LargestRasterSide || height > LargestRasterSide) return nullptr;
+        SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (pixels == nullptr) return nullptr;
+        // Transparent white, as around a glyph of its own.
+        SDL_FillRect(pixels, nullptr, 0x00FFFFFFu);
+        for (const PlacedGlyph& placed : _imageGlyphs) LayOver(pixels, placed);
+        SDL_Texture* texture = MakeTexture(pixels);
+        if (texture == nullptr) return nullptr;
+        return std::make_unique<SdlTextImage>(this, TextureSize{width, height}, texture, _imageOwner);
+    }
+
+    // Frees a text image's texture and the copies made of it.
+    void ReleaseTextImage(SDL_Texture* texture) {
+        if (const auto found = _derived.find(texture); found != _derived.end()) {
+            DestroyCopies(found->second);
+            _derived.erase(found);
+        }
+        SDL_DestroyTexture(texture);
     }
 
     Image ReadPixels() override {
@@ -783,8 +852,19 @@ private:
     }
 
     void Draw(const TextCommand& text) {
+        if (text.Tint.A <= 0.0f) return;
+        const SDL_Color tint{ToByte(text.Tint.R), ToByte(text.Tint.G), ToByte(text.Tint.B), ToByte(text.Tint.A)};
+        if (text.Image != nullptr) {
+            if (text.Image->Maker() != this) return;
+            const auto& image = static_cast<const SdlTextImage&>(*text.Image);
+            if (!image.MadeBy(_imageOwner)) return;
+            const TextureSize size = image.Size();
+            CopyText(image.Texture(), {text.X, text.Y, static_cast<float>(size.Width), static_cast<float>(size.Height)},
+                     tint, text.Clip);
+            return;
+        }
         TTF_Font* font = FontFor(text.FontSize);
-        if (font == nullptr || text.Tint.A <= 0.0f) return;
+        if (font == nullptr) return;
         DecodeUtf8(text.Text, _drawnCodes);
         _lineGlyphs.clear();
         float width = 0.0f;
@@ -800,14 +880,84 @@ private:
         float y = text.Y;
         if (text.Vertical == VerticalAlign::Middle) y -= height * 0.5f;
         if (text.Vertical == VerticalAlign::Bottom) y -= height;
-        const SDL_Color tint{ToByte(text.Tint.R), ToByte(text.Tint.G), ToByte(text.Tint.B), ToByte(text.Tint.A)};
         for (const Glyph* glyph : _lineGlyphs) {
             if (glyph->Texture != nullptr) {
-                const SDL_FRect target{x, y, static_cast<float>(glyph->Width), static_cast<float>(glyph->Height)};
-                SDL_RenderCopyF(_renderer, InDrawKind(glyph->Texture, SDL_BLENDMODE_BLEND, tint, CopyPath::Plain),
-                                nullptr, &target);
+                CopyText(glyph->Texture, {x, y, static_cast<float>(glyph->Width), static_cast<float>(glyph->Height)},
+                         tint, text.Clip);
             }
             x += static_cast<float>(glyph->Advance);
+        }
+    }
+
+    // A glyph's or a text image's texture blended to `target` in `tint`; only the pixels wholly
+    // inside `clip` when there is one.
+    void CopyText(SDL_Texture* texture, const SDL_FRect& target, SDL_Color tint,
+                  const std::optional<RendererRect>& clip) {
+        SDL_Texture* drawn = InDrawKind(texture, SDL_BLENDMODE_BLEND, tint, CopyPath::Plain);
+        if (!clip) {
+            SDL_RenderCopyF(_renderer, drawn, nullptr, &target);
+            return;
+        }
+        // On whole pixels, where the renderer puts the copy.
+        const auto left = static_cast<int>(std::floor(target.x));
+        const auto top = static_cast<int>(std::floor(target.y));
+        const auto width = static_cast<int>(target.w);
+        const auto height = static_cast<int>(target.h);
+        const int x0 = std::max(left, static_cast<int>(std::ceil(clip->X)));
+        const int y0 = std::max(top, static_cast<int>(std::ceil(clip->Y)));
+        const int x1 = std::min(left + width, static_cast<int>(std::floor(clip->X + clip->Width)));
+        const int y1 = std::min(top + height, static_cast<int>(std::floor(clip->Y + clip->Height)));
+        if (x1 <= x0 || y1 <= y0) return;
+        if (x0 == left && y0 == top && x1 == left + width && y1 == top + height) {
+            SDL_RenderCopyF(_renderer, drawn, nullptr, &target);
+            return;
+        }
+        const SDL_Rect source{x0 - left, y0 - top, x1 - x0, y1 - y0};
+        const SDL_Rect place{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderCopy(_renderer, drawn, &source, &place);
+    }
+
+    // A glyph of a text image, at its place in the image, in its run's colour.
+    struct PlacedGlyph {
+        const Glyph* Shape;
+        int X;
+        int Y;
+        SDL_Color Tint;
+    };
+
+    // Lays a glyph's coverage over `image` (both ARGB8888) in its colour, with straight alpha
+    // (the over operator): blending the image then leaves what blending its glyphs one by one
+    // would, exactly where they do not overlap.
+    static void LayOver(SDL_Surface* image, const PlacedGlyph& placed) {
+        const SDL_Surface* glyph = placed.Shape->Pixels;
+        const Uint32 red = placed.Tint.r;
+        const Uint32 green = placed.Tint.g;
+        const Uint32 blue = placed.Tint.b;
+        for (int row = 0; row < glyph->h; ++row) {
+            const int y = placed.Y + row;
+            if (y < 0 || y >= image->h) continue;
+            const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyph->pixels) +
+                                                               static_cast<std::ptrdiff_t>(row) * glyph->pitch);
+            auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(image->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * image->pitch);
+            for (int column = 0; column < glyph->w; ++column) {
+                const int x = placed.X + column;
+                if (x < 0 || x >= image->w) continue;
+                // The glyph's coverage modulated by the run's alpha, as SDL modulates a copy.
+                const Uint32 alpha = (from[column] >> 24) * placed.Tint.a / 255;
+                if (alpha == 0) continue;
+                const Uint32 under = to[x];
+                const Uint32 below = under >> 24;
+                if (below == 0) {
+                    to[x] = alpha << 24 | red << 16 | green << 8 | blue;
+                    continue;
+                }
+                const Uint32 kept = below * (255 - alpha) / 255;
+                const Uint32 out = alpha + kept;
+                const auto mix = [&](Uint32 top, Uint32 bottom) { return (top * alpha + bottom * kept) / out; };
+                to[x] = out << 24 | mix(red, (under >> 16) & 255) << 16 | mix(green, (under >> 8) & 255) << 8 |
+                        mix(blue, under & 255);
+            }
         }
     }
 
@@ -834,11 +984,17 @@ private:
         int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
         if (TTF_GlyphMetrics32(font, code, &minX, &maxX, &minY, &maxY, &advance) == 0) glyph.Advance = advance;
         if (code != U' ') {
-            if (SDL_Surface* surface = TTF_RenderGlyph32_Blended(font, code, SDL_Color{255, 255, 255, 255})) {
+            SDL_Surface* surface = TTF_RenderGlyph32_Blended(font, code, SDL_Color{255, 255, 255, 255});
+            if (surface != nullptr && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+                SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+                SDL_FreeSurface(surface);
+                surface = converted;
+            }
+            if (surface != nullptr) {
                 glyph.Texture = SDL_CreateTextureFromSurface(_renderer, surface);
                 glyph.Width = surface->w;
                 glyph.Height = surface->h;
-                SDL_FreeSurface(surface);
+                glyph.Pixels = surface;
                 if (glyph.Texture != nullptr) {
                     SDL_SetTextureBlendMode(glyph.Texture, SDL_BLENDMODE_BLEND);
                     SDL_SetTextureScaleMode(glyph.Texture, _scaleMode);
@@ -885,7 +1041,15 @@ private:
         std::array<SDL_Texture*, 64> KindCopies{};
         std::uint64_t KindsTried = 0;
     };
-    // By the texture they were made from (a file's, one of its sizes, a mirror image, a glyph).
+    static void DestroyCopies(Derived& derived) {
+        if (derived.Mirrored != nullptr) SDL_DestroyTexture(derived.Mirrored);
+        if (derived.Silhouette != nullptr) SDL_DestroyTexture(derived.Silhouette);
+        for (SDL_Texture* copy : derived.KindCopies) {
+            if (copy != nullptr) SDL_DestroyTexture(copy);
+        }
+    }
+    // By the texture they were made from (a file's, one of its sizes, a mirror image, a glyph, a
+    // text image: which takes its entry with it when it goes, as SDL may reuse its address).
     std::unordered_map<SDL_Texture*, Derived> _derived;
     std::map<int, TTF_Font*> _fonts;
     std::unordered_map<std::uint64_t, Glyph> _glyphs;
@@ -893,11 +1057,18 @@ private:
     std::u32string _measuredCodes;
     std::u32string _drawnCodes;
     std::vector<const Glyph*> _lineGlyphs;
+    std::vector<PlacedGlyph> _imageGlyphs;
     bool _fontFailureLogged = false;
+    // What the text images hold to give their textures back; gone with the renderer.
+    std::shared_ptr<SdlRenderer*> _imageOwner = std::make_shared<SdlRenderer*>(this);
     DrawList _drawList;
     Color _clear = Color::Black();
     bool _hasFrame = false;
 };
+
+SdlTextImage::~SdlTextImage() {
+    if (const std::shared_ptr<SdlRenderer*> owner = _owner.lock()) (*owner)->ReleaseTextImage(_texture);
+}
 
 Key KeyFromSdl(SDL_Keycode code) {
     if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));

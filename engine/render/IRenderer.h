@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "engine/render/Image.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/TextImage.h"
 
 namespace Engine {
 
@@ -39,8 +42,17 @@ public:
     virtual void DrawText(const TextCommand& text) = 0;
     virtual void EndFrame() = 0;
 
-    // The size a line of text takes at `fontSize` logical pixels.
+    // The size a line of text takes at `fontSize` logical pixels: the glyphs' advances, as
+    // DrawText and MakeTextImage place them, and the font's line height.
     virtual TextSize MeasureText(std::string_view text, float fontSize) = 0;
+
+    // `runs` drawn once into an image of their own, each glyph as DrawText draws it, to be drawn
+    // by TextCommand::Image; the caller owns it. Null when nothing of the runs shows or the
+    // image would be too large, and by default: such a renderer draws text only through glyphs.
+    virtual std::unique_ptr<TextImage> MakeTextImage(std::span<const TextImageRun> runs) {
+        (void)runs;
+        return nullptr;
+    }
 
     // The last finished frame (empty before the first one).
     virtual Image ReadPixels() = 0;

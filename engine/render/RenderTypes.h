@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "engine/render/Color.h"
@@ -51,6 +52,17 @@ struct QuadCommand {
     int SortingOrder = 0;
 };
 
+// A rectangle in renderer space: X, Y its top-left corner.
+struct RendererRect {
+    float X = 0.0f;
+    float Y = 0.0f;
+    float Width = 0.0f;
+    float Height = 0.0f;
+    constexpr bool operator==(const RendererRect&) const = default;
+};
+
+class TextImage;
+
 enum class HorizontalAlign : std::uint8_t { Left, Center, Right };
 enum class VerticalAlign : std::uint8_t { Top, Middle, Bottom };
 
@@ -66,6 +78,11 @@ struct TextCommand {
     HorizontalAlign Horizontal = HorizontalAlign::Center;
     VerticalAlign Vertical = VerticalAlign::Middle;
     int SortingOrder = 0;
+    // Drawn instead of Text when set (IRenderer::MakeTextImage): one copy with its top-left
+    // corner at X, Y, tinted; the alignment is not used. It must stay alive until EndFrame.
+    const TextImage* Image = nullptr;
+    // Nothing of the text is drawn outside it; none: not clipped.
+    std::optional<RendererRect> Clip;
 };
 
 struct TextSize {

@@ -231,6 +231,45 @@ void MeasureRichText(MeasuredText& text, const IGlyphMetrics& metrics,
     }
 }
 
+FitResult FitRichText(MeasuredText& text, const IGlyphMetrics& metrics,
+                      const std::function<float(int index)>& spriteAspect, float fontSize, float minFontSize,
+                      float boxWidth, float boxHeight) {
+    const auto fits = [&] { return text.Width <= boxWidth && text.Height <= boxHeight; };
+    if (fits() || !(fontSize > 0.0f)) return {};
+    // Every try scales the full sizes, so a text shrunk over several steps does not drift.
+    ScratchVector<float> fullSizes;
+    for (const RichTextSpan& span : text.Spans) fullSizes->push_back(span.FontSize);
+    float measured = fontSize;
+    const auto fitsAt = [&](float size) {
+        if (size != measured) {
+            for (std::size_t i = 0; i < text.Spans.size(); ++i)
+                text.Spans[i].FontSize = (*fullSizes)[i] * size / fontSize;
+            MeasureRichText(text, metrics, spriteAspect);
+            measured = size;
+        }
+        return fits();
+    };
+    const float floorSize = std::min(fontSize, std::max(minFontSize, 0.0f));
+    // Whole steps below the full size; the first try is where the overflow says the text would
+    // fit, as widths grow about linearly with the size, and it moves a step at a time from there.
+    const float largestStep = std::ceil(fontSize) - 1.0f;
+    if (largestStep >= floorSize) {
+        const float over = std::max(text.Width / std::max(boxWidth, 1e-6f), text.Height / std::max(boxHeight, 1e-6f));
+        const float guess = std::floor(fontSize / over);
+        float size = std::isfinite(guess) ? std::clamp(guess, std::ceil(floorSize), largestStep) : largestStep;
+        if (fitsAt(size)) {
+            while (size + 1.0f <= largestStep && fitsAt(size + 1.0f)) size += 1.0f;
+            fitsAt(size);
+            return {size / fontSize, false};
+        }
+        for (size -= 1.0f; size >= floorSize; size -= 1.0f) {
+            if (fitsAt(size)) return {size / fontSize, false};
+        }
+    }
+    const bool clipped = !fitsAt(floorSize);
+    return {floorSize / fontSize, clipped};
+}
+
 void PlaceRichText(const MeasuredText& text, const TextLayoutOptions& options, TextLayout& layout) {
     std::size_t runs = 0;
     std::size_t sprites = 0;

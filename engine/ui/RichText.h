@@ -108,6 +108,20 @@ MeasuredText MeasureRichText(std::vector<RichTextSpan> spans, const IGlyphMetric
 // Measures `text.Spans` again in place, over the lines it held, which keep their room.
 void MeasureRichText(MeasuredText& text, const IGlyphMetrics& metrics,
                      const std::function<float(int index)>& spriteAspect);
+// What best fit did to a measured text: the factor on every span's size, and whether the text
+// is still larger than its box at the smallest size (it is then clipped at the box).
+struct FitResult {
+    float Scale = 1.0f;
+    bool Clipped = false;
+};
+// Best fit: `text`, measured with its spans at their full sizes (`fontSize` the size in force
+// outside markup), is measured again at the largest size that fits `boxWidth` x `boxHeight`,
+// stepping down from `fontSize` by whole units to `minFontSize` (no lower); every span keeps
+// its share of the size, sprites too. Text that fits at its full size is left as it was;
+// text that fits at no step is measured at `minFontSize` and comes back clipped.
+FitResult FitRichText(MeasuredText& text, const IGlyphMetrics& metrics,
+                      const std::function<float(int index)>& spriteAspect, float fontSize, float minFontSize,
+                      float boxWidth, float boxHeight);
 // Places measured text in the box of `options` (its SpriteAspect is not used), into `layout`,
 // whose lists and strings keep their room: placing the same text again allocates nothing.
 void PlaceRichText(const MeasuredText& text, const TextLayoutOptions& options, TextLayout& layout);

@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -381,6 +384,104 @@ TEST(HeadlessRenderer, DrawsAlignedText) {
     }
     EXPECT_GT(lit, 20);
     EXPECT_EQ(outside, 0);
+}
+
+// A text image draws what its runs draw glyph by glyph: in one colour, tinted when drawn, or
+// in the colours of its runs; a clip leaves every pixel outside it as it was and those inside
+// as the whole draw left them.
+TEST(HeadlessRenderer, TextImagesDrawWhatTheirGlyphsDraw) {
+    Engine::RendererOptions options = SmallScreen();
+    options.Width = 160;
+    options.Height = 64;
+    auto renderer = Engine::CreateHeadlessRenderer(options);
+    const Engine::Color background{0.1f, 0.2f, 0.3f, 1.0f};
+    const auto frameOf = [&](const std::function<void()>& draw) {
+        renderer->BeginFrame(background);
+        draw();
+        renderer->EndFrame();
+        return renderer->ReadPixels();
+    };
+    const auto text = [](std::string_view line, float x, float y, Engine::Color tint) {
+        Engine::TextCommand command;
+        command.Text = line;
+        command.X = x;
+        command.Y = y;
+        command.FontSize = 20;
+        command.Tint = tint;
+        command.Horizontal = Engine::HorizontalAlign::Left;
+        command.Vertical = Engine::VerticalAlign::Top;
+        return command;
+    };
+    // Rounding may differ by one where two glyphs' edges overlap; nowhere else.
+    const auto differing = [](const Engine::Image& a, const Engine::Image& b) {
+        int count = 0;
+        for (int y = 0; y < a.Height(); ++y) {
+            for (int x = 0; x < a.Width(); ++x) {
+                const Engine::Pixel p = a.At(x, y);
+                const Engine::Pixel q = b.At(x, y);
+                if (std::abs(p.R - q.R) > 1 || std::abs(p.G - q.G) > 1 || std::abs(p.B - q.B) > 1) ++count;
+            }
+        }
+        return count;
+    };
+    const Engine::Color gold{1.0f, 0.83f, 0.3f, 0.9f};
+    const Engine::Color blue{0.75f, 0.89f, 1.0f, 1.0f};
+
+    const std::vector<Engine::TextImageRun> white = {{"LV 2147", 0, 0, 20, Engine::Color::White()}};
+    const std::unique_ptr<Engine::TextImage> oneColour = renderer->MakeTextImage(white);
+    ASSERT_NE(oneColour, nullptr);
+    EXPECT_GT(oneColour->Size().Width, 60);
+    Engine::TextCommand image = text("", 3.6f, 5.2f, gold);
+    image.Image = oneColour.get();
+    const Engine::Image glyphs = frameOf([&] { renderer->DrawText(text("LV 2147", 3.6f, 5.2f, gold)); });
+    EXPECT_EQ(differing(frameOf([&] { renderer->DrawText(image); }), glyphs), 0);
+
+    const std::vector<Engine::TextImageRun> twoColours = {{"LV", 0, 0, 20, gold}, {"99.5", 31, 22, 14, blue}};
+    const std::unique_ptr<Engine::TextImage> coloured = renderer->MakeTextImage(twoColours);
+    ASSERT_NE(coloured, nullptr);
+    Engine::TextCommand colouredImage = text("", 40, 10, Engine::Color::White());
+    colouredImage.Image = coloured.get();
+    Engine::TextCommand small = text("99.5", 71, 32, blue);
+    small.FontSize = 14;
+    const Engine::Image runs = frameOf([&] {
+        renderer->DrawText(text("LV", 40, 10, gold));
+        renderer->DrawText(small);
+    });
+    EXPECT_EQ(differing(frameOf([&] { renderer->DrawText(colouredImage); }), runs), 0);
+
+    const Engine::RendererRect clip{10, 8, 22, 12};
+    const Engine::Image bare = frameOf([] {});
+    for (const bool asImage : {true, false}) {
+        SCOPED_TRACE(asImage ? "image" : "glyphs");
+        Engine::TextCommand clipped = asImage ? image : text("LV 2147", 3.6f, 5.2f, gold);
+        clipped.Clip = clip;
+        const Engine::Image cut = frameOf([&] { renderer->DrawText(clipped); });
+        int inside = 0;
+        int changedOutside = 0;
+        int wrongInside = 0;
+        for (int y = 0; y < cut.Height(); ++y) {
+            for (int x = 0; x < cut.Width(); ++x) {
+                const bool in = x >= 10 && x < 32 && y >= 8 && y < 20;
+                if (!in && !(cut.At(x, y) == bare.At(x, y))) ++changedOutside;
+                if (in && !(cut.At(x, y) == glyphs.At(x, y))) ++wrongInside;
+                if (in && !(cut.At(x, y) == bare.At(x, y))) ++inside;
+            }
+        }
+        EXPECT_EQ(changedOutside, 0);
+        EXPECT_EQ(wrongInside, 0);
+        EXPECT_GT(inside, 20);
+    }
+}
+
+// An image that outlives its renderer goes quietly: SDL freed its texture with the renderer.
+TEST(HeadlessRenderer, ATextImageMayOutliveItsRenderer) {
+    auto renderer = Engine::CreateHeadlessRenderer(SmallScreen());
+    const std::vector<Engine::TextImageRun> runs = {{"42", 0, 0, 20, Engine::Color::White()}};
+    std::unique_ptr<Engine::TextImage> image = renderer->MakeTextImage(runs);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Maker(), renderer.get());
+    renderer.reset();
+    image.reset();
 }
 
 TEST(HeadlessRenderer, SavesTheFrameAsPng) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct DrawnRun {
     float Y;
     float FontSize;
     Engine::Color Tint;
+    std::optional<Engine::RendererRect> Clip;
     bool operator==(const DrawnRun&) const = default;
 };
 
@@ -31,10 +33,10 @@ public:
     Engine::TextureSize GetTextureSize(Engine::TextureHandle) const override { return {SpriteWidth, 50}; }
     void BeginFrame(Engine::Color) override { Drawn.clear(); }
     void DrawQuad(const Engine::QuadCommand& quad) override {
-        Drawn.push_back({"sprite", quad.CenterX, quad.CenterY, quad.Width, quad.Tint});
+        Drawn.push_back({"sprite", quad.CenterX, quad.CenterY, quad.Width, quad.Tint, std::nullopt});
     }
     void DrawText(const Engine::TextCommand& text) override {
-        Drawn.push_back({std::string(text.Text), text.X, text.Y, text.FontSize, text.Tint});
+        Drawn.push_back({std::string(text.Text), text.X, text.Y, text.FontSize, text.Tint, text.Clip});
     }
     void EndFrame() override {}
     Engine::TextSize MeasureText(std::string_view text, float size) override {
@@ -137,6 +139,35 @@ TEST_F(LabelDraw, AfterEachChangeItDrawsWhatAFreshLabelDraws) {
         Scene.Destroy(fresh.GetGameObject());
         kept.GetGameObject().SetActive(true);
     }
+}
+
+// A best-fit label is drawn at its fitted size and clipped at its box only when it does not fit
+// at its floor; there an inline sprite past the box is left out.
+TEST_F(LabelDraw, BestFitDrawsTheFittedSizeAndClipsOnlyBelowTheFloor) {
+    Engine::UI::Label& label = AddLabel("Counter");
+    label.SetBestFit(true);
+    label.SetMinFontSize(10);
+    label.SetText(std::string(25, '9'));
+    std::vector<DrawnRun> drawn = DrawFrame();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].FontSize, 16);  // 25 x 8 = 200 across the 200 of the box
+    EXPECT_EQ(drawn[0].Clip, std::nullopt);
+    EXPECT_FALSE(label.LastFit().Clipped);
+
+    label.SetText(std::string(50, '9') + "<sprite=0>");
+    drawn = DrawFrame();
+    ASSERT_EQ(drawn.size(), 1u) << "the sprite starts past the box";
+    EXPECT_EQ(drawn[0].FontSize, 10);
+    // The box in renderer space: y down from the screen's top.
+    EXPECT_EQ(drawn[0].Clip, (Engine::RendererRect{40, 1280 - 380, 200, 80}));
+    EXPECT_TRUE(label.LastFit().Clipped);
+
+    // It fits again once the text is short.
+    label.SetText("9");
+    drawn = DrawFrame();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].FontSize, 20);
+    EXPECT_EQ(drawn[0].Clip, std::nullopt);
 }
 
 }  // namespace
