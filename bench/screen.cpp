@@ -6,8 +6,8 @@
 //
 // - Drawn: what the player sees, the whole game as `pellmar --headless` runs it (its own start-up,
 //   the game's UI service and stage, SDL's software renderer drawing every frame), seeded. The
-//   first lap (every texture's first draw, the pools filling: "first_" counters) and, after the
-//   warm laps, two later laps are reported apart. A lap ends when its boss leaves the field.
+//   first lap (every texture's first draw, the pools filling) and two laps after the warm ones
+//   are reported apart. A lap ends when its boss leaves the field.
 //
 // The others measure the update alone (update, tasks, tweens and destroys, nothing drawn), over
 // the battle world of the tests (tests/support/BattleWorld.h):
@@ -47,18 +47,17 @@ namespace {
 std::map<std::string, std::pair<double, double>> anchors;
 
 // Reports the screen's frame over the anchor's (the run with `screen` false, made just before).
-void CompareWithAnchor(benchmark::State& state, const std::string& name, bool screen, const Bench::FrameTimes& frames,
-                       const std::string& prefix = {}) {
+void CompareWithAnchor(benchmark::State& state, const std::string& name, bool screen, const Bench::FrameTimes& frames) {
     const double p50 = frames.Percentile(0.50);
     const double p99 = frames.Percentile(0.99);
     if (!screen) {
-        anchors[name + prefix] = {p50, p99};
+        anchors[name] = {p50, p99};
         return;
     }
-    const auto anchor = anchors.find(name + prefix);
+    const auto anchor = anchors.find(name);
     if (anchor == anchors.end()) return;
-    state.counters[prefix + "x_anchor_p50"] = p50 / anchor->second.first;
-    state.counters[prefix + "x_anchor_p99"] = p99 / anchor->second.second;
+    state.counters["x_anchor_p50"] = p50 / anchor->second.first;
+    state.counters["x_anchor_p99"] = p99 / anchor->second.second;
 }
 
 constexpr std::size_t MostFrames = 60 * 60 * 5;
@@ -66,53 +65,56 @@ constexpr int Seed = 1;
 
 void BM_DrawnFrame(benchmark::State& state) {
     const bool screen = state.range(0) != 0;
+    const bool first = state.range(1) != 0;
     Bench::QuietLog quiet;
     Bench::SaveFolder saves;
-    Bench::FrameTimes firstLap(MostFrames);
-    Bench::FrameTimes laterLaps(MostFrames);
-    // The lap being played: 0 is the first; those up to WarmLaps warm; the two after them are measured.
+    Bench::FrameTimes frames(MostFrames);
+    // The lap being played: 0 is the first, measured alone; the later ones are measured after
+    // the warm laps (the first among them), as in Bench::TimeLaps.
     int lap = 0;
-    const int lastLap = Bench::WarmLaps + 2;
-    Bench::FrameTimes* measured = &firstLap;
+    const int firstMeasured = first ? 0 : Bench::WarmLaps;
+    const int laps = first ? 1 : 2;
     for (auto _ : state) {
         Support::HeadlessGame game(saves.Path(), -1, {}, Seed);
         Engine::Host& host = game.Host();
         Engine::Scene& scene = game.Runtime().Service<Engine::Scene>();
+        const auto measuring = [&] { return lap >= firstMeasured && lap < firstMeasured + laps; };
         // Before the platform's own, so the frame's whole work is timed.
         host.AddBeforeFrame([&] {
-            if (measured != nullptr) measured->Begin();
+            if (measuring()) frames.Begin();
         });
         Engine::PlatformHost platform(host);
         bool bossShown = false;
         host.AddAfterFrame([&] {
-            if (measured != nullptr) measured->End();
+            if (measuring()) frames.End();
             if (!screen) {
                 // The battle opens its screen again with every battle.
                 auto* layout = scene.FindFirstObjectOfType<Pellmar::UI::BattleScreenLayout>();
-                if (layout != nullptr && layout->GetGameObject().ActiveInHierarchy())
+                if (layout != nullptr)
                     Engine::DiContainer::Project().Resolve<Orvelt::UISystem::IUIService>()->CloseAll();
             }
+            // A lap ends when its boss leaves the field.
             const bool shown = scene.FindFirstObjectOfType<Engine::SkeletonAnimation>() != nullptr;
-            if (bossShown && !shown) {
-                ++lap;
-                // The first lap is one of the warm ones, as in Bench::TimeLaps.
-                measured = lap >= Bench::WarmLaps && lap < lastLap ? &laterLaps : nullptr;
-                if (lap == lastLap || firstLap.Full() || laterLaps.Full()) host.RequestQuit();
-            }
+            if (bossShown && !shown) ++lap;
             bossShown = shown;
+            if (lap >= firstMeasured + laps || frames.Full()) host.RequestQuit();
         });
         if (host.Run() != 0) state.SkipWithError("the game failed");
-        state.SetIterationTime((firstLap.Total() + laterLaps.Total()) / 1e6);
+        state.SetIterationTime(frames.Total() / 1e6);
     }
-    firstLap.Report(state, "first_");
-    laterLaps.Report(state);
-    CompareWithAnchor(state, "drawn", screen, firstLap, "first_");
-    CompareWithAnchor(state, "drawn", screen, laterLaps);
-    state.counters["laps"] = lap;
-    state.SetLabel(screen ? "screen open" : "anchor: screen closed");
+    frames.Report(state);
+    CompareWithAnchor(state, first ? "drawn first lap" : "drawn", screen, frames);
+    state.counters["laps"] = laps;
+    state.SetLabel(std::string(screen ? "screen open" : "anchor: screen closed") +
+                   (first ? ", first lap" : ", later laps"));
     quiet.ReportErrors(state);
 }
-BENCHMARK(BM_DrawnFrame)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawnFrame)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->ArgNames({"screen", "first_lap"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LevelFrame(benchmark::State& state) {
     const bool screen = state.range(0) != 0;
