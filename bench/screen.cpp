@@ -61,6 +61,16 @@ void CompareWithAnchor(benchmark::State& state, const std::string& name, bool sc
 }
 
 constexpr std::size_t MostFrames = 60 * 60 * 5;
+
+// The lap benchmarks run the anchor first (screen closed), then the screen open, each over its
+// first lap and over later laps: one whole run each, timed by the frames themselves.
+void ScreenAndLaps(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgsProduct({{0, 1}, {1, 0}})
+        ->ArgNames({"screen", "first_lap"})
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
 constexpr int Seed = 1;
 
 void BM_DrawnFrame(benchmark::State& state) {
@@ -109,12 +119,7 @@ void BM_DrawnFrame(benchmark::State& state) {
                    (first ? ", first lap" : ", later laps"));
     quiet.ReportErrors(state);
 }
-BENCHMARK(BM_DrawnFrame)
-    ->ArgsProduct({{0, 1}, {1, 0}})
-    ->ArgNames({"screen", "first_lap"})
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawnFrame)->Apply(ScreenAndLaps);
 
 void BM_LevelFrame(benchmark::State& state) {
     const bool screen = state.range(0) != 0;
@@ -136,12 +141,7 @@ void BM_LevelFrame(benchmark::State& state) {
                    (first ? ", first lap" : ", later laps"));
     quiet.ReportErrors(state);
 }
-BENCHMARK(BM_LevelFrame)
-    ->ArgsProduct({{0, 1}, {1, 0}})
-    ->ArgNames({"screen", "first_lap"})
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)->Apply(ScreenAndLaps);
 
 void BM_SteadyFrame(benchmark::State& state) {
     const bool screen = state.range(0) != 0;
