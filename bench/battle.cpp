@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/support/FrameTimes.h"
+#include "bench/support/Laps.h"
 #include "bench/support/QuietLog.h"
 #include "bench/support/SaveFolder.h"
 #include "tests/support/BattleWorld.h"
@@ -27,13 +28,9 @@ void BM_BattleFrameShippedLevel(benchmark::State& state) {
     world.Journal().Enabled = false;
     world.Start();
     const int laps = 3;
-    auto& starts = world.AbilityRunner().Starts;
-    // The measured laps begin where the first one after the warm laps does.
-    world.RunUntil([&] { return starts > Bench::WarmLaps * Bench::StartsPerLap; }, 60 * 600 * Bench::WarmLaps);
     Bench::FrameTimes frames(60 * 60 * 10);
     for (auto _ : state) {
-        const int end = starts + laps * Bench::StartsPerLap;
-        while (starts < end && frames.Frames() < 60 * 60 * 10) frames.Time([&] { world.Step(); });
+        Bench::TimeLaps(world, frames, false, laps, [] {});
         state.SetIterationTime(frames.Total() / 1e6);
     }
     frames.Report(state);

@@ -13,6 +13,7 @@
 
 #include "bench/support/BattleScreen.h"
 #include "bench/support/FrameTimes.h"
+#include "bench/support/Laps.h"
 #include "bench/support/QuietLog.h"
 #include "bench/support/SaveFolder.h"
 #include "engine/animation/SkeletonAnimation.h"
@@ -39,9 +40,6 @@ void RenderLaps(benchmark::State& state, bool firstLap, bool fieldOnly = false) 
     world.Runtime().Service<Engine::RenderSystem>().SetRenderer(Engine::CreateHeadlessRenderer(options));
     world.Start();
     if (fieldOnly) Bench::CloseBattleScreen(world);
-    auto& starts = world.AbilityRunner().Starts;
-    if (!firstLap)
-        world.RunUntil([&] { return starts > Bench::WarmLaps * Bench::StartsPerLap; }, 60 * 600 * Bench::WarmLaps);
     const int laps = firstLap ? 1 : 2;
     Bench::FrameTimes frames(MostFrames);
     // The boss is the one skeleton of the level.
@@ -49,13 +47,11 @@ void RenderLaps(benchmark::State& state, bool firstLap, bool fieldOnly = false) 
     bool bossShown = scene.FindFirstObjectOfType<Engine::SkeletonAnimation>() != nullptr;
     double bossArrival = 0.0;
     for (auto _ : state) {
-        const int end = (firstLap ? 0 : starts) + laps * Bench::StartsPerLap + (firstLap ? 1 : 0);
-        while (starts < end && frames.Frames() < MostFrames) {
-            frames.Time([&] { world.Step(); });
+        Bench::TimeLaps(world, frames, firstLap, laps, [&] {
             const bool shown = scene.FindFirstObjectOfType<Engine::SkeletonAnimation>() != nullptr;
             if (shown && !bossShown) bossArrival = std::max(bossArrival, frames.Last());
             bossShown = shown;
-        }
+        });
         state.SetIterationTime(frames.Total() / 1e6);
     }
     frames.Report(state);

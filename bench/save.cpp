@@ -80,6 +80,9 @@ void BM_SavePlayer(benchmark::State& state) {
 }
 BENCHMARK(BM_SavePlayer)->Unit(benchmark::kMicrosecond);
 
+// Frames a save benchmark records: every one it runs.
+constexpr std::size_t SaveFrames = 100000;
+
 // What a kill's save costs the frame: the snapshot (written over the kept record, as the
 // repository does), its JSON and the hand-over; the writer thread meanwhile writes the newest
 // waiting snapshot. Run on one core, the writer's own work lands inside the frames it preempts;
@@ -88,7 +91,7 @@ void BM_SaveFrameShare(benchmark::State& state) {
     SaveSetup setup;
     const Pellmar::MetaGame::Player& player = *setup.repository->Entity();
     Pellmar::MetaGame::PlayerTransferModel snapshot;
-    Bench::FrameTimes frames(100000);
+    Bench::FrameTimes frames(SaveFrames);
     for (auto _ : state) {
         frames.Time([&] {
             player.ToTransferModel(snapshot);
@@ -102,7 +105,7 @@ void BM_SaveFrameShare(benchmark::State& state) {
         state.SetLabel("one core: the writer shares the frame's");
     state.counters["written"] = static_cast<double>(setup.runtime.Service<Engine::DurableWriter>().Written());
 }
-BENCHMARK(BM_SaveFrameShare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveFrameShare)->Iterations(SaveFrames)->Unit(benchmark::kMicrosecond);
 
 void BM_SerialisePlayer(benchmark::State& state) {
     SaveSetup setup;

@@ -1,10 +1,14 @@
 #pragma once
 
 // Counts every heap allocation a benchmark program makes: plain, array, aligned and nothrow
-// operator new, and malloc, calloc and realloc (so SDL's and the C library's count too). The C
-// functions are replaced for the whole program and hand the work to the C library's own
-// allocator. Include it from exactly one file of each program (each bench/X.cpp is one).
+// operator new, and every allocating function of the C library's allocator (malloc, calloc,
+// realloc, reallocarray, posix_memalign, aligned_alloc, memalign, valloc, pvalloc), so SDL's and
+// the C library's count too. The C functions are replaced for the whole program and hand the
+// work to the C library's own allocator; one left out would go uncounted (the C library does not
+// route it through the replaced malloc), so tests/bench/support checks that each one counts.
+// Include it from exactly one file of each program (each bench/X.cpp is one).
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -18,6 +22,8 @@ void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* block, std::size_t size);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
+void* __libc_valloc(std::size_t size);
+void* __libc_pvalloc(std::size_t size);
 void __libc_free(void* block);
 }
 // NOLINTEND(bugprone-reserved-identifier)
@@ -56,6 +62,39 @@ void* calloc(std::size_t count, std::size_t size) {
 void* realloc(void* block, std::size_t size) {
     Bench::allocationCount.fetch_add(1, std::memory_order_relaxed);
     return __libc_realloc(block, size);
+}
+void* reallocarray(void* block, std::size_t count, std::size_t size) {
+    std::size_t bytes = 0;
+    if (__builtin_mul_overflow(count, size, &bytes)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    Bench::allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(block, bytes);
+}
+int posix_memalign(void** block, std::size_t alignment, std::size_t size) {
+    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
+    Bench::allocationCount.fetch_add(1, std::memory_order_relaxed);
+    void* made = __libc_memalign(alignment, size);
+    if (made == nullptr) return ENOMEM;
+    *block = made;
+    return 0;
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    Bench::allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(alignment, size);
+}
+void* memalign(std::size_t alignment, std::size_t size) {
+    Bench::allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(alignment, size);
+}
+void* valloc(std::size_t size) {
+    Bench::allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return __libc_valloc(size);
+}
+void* pvalloc(std::size_t size) {
+    Bench::allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return __libc_pvalloc(size);
 }
 void free(void* block) { __libc_free(block); }
 }

@@ -192,7 +192,6 @@ public:
         if (SDL_Surface* surface = LoadSurface(key, width, height); surface == nullptr) {
             Log::Error("Could not load the texture \"" + key + "\": " + IMG_GetError());
         } else {
-            const bool opaque = IsOpaque(surface);
             const int rasterWidth = surface->w;
             const int rasterHeight = surface->h;
             SDL_Texture* texture = MakeTexture(surface);
@@ -205,7 +204,7 @@ public:
                 entry.Height = height;
                 entry.Path = key;
                 entry.Svg = IsSvg(key);
-                entry.Opaque = opaque;
+                entry.Opaque = IsOpaque(texture, rasterHeight);
                 entry.RasterWidth = rasterWidth;
                 entry.RasterHeight = rasterHeight;
                 _textures.push_back(std::move(entry));
@@ -336,6 +335,12 @@ private:
         SDL_Texture* Texture;
     };
 
+    // Rows [Top, Bottom) of a texture, every pixel of them fully opaque; none when equal.
+    struct OpaqueRows {
+        int Top = 0;
+        int Bottom = 0;
+    };
+
     struct TextureEntry {
         SDL_Texture* Texture = nullptr;
         int Width = 0;
@@ -355,42 +360,56 @@ private:
     // nearest one instead (a sprite whose drawn size keeps changing).
     static constexpr std::size_t MaxSizesPerTexture = 8;
     static constexpr int LargestRasterSide = 2048;
+    // Fewer opaque rows than this are blended with the rest of the quad.
+    static constexpr int MinOpaqueStrip = 8;
 
     static bool IsSvg(const std::string& path) {
         return path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
     }
 
-    static bool IsOpaque(SDL_Surface* surface) {
-        if (SDL_HasColorKey(surface)) return false;
-        if (surface->format->Amask == 0 && surface->format->palette == nullptr) return true;
+    // The longest run of rows of `surface` in which every pixel is fully opaque: a panel or a
+    // button with rounded corners is opaque but for a few rows at its top and bottom.
+    static OpaqueRows OpaqueRowsOf(SDL_Surface* surface) {
+        if (SDL_HasColorKey(surface)) return {};
+        if (surface->format->Amask == 0 && surface->format->palette == nullptr) return {0, surface->h};
         SDL_Surface* pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-        if (pixels == nullptr) return false;
-        bool opaque = true;
+        if (pixels == nullptr) return {};
+        OpaqueRows longest;
+        int runStart = 0;
         SDL_LockSurface(pixels);
-        for (int y = 0; y < pixels->h && opaque; ++y) {
+        for (int y = 0; y < pixels->h; ++y) {
             const auto* row =
                 static_cast<const Uint8*>(pixels->pixels) + static_cast<std::ptrdiff_t>(y) * pixels->pitch;
-            for (int x = 0; x < pixels->w; ++x) {
-                if (row[x * 4 + 3] != 255) {
-                    opaque = false;
-                    break;
-                }
+            bool opaque = true;
+            for (int x = 0; x < pixels->w && opaque; ++x) opaque = row[x * 4 + 3] == 255;
+            if (!opaque) {
+                runStart = y + 1;
+            } else if (y + 1 - runStart > longest.Bottom - longest.Top) {
+                longest = {runStart, y + 1};
             }
         }
         SDL_UnlockSurface(pixels);
         SDL_FreeSurface(pixels);
-        return opaque;
+        return longest;
     }
 
     // A texture of `surface`'s pixels, blended and scaled as this renderer draws; takes the
     // surface. Null when SDL cannot make it.
     SDL_Texture* MakeTexture(SDL_Surface* surface) {
+        const OpaqueRows rows = OpaqueRowsOf(surface);
         SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
         SDL_FreeSurface(surface);
         if (texture == nullptr) return nullptr;
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, _scaleMode);
+        if (rows.Bottom > rows.Top) _opaqueRows.emplace(texture, rows);
         return texture;
+    }
+
+    // Whether every pixel of `texture` (`height` rows) is fully opaque.
+    bool IsOpaque(SDL_Texture* texture, int height) const {
+        const auto found = _opaqueRows.find(texture);
+        return found != _opaqueRows.end() && found->second.Top == 0 && found->second.Bottom == height;
     }
 
     // The texture of `entry` for a quad of `width` x `height` logical pixels: an SVG is
@@ -543,7 +562,10 @@ private:
                 SDL_RenderCopyF(_renderer, drawn, &pieces[i].Source, &pieces[i].Target);
             }
         };
-        copy(InDrawKind(texture, blend, tint, path), tint);
+        const bool inStrips = pieceCount == 0 && path == CopyPath::Plain && flip == SDL_FLIP_NONE &&
+                              blend == SDL_BLENDMODE_BLEND && tint.a == 255 &&
+                              CopyWithOpaqueRows(texture, sourcePart, target, tint);
+        if (!inStrips) copy(InDrawKind(texture, blend, tint, path), tint);
         if (quad.Flash > 0.0f) {
             // The flash is the drawn texture's white silhouette blended over it.
             SDL_Texture* silhouette = quad.Texture.Valid() ? DerivedOf(texture, Derivation::Silhouette) : _white;
@@ -551,6 +573,34 @@ private:
             const SDL_Color white{255, 255, 255, ToByte(quad.Flash * quad.Tint.A)};
             copy(InDrawKind(silhouette, SDL_BLENDMODE_BLEND, white, path), white);
         }
+    }
+
+    // A blended one-to-one copy of `part` of `texture` (null: all of it) to `target`, off screen,
+    // in strips: the rows of the part that are wholly opaque replace what is under them, which
+    // shows the same pixels for the price of a plain copy instead of a blend of every pixel; the
+    // rows above and below blend. A panel or a row of the battle screen is opaque but for its
+    // rounded corners. False, with nothing drawn, when the part has too few opaque rows to be
+    // worth the extra copies.
+    bool CopyWithOpaqueRows(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& target, SDL_Color tint) {
+        if (_window != nullptr) return false;
+        const auto found = _opaqueRows.find(texture);
+        if (found == _opaqueRows.end()) return false;
+        SDL_Rect from{};
+        if (!PartOf(texture, part, from)) return false;
+        const int top = std::max(from.y, found->second.Top);
+        const int bottom = std::min(from.y + from.h, found->second.Bottom);
+        if (bottom - top < MinOpaqueStrip) return false;
+        const auto strip = [&](int first, int last, SDL_BlendMode blend) {
+            if (last <= first) return;
+            const SDL_Rect source{from.x, first, from.w, last - first};
+            const SDL_FRect to{target.x, target.y + static_cast<float>(first - from.y), target.w,
+                               static_cast<float>(last - first)};
+            SDL_RenderCopyF(_renderer, InDrawKind(texture, blend, tint, CopyPath::Plain), &source, &to);
+        };
+        strip(from.y, top, SDL_BLENDMODE_BLEND);
+        strip(top, bottom, SDL_BLENDMODE_NONE);
+        strip(bottom, from.y + from.h, SDL_BLENDMODE_BLEND);
+        return true;
     }
 
     // An upright quad without a texture, and its flash, as filled rectangles: the one-pixel
@@ -1031,6 +1081,8 @@ private:
     bool _software = false;
     std::vector<TextureEntry> _textures;
     std::unordered_map<std::string, TextureHandle> _texturePaths;
+    // The opaque rows of each texture made from a surface that has any.
+    std::unordered_map<SDL_Texture*, OpaqueRows> _opaqueRows;
     struct Derived {
         SDL_Texture* Mirrored = nullptr;
         SDL_Texture* Silhouette = nullptr;

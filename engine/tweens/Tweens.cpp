@@ -24,6 +24,12 @@ void RunGuarded(const std::function<void()>& callback, const char* what) {
     }
 }
 
+TweenHandle MakeHandle(std::uint32_t slot, std::uint32_t generation) {
+    return TweenHandle{(static_cast<std::uint64_t>(generation) << 32) | slot};
+}
+
+constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
+
 }  // namespace
 
 Tweens::Tweens(Runtime& runtime) : _runtime(runtime) {
@@ -74,10 +80,48 @@ Tweens::~Tweens() {
 }
 
 TweenHandle Tweens::Add(Tween tween) {
-    tween.Id = _nextId++;
-    const TweenHandle handle{tween.Id};
     _tweens.push_back(std::move(tween));
-    return handle;
+    try {
+        return TakeSlot(_tweens.size() - 1);
+    } catch (...) {
+        _tweens.pop_back();
+        throw;
+    }
+}
+
+TweenHandle Tweens::TakeSlot(std::size_t index) {
+    std::uint32_t slot = 0;
+    if (_freeSlots.empty()) {
+        // Room for every slot on the free list, so giving one back never allocates.
+        _freeSlots.reserve(_slots.size() + 1);
+        slot = static_cast<std::uint32_t>(_slots.size());
+        _slots.emplace_back();
+    } else {
+        slot = _freeSlots.back();
+        _freeSlots.pop_back();
+    }
+    Slot& entry = _slots[slot];
+    entry.Index = static_cast<std::uint32_t>(index);
+    entry.Used = true;
+    _tweens[index].Slot = slot;
+    return MakeHandle(slot, entry.Generation);
+}
+
+void Tweens::FreeSlot(std::uint32_t slot) noexcept {
+    Slot& entry = _slots[slot];
+    entry.Used = false;
+    // Generation 0 would make slot 0's handle the empty one.
+    if (++entry.Generation == 0) entry.Generation = 1;
+    _freeSlots.push_back(slot);
+}
+
+std::size_t Tweens::Find(TweenHandle tween) const noexcept {
+    const auto slot = static_cast<std::uint32_t>(tween.Id);
+    const auto generation = static_cast<std::uint32_t>(tween.Id >> 32);
+    if (slot >= _slots.size()) return NotFound;
+    const Slot& entry = _slots[slot];
+    if (!entry.Used || entry.Generation != generation) return NotFound;
+    return entry.Index;
 }
 
 TweenHandle Tweens::MoveTo(Transform& target, Vector3 end, float duration, Ease ease,
@@ -104,13 +148,12 @@ TweenHandle Tweens::ShakePosition(Transform& target, const ShakeSettings& settin
         tween.Duration = settings.Duration;
         tween.OnComplete = std::move(onComplete);
         if (settings.Duration > 0.0f) StartShake(tween, settings);
+        return TakeSlot(_tweens.size() - 1);
     } catch (...) {
         Recycle(tween);
         _tweens.pop_back();
         throw;
     }
-    tween.Id = _nextId++;
-    return TweenHandle{tween.Id};
 }
 
 void Tweens::StartShake(Tween& tween, const ShakeSettings& settings) {
@@ -299,10 +342,19 @@ void Tweens::Advance() {
         }
     }
     DropGoneTickers();
-    for (Tween& tween : _tweens) {
-        if (tween.Done) Recycle(tween);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _tweens.size(); ++i) {
+        Tween& tween = _tweens[i];
+        if (tween.Done) {
+            Recycle(tween);
+            FreeSlot(tween.Slot);
+            continue;
+        }
+        if (kept != i) _tweens[kept] = std::move(tween);
+        _slots[_tweens[kept].Slot].Index = static_cast<std::uint32_t>(kept);
+        ++kept;
     }
-    std::erase_if(_tweens, [](const Tween& tween) { return tween.Done; });
+    _tweens.erase(_tweens.begin() + static_cast<std::ptrdiff_t>(kept), _tweens.end());
     _advancing = false;
     for (const auto& callback : completed) RunGuarded(callback, "A tween's completion callback");
     completed.clear();
@@ -318,24 +370,29 @@ void Tweens::RestoreShaken() {
     _shaken.clear();
 }
 
-void Tweens::Remove(std::uint64_t id, bool complete) {
-    auto found =
-        std::find_if(_tweens.begin(), _tweens.end(), [&](const Tween& tween) { return tween.Id == id && !tween.Done; });
-    if (found == _tweens.end()) return;
-    found->Done = true;
+void Tweens::Remove(TweenHandle handle, bool complete) {
+    std::size_t index = Find(handle);
+    if (index == NotFound || _tweens[index].Done) return;
+    _tweens[index].Done = true;
     std::function<void()> callback;
-    if (complete && found->Owner.Exists()) {
+    if (complete && _tweens[index].Owner.Exists()) {
         try {
-            if (found->Type == Kind::Move && found->Target.Exists()) found->Target.Get().SetPosition(found->End);
-            if (found->Type == Kind::Value) found->Apply(1.0f);
+            Tween& found = _tweens[index];
+            if (found.Type == Kind::Move && found.Target.Exists()) found.Target.Get().SetPosition(found.End);
+            if (found.Type == Kind::Value) found.Apply(1.0f);
         } catch (...) {
             Log::Error("A tween failed: " + DescribeException(std::current_exception()));
         }
-        callback = std::move(found->OnComplete);
+        // Apply may have added or killed tweens, moving this one; it keeps its slot (done).
+        index = Find(handle);
+        callback = std::move(_tweens[index].OnComplete);
     }
     if (!_advancing) {
-        Recycle(*found);
-        _tweens.erase(found);
+        Recycle(_tweens[index]);
+        FreeSlot(_tweens[index].Slot);
+        _tweens.erase(_tweens.begin() + static_cast<std::ptrdiff_t>(index));
+        for (std::size_t i = index; i < _tweens.size(); ++i)
+            _slots[_tweens[i].Slot].Index = static_cast<std::uint32_t>(i);
     }
     RunGuarded(callback, "A tween's completion callback");
 }
@@ -351,22 +408,24 @@ void Tweens::Recycle(Tween& tween) {
 }
 
 void Tweens::Kill(TweenHandle tween, bool complete) {
-    if (tween.Valid()) Remove(tween.Id, complete);
+    if (tween.Valid()) Remove(tween, complete);
 }
 
 std::size_t Tweens::KillTweensOf(const Object& target, bool complete) {
     // Every unit leaving the field asks; a removal's callback may ask again, so each call has its own.
-    std::vector<std::uint64_t, RecyclingAllocator<std::uint64_t>> ids;
+    std::vector<TweenHandle, RecyclingAllocator<TweenHandle>> handles;
     for (const Tween& tween : _tweens) {
         if (tween.Done) continue;
-        if (tween.Owner.TryGet() == &target || tween.Target.TryGet() == &target) ids.push_back(tween.Id);
+        if (tween.Owner.TryGet() == &target || tween.Target.TryGet() == &target)
+            handles.push_back(MakeHandle(tween.Slot, _slots[tween.Slot].Generation));
     }
-    for (std::uint64_t id : ids) Remove(id, complete);
-    return ids.size();
+    for (TweenHandle handle : handles) Remove(handle, complete);
+    return handles.size();
 }
 
 bool Tweens::IsPlaying(TweenHandle tween) const {
-    return std::any_of(_tweens.begin(), _tweens.end(), [&](const Tween& t) { return t.Id == tween.Id && !t.Done; });
+    const std::size_t index = Find(tween);
+    return index != NotFound && !_tweens[index].Done;
 }
 
 void Tweens::AddTicker(Component& component) {

@@ -20,7 +20,9 @@ class Runtime;
 class Transform;
 class Tweens;
 
-// Identifies one tween; the empty handle (Id 0) refers to none.
+// Identifies one tween: its slot in the service (low half) and that slot's generation (high
+// half), so a lookup is an index and a handle to a tween that ended never names the one that
+// takes its slot next. The empty handle (Id 0) refers to none.
 struct TweenHandle {
     std::uint64_t Id = 0;
     bool Valid() const { return Id != 0; }
@@ -105,6 +107,8 @@ public:
     void Kill(TweenHandle tween, bool complete = false);
     // Stops every tween whose target or owner is `target`; returns how many.
     std::size_t KillTweensOf(const Object& target, bool complete = false);
+    // True while the tween runs: false once it finished, was killed or lost its target. Constant
+    // time, as every flying coin asks every frame.
     bool IsPlaying(TweenHandle tween) const;
     std::size_t Count() const { return _tweens.size(); }
 
@@ -167,7 +171,7 @@ private:
         ObjectRef<Object> Owner;
         ObjectRef<Transform> Target;
         std::size_t PointCount = 0;
-        std::uint64_t Id = 0;
+        std::uint32_t Slot = 0;  // its entry in `_slots`
         Vector3 Start;
         Vector3 End;
         std::vector<Vector3> Points;
@@ -181,7 +185,20 @@ private:
         Vector3 Applied;
     };
 
+    // Where a handle's tween is: its place in `_tweens` while the slot is in use, and the
+    // generation handed out with it, raised when the slot is given back.
+    struct Slot {
+        std::uint32_t Generation = 1;
+        std::uint32_t Index = 0;
+        bool Used = false;
+    };
+
     TweenHandle Add(Tween tween);
+    // Gives the tween at `index` of `_tweens` a slot and answers its handle.
+    TweenHandle TakeSlot(std::size_t index);
+    void FreeSlot(std::uint32_t slot) noexcept;
+    // The index in `_tweens` of the tween `tween` names, or npos when it names none.
+    std::size_t Find(TweenHandle tween) const noexcept;
     // Finds room for the waypoints of a shake with a duration, and draws its directions (a hit's
     // shake only its first, taking the rest as it reaches them).
     void StartShake(Tween& tween, const ShakeSettings& settings);
@@ -195,15 +212,16 @@ private:
     static Vector3 ShakePoint(const Tween& tween, float angle, std::size_t index);
     // The direction of the waypoint after one heading `angle`, drawn from `random`.
     static float NextShakeAngle(float angle, std::uint64_t& random, float randomness);
-    void Remove(std::uint64_t id, bool complete);
+    void Remove(TweenHandle tween, bool complete);
     // Keeps a finished shake's waypoint list for the next shake.
     void Recycle(Tween& tween);
 
     Runtime& _runtime;
     PhaseHandlerId _inputHandler = 0;
     PhaseHandlerId _tweenHandler = 0;
-    std::uint64_t _nextId = 1;
     std::vector<Tween> _tweens;
+    std::vector<Slot> _slots;
+    std::vector<std::uint32_t> _freeSlots;
     std::vector<Shaken> _shaken;
     // The ticker says when it goes (null from then on) and when it idles, so the pass looks
     // at nothing but this list for a ticker with nothing to do.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -18,11 +20,13 @@
 namespace Support {
 
 // The whole game as `pellmar --headless` runs it from the first scene `firstScene` for `frames`
-// frames, saving into `saveFolder`. Leaves the process's registrations as it found them when it
-// goes, also when a test's assertion returns early.
+// frames, saving into `saveFolder` (seeded with `seed`, when given, as `--seed` does). Leaves the
+// process's registrations as it found them when it goes, also when a test's assertion returns
+// early.
 class HeadlessGame {
 public:
-    HeadlessGame(const std::string& saveFolder, int frames, std::string screenshot = {}) {
+    HeadlessGame(const std::string& saveFolder, int frames, std::string screenshot = {},
+                 std::optional<std::uint64_t> seed = {}) {
         Engine::DiContainer::ResetProject();
         Pellmar::RegisterGame();
         Engine::HostOptions options;
@@ -31,6 +35,7 @@ public:
         options.FirstScene = "Scenes/Battle";
         options.Game = Pellmar::Identity();
         options.Screenshot = std::move(screenshot);
+        options.Seed = seed;
         _host = std::make_unique<Engine::Host>(options);
         _host->GetRuntime().Service<Engine::Files>().SetPersistentDataPath(saveFolder);
     }

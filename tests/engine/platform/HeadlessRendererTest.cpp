@@ -161,6 +161,57 @@ TEST(HeadlessRenderer, DrawsOnlyTheQuadsPartOfItsTexture) {
     EXPECT_EQ(frame.At(58, 22), Blue);
 }
 
+// A panel opaque but for its rounded corners (green, magenta rows 8 to 11) draws its opaque rows
+// without blending: every row must still land where a blended copy puts it, whole or in part,
+// and the corners still show what is under them.
+TEST(HeadlessRenderer, DrawsATextureWithRoundedCornersRowForRow) {
+    auto renderer = Engine::CreateHeadlessRenderer(SmallScreen());
+    const Engine::TextureHandle panel = renderer->LoadTexture("panel.svg");
+    ASSERT_TRUE(panel.Valid());
+    constexpr Engine::Pixel Magenta{255, 0, 255, 255};
+    // Twice: the first frame makes the unblended copy of the texture, the second reuses it.
+    for (int frameNumber = 0; frameNumber < 2; ++frameNumber) {
+        SCOPED_TRACE(frameNumber);
+        renderer->BeginFrame({0, 0, 1, 1});
+        Engine::QuadCommand whole = Solid(16, 8, 16, 16, Engine::Color::White());
+        whole.Texture = panel;
+        Engine::QuadCommand lowerHalf = Solid(40, 4, 16, 8, Engine::Color::White());
+        lowerHalf.Texture = panel;
+        lowerHalf.SourceY = 0.5f;
+        lowerHalf.SourceHeight = 0.5f;
+        renderer->DrawQuad(whole);
+        renderer->DrawQuad(lowerHalf);
+        renderer->EndFrame();
+        const Engine::Image frame = renderer->ReadPixels();
+        for (int y = 0; y < 16; ++y) {
+            SCOPED_TRACE(y);
+            const Engine::Pixel inside = y >= 8 && y < 12 ? Magenta : Green;
+            EXPECT_EQ(frame.At(16, y), inside);
+            // Past the corners every pixel of the row is the panel's.
+            if (y >= 4 && y < 12) {
+                for (int x = 8; x < 24; ++x) EXPECT_EQ(frame.At(x, y), inside) << x;
+            }
+            // Nothing outside the quad.
+            EXPECT_EQ(frame.At(7, y), Blue);
+            EXPECT_EQ(frame.At(24, y), Blue);
+        }
+        // The very corners are clear: the background shows.
+        EXPECT_EQ(frame.At(8, 0), Blue);
+        EXPECT_EQ(frame.At(23, 15), Blue);
+        // The lower half: its magenta rows first, then green down to its rounded corners.
+        for (int y = 0; y < 8; ++y) {
+            SCOPED_TRACE(y);
+            const Engine::Pixel inside = y < 4 ? Magenta : Green;
+            EXPECT_EQ(frame.At(40, y), inside);
+            if (y < 4) {
+                for (int x = 32; x < 48; ++x) EXPECT_EQ(frame.At(x, y), inside) << x;
+            }
+        }
+        EXPECT_EQ(frame.At(32, 7), Blue);
+        EXPECT_EQ(frame.At(40, 8), Blue);
+    }
+}
+
 TEST(HeadlessRenderer, TintsAndFlashesAndBlendsAdditively) {
     auto renderer = Engine::CreateHeadlessRenderer(SmallScreen());
     renderer->BeginFrame(Engine::Color::Black());

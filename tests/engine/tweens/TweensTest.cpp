@@ -14,6 +14,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectRef.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/tweens/Ease.h"
@@ -264,6 +265,89 @@ TEST_F(TweensTest, ValueTweenReportsEasedProgressAndEndsAtOne) {
     StepX(5);
     EXPECT_EQ(seen, (std::vector<float>{0.0625f, 0.25f, 0.5625f, 1.0f}));
     EXPECT_THROW(tweens.Play(object, 1.0f, Engine::Ease::Linear, nullptr), Engine::Exception);
+}
+
+// Each way a tween stops leaves its handle reading as not playing, and the next tween made takes
+// the stopped one's slot: the old handle must neither read as that one nor stop it.
+TEST_F(TweensTest, AStoppedTweensHandleNeverNamesTheTweenInItsSlot) {
+    struct Case {
+        const char* Name;
+        std::function<void(Engine::TweenHandle)> Stop;
+    };
+    Engine::ObjectRef<Engine::GameObject> doomed;
+    const Case cases[] = {
+        {"finished", [&](Engine::TweenHandle) { runtime.Step(1.0f); }},
+        {"killed", [&](Engine::TweenHandle handle) { tweens.Kill(handle); }},
+        {"killed and completed", [&](Engine::TweenHandle handle) { tweens.Kill(handle, true); }},
+        {"target destroyed",
+         [&](Engine::TweenHandle) {
+             scene.Destroy(doomed.Get());
+             // Gone in that frame's Destroy phase, after the tweens; dropped in the next.
+             runtime.Step(0.25f);
+             runtime.Step(0.25f);
+         }},
+        {"killed in the pass",
+         [&](Engine::TweenHandle handle) {
+             Engine::GameObject& killer = scene.CreateObject("Killer");
+             tweens.Play(killer, 1.0f, Engine::Ease::Linear, [&, handle](float) {
+                 tweens.Kill(handle);
+                 EXPECT_FALSE(tweens.IsPlaying(handle));
+             });
+             runtime.Step(0.25f);
+             scene.Destroy(killer);
+             runtime.Step(0.25f);
+             runtime.Step(0.25f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        doomed = scene.CreateObject("Doomed");
+        const Engine::TweenHandle old =
+            tweens.MoveTo(doomed->GetTransform(), {4.0f, 0.0f, 0.0f}, 0.5f, Engine::Ease::Linear);
+        EXPECT_TRUE(tweens.IsPlaying(old));
+        c.Stop(old);
+        EXPECT_FALSE(tweens.IsPlaying(old));
+        ASSERT_EQ(tweens.Count(), 0u);
+
+        int completions = 0;
+        const Engine::TweenHandle next =
+            tweens.MoveTo(target, {0.0f, 8.0f, 0.0f}, 1.0f, Engine::Ease::Linear, [&] { ++completions; });
+        EXPECT_NE(next, old);
+        EXPECT_FALSE(tweens.IsPlaying(old));
+        EXPECT_TRUE(tweens.IsPlaying(next));
+        tweens.Kill(old, true);
+        EXPECT_TRUE(tweens.IsPlaying(next));
+        EXPECT_EQ(completions, 0);
+        tweens.Kill(next);
+        if (Engine::GameObject* left = doomed.TryGet()) scene.Destroy(*left);
+        runtime.Step(0.25f);
+    }
+    EXPECT_FALSE(tweens.IsPlaying(Engine::TweenHandle{}));
+}
+
+// Tweens ending or killed among others move the rest along the list; each handle keeps naming
+// its own tween.
+TEST_F(TweensTest, HandlesFollowTheirTweensAsOthersEnd) {
+    std::vector<Engine::TweenHandle> handles;
+    std::vector<float> durations;
+    for (int i = 0; i < 12; ++i) {
+        durations.push_back(i % 3 == 0 ? 0.25f : 1.0f);
+        handles.push_back(tweens.Play(object, durations.back(), Engine::Ease::Linear, [](float) {}));
+    }
+    tweens.Kill(handles[4]);
+    runtime.Step(0.25f);  // ends every third
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(tweens.IsPlaying(handles[static_cast<std::size_t>(i)]), i % 3 != 0 && i != 4);
+    }
+    // New tweens fill the freed slots; the old handles still name only their own.
+    std::vector<Engine::TweenHandle> fresh;
+    for (int i = 0; i < 5; ++i) fresh.push_back(tweens.Play(object, 1.0f, Engine::Ease::Linear, [](float) {}));
+    tweens.Kill(handles[7]);
+    EXPECT_FALSE(tweens.IsPlaying(handles[7]));
+    for (Engine::TweenHandle handle : fresh) EXPECT_TRUE(tweens.IsPlaying(handle));
+    for (int i : {1, 2, 5, 8, 10, 11}) EXPECT_TRUE(tweens.IsPlaying(handles[static_cast<std::size_t>(i)]));
+    EXPECT_EQ(tweens.Count(), 11u);
 }
 
 }  // namespace
