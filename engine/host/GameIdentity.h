@@ -24,6 +24,10 @@ struct GameIdentity {
     // ("../share/<command>"); `BuildResources` (the checkout's) when that is missing.
     std::string InstalledResources;
     std::string BuildResources;
+    // What --help adds of the game's own: lines of its keys list ("  KEYS  what they do",
+    // each ending in a newline), and of what it keeps in its data folder ("  FILE  what it is").
+    std::string HelpKeys;
+    std::string HelpDataFiles;
 };
 
 }  // namespace Engine

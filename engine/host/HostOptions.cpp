@@ -44,6 +44,30 @@ std::string HostUsage(std::string_view command) {
            "  --version          print the version and exit\n";
 }
 
+std::string HostHelp(const GameIdentity& game) {
+    std::string help = HostUsage(game.Command);
+    help +=
+        "keys:\n"
+        "  Escape, Ctrl+Q     quit, as the window's close button does (so do SIGINT,\n"
+        "                     SIGTERM, SIGHUP and SIGQUIT)\n";
+    help += game.HelpKeys;
+    if (!game.Application.empty()) {
+        // Where SDL's preference path lies on a Linux desktop; the run makes the folder.
+        const std::string folder = game.Organization + "/" + game.Application + "/";
+        help += "data folder: $XDG_DATA_HOME/" + folder + "\n             (else ~/.local/share/" + folder + ")\n";
+        help += game.HelpDataFiles;
+    }
+    help +=
+        "exit codes:\n"
+        "  0                  the run ended as asked (its frames, a quit key, the close\n"
+        "                     button, a signal), or --help or --version answered\n"
+        "  1                  the game could not start (it says why), a failure went\n"
+        "                     unobserved, or the screenshot or the newest state could\n"
+        "                     not be written\n"
+        "  2                  a bad option\n";
+    return help;
+}
+
 HostOptions ParseHostOptions(int argc, const char* const* argv, std::string_view command) {
     const std::string usage = HostUsage(command);
     HostOptions options;

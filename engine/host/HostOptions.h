@@ -48,4 +48,8 @@ HostOptions ParseHostOptions(int argc, const char* const* argv, std::string_view
 // The options, one line each, after a usage line naming `command`.
 std::string HostUsage(std::string_view command);
 
+// What --help prints: HostUsage, then the keys (the engine's quit keys, then the game's), the
+// data folder as the desktop finds it (with the game's files in it) and the exit codes.
+std::string HostHelp(const GameIdentity& game);
+
 }  // namespace Engine

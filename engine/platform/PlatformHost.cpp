@@ -102,7 +102,7 @@ int RunPlatformHostMain(int argc, const char* const* argv, const GameIdentity& g
         return 2;
     }
     if (options.ShowHelp) {
-        std::printf("%s", HostUsage(game.Command).c_str());
+        std::printf("%s", HostHelp(game).c_str());
         return 0;
     }
     if (options.ShowVersion) {

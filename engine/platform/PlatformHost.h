@@ -33,8 +33,8 @@ private:
 // looked when the folder found does not exist.
 std::string FindResources(const GameIdentity& game, const std::string& given, const std::string& executableFolder);
 
-// A whole main() for the game: parses the options (2 for bad ones; --help and --version print
-// and answer 0), runs the host with the platform attached, writes the screenshot; answers the
+// A whole main() for the game: parses the options (2 for bad ones; --help prints HostHelp and
+// --version the version, both answering 0), runs the host with the platform attached, writes the screenshot; answers the
 // host's exit code, or 1 when the platform, the start-up or the screenshot failed. A failure
 // to start is shown in a message box when running in a window (and always written to the log).
 int RunPlatformHostMain(int argc, const char* const* argv, const GameIdentity& game);

@@ -14,6 +14,15 @@ const Engine::GameIdentity& Identity() {
         .Application = "Pellmar",
         .InstalledResources = PELLMAR_INSTALLED_RESOURCES,
         .BuildResources = PELLMAR_RESOURCES_DIR,
+        .HelpKeys =
+            "  F1, F2, F3, F4     in the keyboard battle (--scene Scenes/VideoBattle): the\n"
+            "                     explosive shell, the lightning strike, the Molotov\n"
+            "                     cocktail, the kamikaze bots\n"
+            "  K, L               there: hurt the hero, replay the level-up effect\n",
+        // One game at a time: ApplicationEntry locks the folder before it reads the save.
+        .HelpDataFiles =
+            "  player-data        the save, rewritten after every change; a second game\n"
+            "                     started on the same folder says so and exits with 1\n",
     };
     return identity;
 }

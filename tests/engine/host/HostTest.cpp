@@ -128,6 +128,36 @@ TEST(HostOptions, AsksForHelpAndVersionAndListsEveryOptionOnItsOwnLine) {
     }
 }
 
+// --help: the options as HostUsage lists them, then the keys, the data folder with the game's
+// files, and what each exit code means; a game without a data folder of its own shows none.
+TEST(HostOptions, HelpAddsTheKeysTheDataFolderAndTheExitCodesToTheOptions) {
+    GameIdentity game;
+    game.Command = "pellmar";
+    game.Organization = "Maker";
+    game.Application = "Game";
+    game.HelpKeys = "  F9                 the game's key\n";
+    game.HelpDataFiles = "  record             the game's file\n";
+    const std::string help = HostHelp(game);
+    EXPECT_TRUE(help.starts_with(HostUsage("pellmar"))) << help;
+    const std::size_t options = HostUsage("pellmar").size();
+    std::size_t at = options;
+    for (const std::string& part :
+         {std::string("keys:\n  Escape, Ctrl+Q "), game.HelpKeys,
+          std::string("data folder: $XDG_DATA_HOME/Maker/Game/\n"), std::string("(else ~/.local/share/Maker/Game/)\n"),
+          game.HelpDataFiles, std::string("exit codes:\n  0 "), std::string("\n  1 "), std::string("\n  2 ")}) {
+        const std::size_t found = help.find(part, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << part << "\n" << help;
+        at = found + part.size();
+    }
+    // What follows the options fits a terminal of 80 columns.
+    for (std::size_t start = options, end = 0; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+    }
+    game.Application.clear();
+    EXPECT_EQ(HostHelp(game).find("data folder"), std::string::npos);
+    EXPECT_EQ(HostHelp(game).find("record"), std::string::npos);
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Exception.h"
@@ -121,9 +122,17 @@ TEST(PlatformStart, HelpAndVersionAnswerAtOnceAndBadOptionsAreAUsageError) {
     Engine::GameIdentity game;
     game.Command = "game";
     game.Version = "1.2.3";
-    for (const char* option : {"--help", "-h", "--version"}) {
+    game.Organization = "Maker";
+    game.Application = "Game";
+    game.HelpKeys = "  F9                 the game's key\n";
+    for (const auto& [option, printed] : {std::pair<const char*, std::string>{"--help", Engine::HostHelp(game)},
+                                          {"-h", Engine::HostHelp(game)},
+                                          {"--version", "game 1.2.3\n"}}) {
         const char* args[] = {"game", option};
-        EXPECT_EQ(Engine::RunPlatformHostMain(2, args, game), 0) << option;
+        ::testing::internal::CaptureStdout();
+        const int code = Engine::RunPlatformHostMain(2, args, game);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), printed) << option;
+        EXPECT_EQ(code, 0) << option;
     }
     for (const char* option : {"--frames=many", "--screenshot=shot.jpg"}) {
         const char* bad[] = {"game", option};

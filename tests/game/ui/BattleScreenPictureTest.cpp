@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/Random.h"
 #include "engine/platform/PlatformHost.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
@@ -22,6 +23,9 @@ TEST(BattleScreenPicture, MidFightWithASlotCoolingDown) {
     Support::HeadlessGame game(
         saves.Path(), 570,
         keep != nullptr ? std::string(keep) : (std::filesystem::path(saves.Path()) / "shot.png").string());
+    // As `--seed 1` seeds a run: the picture repeats pixel for pixel, so scripts/pictures --check
+    // can hold it to the committed one.
+    game.Runtime().Service<Engine::Random>().Seed(1);
     Engine::PlatformHost platform(game.Host());
     int frame = 0;
     Pellmar::UI::AbilitySlotLayout* slot = nullptr;
