@@ -74,9 +74,9 @@ BENCHMARK(DrawFrame)
     ->Args({0, 50, 0})
     ->Unit(benchmark::kMillisecond);
 
-// What the first draw of an SVG sprite costs, split: reading the file into shapes (readied at
+// What the first draw of an SVG sprite costs, split: reading the file into shapes (drawn at
 // 1 x 1 px, which is nearly all parsing) against rasterising it at the size it is drawn at
-// (parsing again included). The boss's sprites at their drawn size through the level's camera
+// (parsing again included), readied ahead and drawn in one frame. The boss's sprites at their drawn size through the level's camera
 // (128 px per unit); `per_sprite` is the time per sprite. A fresh renderer per iteration, so
 // nothing is kept from one to the next; only the readying is timed.
 struct BossSprite {
@@ -99,13 +99,21 @@ void ReadyBossSprites(benchmark::State& state, bool drawnSize) {
         std::vector<TextureHandle> textures;
         for (const BossSprite& sprite : bossSprites) textures.push_back(renderer->LoadTexture(sprite.Path));
         const auto start = std::chrono::steady_clock::now();
+        // Readied ahead (on the rasteriser's workers), then drawn once, which waits for them.
+        renderer->BeginFrame(Color::Black());
         for (std::size_t i = 0; i < textures.size(); ++i) {
-            if (drawnSize) {
-                renderer->PrepareTexture(textures[i], bossSprites[i].Width, bossSprites[i].Height);
-            } else {
-                renderer->PrepareTexture(textures[i], 1.0f, 1.0f);
-            }
+            const float width = drawnSize ? bossSprites[i].Width : 1.0f;
+            const float height = drawnSize ? bossSprites[i].Height : 1.0f;
+            renderer->PrepareTexture(textures[i], width, height);
+            QuadCommand quad;
+            quad.CenterX = 360.0f;
+            quad.CenterY = 640.0f;
+            quad.Width = width;
+            quad.Height = height;
+            quad.Texture = textures[i];
+            renderer->DrawQuad(quad);
         }
+        renderer->EndFrame();
         const double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         seconds += taken;
         state.SetIterationTime(taken);

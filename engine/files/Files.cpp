@@ -199,6 +199,15 @@ void Files::ReplaceAtomically(const std::string& path, std::string_view text) {
 }
 
 void Files::ReplaceAtomically(const std::string& path, std::string_view text, std::string& scratch) {
+    Replace(path, text, scratch, true);
+}
+
+void Files::ReplaceUnflushed(const std::string& path, std::string_view text) {
+    std::string scratch;
+    Replace(path, text, scratch, false);
+}
+
+void Files::Replace(const std::string& path, std::string_view text, std::string& scratch, bool flush) {
     std::string& temporary = scratch;
     // Room to spare, so a kept scratch serves a somewhat longer path later without growing.
     ReserveWithRoom(temporary, path.size() + TemporarySuffix.size() + 6);
@@ -207,7 +216,7 @@ void Files::ReplaceAtomically(const std::string& path, std::string_view text, st
     if (file.Fd < 0) Fail("create a temporary file for", path, errno);
     try {
         WriteAll(file.Fd, text, path);
-        if (::fsync(file.Fd) != 0) Fail("flush", path, errno);
+        if (flush && ::fsync(file.Fd) != 0) Fail("flush", path, errno);
         if (::fchmod(file.Fd, 0644) != 0) Fail("set the permissions of", path, errno);
         if (::close(file.Release()) != 0) Fail("write", path, errno);
         if (::rename(temporary.c_str(), path.c_str()) != 0) Fail("replace", path, errno);
@@ -215,6 +224,7 @@ void Files::ReplaceAtomically(const std::string& path, std::string_view text, st
         ::unlink(temporary.c_str());
         throw;
     }
+    if (!flush) return;
     // The rename itself reaches the disk with the folder's entry.
     std::string& folderPath = scratch;  // the temporary name is done with
     AssignFolderOf(path, folderPath);

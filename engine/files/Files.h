@@ -69,12 +69,18 @@ public:
     // The same, building the names it needs in `scratch` (a caller that replaces often keeps
     // one, so a replace allocates nothing); `scratch` is not `path`.
     static void ReplaceAtomically(const std::string& path, std::string_view text, std::string& scratch);
+    // The same without flushing to the disk, for files that are checked when read and can be
+    // made again (a cache): a running reader still never sees a mix, but after a crash the file
+    // may be either, or damaged.
+    static void ReplaceUnflushed(const std::string& path, std::string_view text);
     // The temporary file's name is the path's name, this, and six random letters or digits.
     static constexpr std::string_view TemporarySuffix = ".tmp-";
     // Creates `folder` and its missing parents.
     static void CreateDirectories(const std::string& folder);
 
 private:
+    static void Replace(const std::string& path, std::string_view text, std::string& scratch, bool flush);
+
     std::string _persistentDataPath;
     std::string _organization;
     std::string _application;

@@ -1,6 +1,7 @@
 #include "engine/platform/PlatformHost.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "engine/files/Files.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SdlSystem.h"
+#include "engine/platform/SpriteCache.h"
 #include "engine/render/PresentationComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
@@ -129,6 +131,8 @@ int RunPlatformHostMain(int argc, const char* const* argv, const GameIdentity& g
         window.Title = game.Title;
         window.Icon = game.Icon;
         window.AppId = game.AppId;
+        window.Renderer.SpriteCacheFolder = DefaultSpriteCacheFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"),
+                                                                     game.Organization, game.Application);
         PlatformHost platform(host, window);
         Log::Info("version " + game.Version + ", renderer " + platform.RendererName() + ", resources " + resources +
                   ", data folder " + files.PersistentDataPath());

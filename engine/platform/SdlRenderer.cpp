@@ -15,6 +15,7 @@
 #include <numbers>
 #include <optional>
 #include <span>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "engine/files/Files.h"
 #include "engine/input/Input.h"
 #include "engine/platform/GameWindow.h"
+#include "engine/platform/SpriteCache.h"
+#include "engine/platform/SvgRasteriser.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Utf8.h"
 
@@ -153,6 +156,7 @@ public:
     }
 
     ~SdlRenderer() override {
+        _rasteriser.reset();
         // Text images that outlive the renderer leave their textures to SDL_DestroyRenderer.
         _imageOwner.reset();
         for (auto& [key, glyph] : _glyphs) {
@@ -163,8 +167,10 @@ public:
             if (font != nullptr) TTF_CloseFont(font);
         }
         for (auto& entry : _textures) {
-            SDL_DestroyTexture(entry.Texture);
-            for (const SizedTexture& sized : entry.Sizes) SDL_DestroyTexture(sized.Texture);
+            if (entry.Texture != nullptr) SDL_DestroyTexture(entry.Texture);
+            for (const SizedTexture& sized : entry.Sizes) {
+                if (sized.Texture != nullptr) SDL_DestroyTexture(sized.Texture);
+            }
         }
         for (auto& [texture, derived] : _derived) DestroyCopies(derived);
         if (_white != nullptr) SDL_DestroyTexture(_white);
@@ -180,6 +186,9 @@ public:
         return _window == nullptr ? name + " (off screen)" : name;
     }
 
+    // SVG rasters made so far, the files' own included; those read from the cache not.
+    int Rasterisations() const { return _rasteriser->Rasterisations() + _ownRasterisations; }
+
     int Width() const override { return _options.Width; }
     int Height() const override { return _options.Height; }
 
@@ -189,9 +198,18 @@ public:
         TextureHandle handle;
         int width = 0;
         int height = 0;
+        if (IsSvg(key)) {
+            if (std::optional<TextureEntry> svg = DeclaredSvg(key)) {
+                _textures.push_back(std::move(*svg));
+                handle.Id = static_cast<std::uint32_t>(_textures.size());
+                _texturePaths.emplace(key, handle);
+                return handle;
+            }
+        }
         if (SDL_Surface* surface = LoadSurface(key, width, height); surface == nullptr) {
             Log::Error("Could not load the texture \"" + key + "\": " + IMG_GetError());
         } else {
+            const bool opaque = IsOpaque(surface);
             const int rasterWidth = surface->w;
             const int rasterHeight = surface->h;
             SDL_Texture* texture = MakeTexture(surface);
@@ -204,9 +222,11 @@ public:
                 entry.Height = height;
                 entry.Path = key;
                 entry.Svg = IsSvg(key);
-                entry.Opaque = IsOpaque(texture, rasterHeight);
+                entry.Opaque = opaque;
                 entry.RasterWidth = rasterWidth;
                 entry.RasterHeight = rasterHeight;
+                entry.BaseTried = true;
+                if (entry.Svg) entry.From = SourceOf(key, width, height);
                 _textures.push_back(std::move(entry));
                 handle.Id = static_cast<std::uint32_t>(_textures.size());
             }
@@ -218,7 +238,7 @@ public:
 
     void PrepareTexture(TextureHandle texture, float width, float height) override {
         if (!texture.Valid() || texture.Id > _textures.size()) return;
-        AtDrawnSize(_textures[texture.Id - 1], width, height);
+        Ask(texture, _textures[texture.Id - 1], width, height, false);
     }
 
     TextureSize GetTextureSize(TextureHandle texture) const override {
@@ -239,7 +259,9 @@ public:
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(_renderer, ToByte(_clear.R), ToByte(_clear.G), ToByte(_clear.B), ToByte(_clear.A));
         SDL_RenderClear(_renderer);
-        for (const DrawList::Command* command : _drawList.Sorted()) {
+        const std::vector<const DrawList::Command*>& commands = _drawList.Sorted();
+        AskForMissingRasters(commands);
+        for (const DrawList::Command* command : commands) {
             if (const auto* quad = std::get_if<QuadCommand>(command)) {
                 Draw(*quad);
             } else {
@@ -249,6 +271,7 @@ public:
         if (_keepLastFrame) KeepFrame();
         SDL_RenderPresent(_renderer);
         _hasFrame = true;
+        AdoptFinishedRaster();
     }
 
     TextSize MeasureText(std::string_view text, float fontSize) override {
@@ -328,11 +351,21 @@ public:
     }
 
 private:
-    // An SVG rasterised again at one size it is drawn at.
+    // An SVG rasterised at one size it is drawn at; until `Texture` is made, the raster is on
+    // its way from `Job`.
     struct SizedTexture {
         int Width;
         int Height;
         SDL_Texture* Texture;
+        bool Opaque;
+        SvgRasteriser::Job* Job;
+    };
+
+    // What a quad draws: a texture and whether every pixel of it covers (then drawn without
+    // blending, which is cheaper and looks the same).
+    struct Raster {
+        SDL_Texture* Texture = nullptr;
+        bool Opaque = false;
     };
 
     // Rows [Top, Bottom) of a texture, every pixel of them fully opaque; none when equal.
@@ -342,16 +375,19 @@ private:
     };
 
     struct TextureEntry {
+        // The file's own raster: a PNG's, made at once; an SVG's only when a quad needs it
+        // (a size with no raster of its own), since SVGs are drawn from rasters at their size.
         SDL_Texture* Texture = nullptr;
+        bool BaseTried = false;
         int Width = 0;
         int Height = 0;
         std::string Path;
         bool Svg = false;
-        // Every pixel fully covers: drawn without blending, which is cheaper and looks the same.
         bool Opaque = false;
         // The pixels of `Texture` (an SVG's may be larger than its file size).
         int RasterWidth = 0;
         int RasterHeight = 0;
+        SvgRasteriser::Source From;
         std::vector<SizedTexture> Sizes;
         bool SizesFull = false;
     };
@@ -406,75 +442,171 @@ private:
         return texture;
     }
 
-    // Whether every pixel of `texture` (`height` rows) is fully opaque.
-    bool IsOpaque(SDL_Texture* texture, int height) const {
-        const auto found = _opaqueRows.find(texture);
-        return found != _opaqueRows.end() && found->second.Top == 0 && found->second.Bottom == height;
-    }
-
-    // The texture of `entry` for a quad of `width` x `height` logical pixels: an SVG is
+    // The raster of `entry` for a quad of `width` x `height` logical pixels: an SVG is
     // rasterised at that size once and kept, so it is neither stretched nor rasterised again.
-    SDL_Texture* AtDrawnSize(TextureEntry& entry, float width, float height) {
-        if (!entry.Svg) return entry.Texture;
+    Raster AtDrawnSize(TextureEntry& entry, float width, float height) {
+        if (!entry.Svg) return {entry.Texture, entry.Opaque};
         const int w = static_cast<int>(std::lround(width));
         const int h = static_cast<int>(std::lround(height));
-        if (w <= 0 || h <= 0 || w > LargestRasterSide || h > LargestRasterSide) return entry.Texture;
-        if (w == entry.RasterWidth && h == entry.RasterHeight) return entry.Texture;
-        for (const SizedTexture& sized : entry.Sizes) {
-            if (sized.Width == w && sized.Height == h) return sized.Texture;
+        if (w <= 0 || h <= 0 || w > LargestRasterSide || h > LargestRasterSide) return Base(entry);
+        if (entry.Texture != nullptr && w == entry.RasterWidth && h == entry.RasterHeight) return Base(entry);
+        for (SizedTexture& sized : entry.Sizes) {
+            if (sized.Width == w && sized.Height == h) return Ready(sized);
         }
         if (entry.SizesFull) return Nearest(entry, w, h);
         if (entry.Sizes.size() >= MaxSizesPerTexture) {
             entry.SizesFull = true;
             return Nearest(entry, w, h);
         }
-        SDL_Surface* surface = RasteriseSvg(entry, w, h);
-        SDL_Texture* texture = surface == nullptr ? nullptr : MakeTexture(surface);
+        const SvgRasteriser::Raster made = _rasteriser->Make(entry.From, w, h);
+        SDL_Texture* texture = made.Surface == nullptr ? nullptr : MakeTexture(made.Surface);
         if (texture == nullptr) {
-            // Not tried again: the file's first raster still draws.
+            // Not tried again: the file's own raster still draws.
             entry.SizesFull = true;
-            return entry.Texture;
+            return Base(entry);
         }
-        entry.Sizes.push_back({w, h, texture});
-        return texture;
+        entry.Sizes.push_back({w, h, texture, made.Opaque, nullptr});
+        return {texture, made.Opaque};
     }
 
-    // The SVG of `entry` at exactly `w` x `h` pixels, or null. SVGs rasterise at one scale for
-    // both sides, so a sprite drawn at another aspect than its file's is rasterised to cover
-    // its size and stretched to it once here: drawn stretched, it would take the software
-    // renderer's scaling blit (over ten times slower) on every frame.
-    SDL_Surface* RasteriseSvg(const TextureEntry& entry, int w, int h) {
-        const std::string file = (std::filesystem::path(_options.ResourcesRoot) / entry.Path).string();
-        SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
-        if (source == nullptr) return nullptr;
-        int coverWidth = w;
-        int coverHeight = h;
-        if (entry.Width > 0 && entry.Height > 0) {
-            const double scale = std::max(static_cast<double>(w) / entry.Width, static_cast<double>(h) / entry.Height);
-            coverWidth = std::max(w, static_cast<int>(std::ceil(entry.Width * scale)));
-            coverHeight = std::max(h, static_cast<int>(std::ceil(entry.Height * scale)));
+    // The size in whole pixels a raster of `entry` for `width` x `height` would be made at, when
+    // it has none there yet and may have another.
+    static std::optional<std::pair<int, int>> NewSize(const TextureEntry& entry, float width, float height) {
+        if (!entry.Svg || entry.SizesFull || entry.Sizes.size() >= MaxSizesPerTexture) return std::nullopt;
+        const int w = static_cast<int>(std::lround(width));
+        const int h = static_cast<int>(std::lround(height));
+        if (w <= 0 || h <= 0 || w > LargestRasterSide || h > LargestRasterSide) return std::nullopt;
+        if (entry.Texture != nullptr && w == entry.RasterWidth && h == entry.RasterHeight) return std::nullopt;
+        for (const SizedTexture& sized : entry.Sizes) {
+            if (sized.Width == w && sized.Height == h) return std::nullopt;
         }
-        SDL_Surface* raster = IMG_LoadSizedSVG_RW(source, coverWidth, coverHeight);
-        SDL_RWclose(source);
-        if (raster == nullptr || (raster->w == w && raster->h == h)) return raster;
-        SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, raster->format->format);
-        if (exact != nullptr && SDL_SoftStretchLinear(raster, nullptr, exact, nullptr) != 0) {
-            SDL_FreeSurface(exact);
-            exact = nullptr;
+        return std::pair{w, h};
+    }
+
+    // The file's own raster, made the first time it is wanted.
+    Raster Base(TextureEntry& entry) {
+        if (!entry.BaseTried) {
+            entry.BaseTried = true;
+            int width = 0;
+            int height = 0;
+            if (SDL_Surface* surface = LoadSurface(entry.Path, width, height)) {
+                entry.Opaque = IsOpaque(surface);
+                entry.RasterWidth = surface->w;
+                entry.RasterHeight = surface->h;
+                entry.Texture = MakeTexture(surface);
+            }
         }
-        SDL_FreeSurface(raster);
-        return exact;
+        return {entry.Texture, entry.Opaque};
+    }
+
+    // The texture of `sized`, its raster taken (or waited for) when it is still on its way.
+    Raster Ready(SizedTexture& sized) {
+        if (sized.Job != nullptr) Adopt(sized, _rasteriser->Take(std::exchange(sized.Job, nullptr)));
+        return {sized.Texture, sized.Opaque};
+    }
+
+    void Adopt(SizedTexture& sized, const SvgRasteriser::Raster& made) {
+        sized.Texture = made.Surface == nullptr ? nullptr : MakeTexture(made.Surface);
+        sized.Opaque = made.Opaque;
+    }
+
+    // The rasters this frame draws that are not made yet all go to the workers at once, ahead
+    // of the rest: a frame that needs many (the first) draws them on every core, taking each in
+    // turn as it draws.
+    void AskForMissingRasters(const std::vector<const DrawList::Command*>& commands) {
+        for (const DrawList::Command* command : commands) {
+            const auto* quad = std::get_if<QuadCommand>(command);
+            if (quad == nullptr || !quad->Texture.Valid() || quad->Texture.Id > _textures.size()) continue;
+            TextureEntry& entry = _textures[quad->Texture.Id - 1];
+            if (!entry.Svg) continue;
+            const auto [width, height] = RasterSizeFor(*quad);
+            const int w = static_cast<int>(std::lround(width));
+            const int h = static_cast<int>(std::lround(height));
+            bool found = false;
+            for (SizedTexture& sized : entry.Sizes) {
+                if (sized.Width != w || sized.Height != h) continue;
+                found = true;
+                if (sized.Job != nullptr) _rasteriser->Hurry(sized.Job);
+            }
+            if (!found) Ask(quad->Texture, entry, width, height, true);
+        }
+    }
+
+    // Queues the raster of `entry` for quads of `width` x `height` when it has none there yet.
+    void Ask(TextureHandle texture, TextureEntry& entry, float width, float height, bool urgent) {
+        const std::optional<std::pair<int, int>> size = NewSize(entry, width, height);
+        if (!size) return;
+        const std::size_t tag = (texture.Id - 1) * MaxSizesPerTexture + entry.Sizes.size();
+        entry.Sizes.push_back({size->first, size->second, nullptr, false,
+                               _rasteriser->Queue(entry.From, size->first, size->second, tag, urgent)});
+    }
+
+    // The size in logical pixels the raster for `quad` is made at: its drawn size (upright
+    // quads on whole pixels), and for a quad showing part of its sprite the whole at that size.
+    static std::pair<float, float> RasterSizeFor(const QuadCommand& quad) {
+        float width = std::fabs(quad.Width);
+        float height = std::fabs(quad.Height);
+        if (quad.RotationDegrees == 0.0f && quad.Height >= 0.0f) {
+            width = std::round(width);
+            height = std::round(height);
+        }
+        const float partWidth = quad.SourceWidth > 0.0f && quad.SourceWidth < 1.0f ? quad.SourceWidth : 1.0f;
+        const float partHeight = quad.SourceHeight > 0.0f && quad.SourceHeight < 1.0f ? quad.SourceHeight : 1.0f;
+        return {width / partWidth, height / partHeight};
+    }
+
+    // A raster the workers have finished becomes a texture here, one a frame: the start's
+    // first frames stay light, and a sprite first drawn before its turn takes its own.
+    void AdoptFinishedRaster() {
+        SvgRasteriser::Raster made;
+        std::size_t tag = 0;
+        if (!_rasteriser->TakeFinished(made, tag)) return;
+        SizedTexture& sized = _textures[tag / MaxSizesPerTexture].Sizes[tag % MaxSizesPerTexture];
+        sized.Job = nullptr;
+        Adopt(sized, made);
+    }
+
+    // An SVG whose size its file declares, with no raster yet; nullopt when the file cannot be
+    // read or does not say (then it is loaded as any other picture).
+    std::optional<TextureEntry> DeclaredSvg(const std::string& path) {
+        const std::string file = (std::filesystem::path(_options.ResourcesRoot) / path).string();
+        std::size_t size = 0;
+        void* data = SDL_LoadFile(file.c_str(), &size);
+        if (data == nullptr) return std::nullopt;
+        auto bytes = std::make_shared<const std::string>(static_cast<const char*>(data), size);
+        SDL_free(data);
+        const std::optional<SvgSize> declared = DeclaredSvgSize(*bytes);
+        if (!declared) return std::nullopt;
+        TextureEntry entry;
+        entry.Width = declared->Width;
+        entry.Height = declared->Height;
+        entry.Path = path;
+        entry.Svg = true;
+        entry.From = {bytes, ContentHash(*bytes), declared->Width, declared->Height};
+        return entry;
+    }
+
+    // The rasteriser's source for an SVG already loaded whole (one whose file names no size).
+    SvgRasteriser::Source SourceOf(const std::string& path, int width, int height) const {
+        const std::string file = (std::filesystem::path(_options.ResourcesRoot) / path).string();
+        std::size_t size = 0;
+        void* data = SDL_LoadFile(file.c_str(), &size);
+        auto bytes = std::make_shared<const std::string>(data == nullptr ? "" : static_cast<const char*>(data), size);
+        SDL_free(data);
+        return {bytes, ContentHash(*bytes), width, height};
     }
 
     // The smallest raster at least `w` wide, else the largest.
-    static SDL_Texture* Nearest(const TextureEntry& entry, int w, int h) {
-        SDL_Texture* best = entry.Texture;
+    Raster Nearest(TextureEntry& entry, int w, int h) {
+        Raster best = Base(entry);
         int bestWidth = entry.RasterWidth;
-        for (const SizedTexture& sized : entry.Sizes) {
+        for (SizedTexture& sized : entry.Sizes) {
+            const Raster raster = Ready(sized);
+            if (raster.Texture == nullptr) continue;
             const bool fits = sized.Width >= w && sized.Height >= h;
             const bool bestFits = bestWidth >= w;
             if ((fits && (!bestFits || sized.Width < bestWidth)) || (!fits && !bestFits && sized.Width > bestWidth)) {
-                best = sized.Texture;
+                best = raster;
                 bestWidth = sized.Width;
             }
         }
@@ -490,6 +622,9 @@ private:
         if (_white == nullptr) throw Exception(SdlFailure("Could not make the solid-colour texture"));
         SDL_RendererInfo info{};
         _software = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        // Rasterising is the bulk of a sprite's first draw; a core or two stay for the frames.
+        const auto cores = static_cast<int>(std::thread::hardware_concurrency());
+        _rasteriser = std::make_unique<SvgRasteriser>(_options.SpriteCacheFolder, std::clamp(cores - 1, 1, 4));
     }
 
     void Draw(const QuadCommand& quad) {
@@ -523,10 +658,11 @@ private:
         if (quad.Texture.Valid()) {
             TextureEntry& entry = _textures[quad.Texture.Id - 1];
             // A quad showing part of its sprite draws the whole at its size over that part.
-            const float partWidth = quad.SourceWidth > 0.0f && quad.SourceWidth < 1.0f ? quad.SourceWidth : 1.0f;
-            const float partHeight = quad.SourceHeight > 0.0f && quad.SourceHeight < 1.0f ? quad.SourceHeight : 1.0f;
-            texture = AtDrawnSize(entry, width / partWidth, height / partHeight);
-            opaque = entry.Opaque;
+            const auto [rasterWidth, rasterHeight] = RasterSizeFor(quad);
+            const Raster raster = AtDrawnSize(entry, rasterWidth, rasterHeight);
+            if (raster.Texture == nullptr) return;
+            texture = raster.Texture;
+            opaque = raster.Opaque;
         }
         if (upright && flip == SDL_FLIP_HORIZONTAL) {
             if (SDL_Texture* mirrored = DerivedOf(texture, Derivation::Mirrored)) {
@@ -889,6 +1025,7 @@ private:
         width = surface->w;
         height = surface->h;
         const bool svg = IsSvg(path);
+        if (svg) ++_ownRasterisations;
         const int longest = std::max(width, height);
         if (!svg || longest <= 0 || longest >= 512) return surface;
         const int factor = std::min(8, (512 + longest - 1) / longest);
@@ -896,6 +1033,7 @@ private:
         if (source == nullptr) return surface;
         SDL_Surface* sharp = IMG_LoadSizedSVG_RW(source, width * factor, height * factor);
         SDL_RWclose(source);
+        ++_ownRasterisations;
         if (sharp == nullptr) return surface;
         SDL_FreeSurface(surface);
         return sharp;
@@ -1080,6 +1218,9 @@ private:
     SDL_Surface* _lastFrame = nullptr;
     bool _software = false;
     std::vector<TextureEntry> _textures;
+    // Made in Setup, once SDL is up; goes before the textures, waiting for its workers.
+    std::unique_ptr<SvgRasteriser> _rasteriser;
+    int _ownRasterisations = 0;
     std::unordered_map<std::string, TextureHandle> _texturePaths;
     // The opaque rows of each texture made from a surface that has any.
     std::unordered_map<SDL_Texture*, OpaqueRows> _opaqueRows;
@@ -1155,6 +1296,11 @@ std::unique_ptr<IRenderer> CreateWindowRenderer(const WindowOptions& options) {
 std::string SdlRendererName(const IRenderer& renderer) {
     const auto* sdl = dynamic_cast<const SdlRenderer*>(&renderer);
     return sdl == nullptr ? std::string("not an SDL renderer") : sdl->Name();
+}
+
+int SdlRasterisations(const IRenderer& renderer) {
+    const auto* sdl = dynamic_cast<const SdlRenderer*>(&renderer);
+    return sdl == nullptr ? -1 : sdl->Rasterisations();
 }
 
 void PumpWindowEvents(Input& input, int logicalWidth, int logicalHeight) {

@@ -18,6 +18,9 @@ struct RendererOptions {
     std::string ResourcesRoot;
     // The text font, relative to ResourcesRoot.
     std::string FontPath = "Fonts/DejaVuSans.ttf";
+    // Where sprites rasterised at their drawn size are kept for later runs (see SpriteCache);
+    // empty keeps none.
+    std::string SpriteCacheFolder;
 };
 
 struct WindowOptions {
@@ -46,6 +49,10 @@ std::unique_ptr<IRenderer> CreateWindowRenderer(const WindowOptions& options = {
 
 // The SDL renderer's name ("software (off screen)", "opengl", ...) of a renderer made above.
 std::string SdlRendererName(const IRenderer& renderer);
+
+// How many sprite rasters a renderer made above has rasterised so far (the ones read from the
+// sprite cache not counted); -1 for another renderer.
+int SdlRasterisations(const IRenderer& renderer);
 
 // Moves the pending window events into `input`: keys, the presses, moves and releases of the
 // mouse and of each finger converted to screen space of the `logicalWidth` x `logicalHeight`

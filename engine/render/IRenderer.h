@@ -31,8 +31,9 @@ public:
     // Size in pixels; zero for the empty or an unknown handle.
     virtual TextureSize GetTextureSize(TextureHandle texture) const = 0;
     // Readies `texture` for quads of `width` x `height` logical pixels, so that the first of
-    // them draws as fast as the ones after it (an SVG is rasterised at that size now). The
-    // empty or an unknown handle is ignored; by default nothing is done.
+    // them draws as fast as the ones after it (an SVG is rasterised at that size off the frame
+    // thread; a draw before it is ready waits for it). The empty or an unknown handle is
+    // ignored; by default nothing is done.
     virtual void PrepareTexture(TextureHandle texture, float width, float height) {
         (void)texture, (void)width, (void)height;
     }

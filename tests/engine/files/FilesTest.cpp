@@ -67,12 +67,15 @@ TEST(Files, ReadWriteAndExists) {
 }
 
 TEST(Files, ReplaceAtomicallyReplacesWholeAndLeavesNoTemporaryFile) {
-    Support::TempFolder folder;
-    const std::string path = folder.File("player-data");
-    Files::ReplaceAtomically(path, "first");
-    Files::ReplaceAtomically(path, "second, longer");
-    EXPECT_EQ(Files::ReadAllText(path), "second, longer");
-    EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"player-data"}));
+    using Replace = void (*)(const std::string&, std::string_view);
+    for (const Replace replace : {Replace{&Files::ReplaceAtomically}, Replace{&Files::ReplaceUnflushed}}) {
+        Support::TempFolder folder;
+        const std::string path = folder.File("player-data");
+        replace(path, "first");
+        replace(path, "second, longer");
+        EXPECT_EQ(Files::ReadAllText(path), "second, longer");
+        EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"player-data"}));
+    }
 }
 
 // The write of the new text fails half-way (the file size limit is hit): the old file must

@@ -170,6 +170,8 @@ TEST(PlatformStart, AHeadlessRunNamesItsRendererResourcesAndDataFolderAndFailsAt
     Support::TempFolder folder;
     folder.Write("resources/Scenes/Empty.json", R"({"objects": [{"name": "Nothing"}]})");
     ScopedEnv data("XDG_DATA_HOME", folder.File("data").c_str());
+    // The game keeps rasterised sprites in the user's cache folder: a test's own instead.
+    ScopedEnv cache("XDG_CACHE_HOME", folder.File("cache").c_str());
     Engine::GameIdentity game;
     game.Command = "game";
     game.Version = "1.2.3";
@@ -215,6 +217,8 @@ TEST(PlatformStart, ARunThatCouldNotSaveItsNewestStateSaysSoOnceAndFails) {
     // A folder where the record's file should be: every write fails the same way.
     std::filesystem::create_directories(folder.File("data/Maker/Game/record"));
     ScopedEnv data("XDG_DATA_HOME", folder.File("data").c_str());
+    // The game keeps rasterised sprites in the user's cache folder: a test's own instead.
+    ScopedEnv cache("XDG_CACHE_HOME", folder.File("cache").c_str());
     Engine::GameIdentity game;
     game.Command = "game";
     game.Organization = "Maker";

@@ -1,0 +1,229 @@
+#include "engine/platform/SvgRasteriser.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace Engine {
+
+class SvgRasteriser::Job {
+public:
+    enum class State { Queued, Running, Done, Taken };
+    Source From;
+    int Width = 0;
+    int Height = 0;
+    std::size_t Tag = 0;
+    bool Urgent = false;
+    State Now = State::Queued;
+    Raster Made;
+};
+
+bool IsOpaque(SDL_Surface* surface) {
+    if (SDL_HasColorKey(surface)) return false;
+    if (surface->format->Amask == 0 && surface->format->palette == nullptr) return true;
+    SDL_Surface* pixels = surface->format->format == SDL_PIXELFORMAT_RGBA32
+                              ? surface
+                              : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (pixels == nullptr) return false;
+    bool opaque = true;
+    SDL_LockSurface(pixels);
+    for (int y = 0; y < pixels->h && opaque; ++y) {
+        const auto* row = static_cast<const Uint8*>(pixels->pixels) + static_cast<std::ptrdiff_t>(y) * pixels->pitch;
+        for (int x = 0; x < pixels->w; ++x) {
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    SDL_UnlockSurface(pixels);
+    if (pixels != surface) SDL_FreeSurface(pixels);
+    return opaque;
+}
+
+SvgRasteriser::SvgRasteriser(std::string cacheFolder, int workers)
+    : _cache(std::move(cacheFolder), RasteriserVersion()) {
+    for (int i = 0; i < std::max(1, workers); ++i) _workers.emplace_back([this] { Work(); });
+}
+
+SvgRasteriser::~SvgRasteriser() {
+    {
+        const std::lock_guard lock(_mutex);
+        _stopping = true;
+    }
+    _work.notify_all();
+    for (std::thread& worker : _workers) worker.join();
+    for (const auto& job : _jobs) {
+        if (job->Made.Surface != nullptr) SDL_FreeSurface(job->Made.Surface);
+    }
+    for (const Write& write : _writes) SDL_FreeSurface(write.Pixels);
+}
+
+std::uint32_t SvgRasteriser::RasteriserVersion() {
+    const SDL_version* version = IMG_Linked_Version();
+    return (static_cast<std::uint32_t>(version->major) << 16) | (static_cast<std::uint32_t>(version->minor) << 8) |
+           version->patch;
+}
+
+SvgRasteriser::Job* SvgRasteriser::Queue(const Source& source, int width, int height, std::size_t tag, bool urgent) {
+    auto job = std::make_unique<Job>();
+    job->Urgent = urgent;
+    job->From = source;
+    job->Width = width;
+    job->Height = height;
+    job->Tag = tag;
+    Job* queued = job.get();
+    {
+        const std::lock_guard lock(_mutex);
+        _jobs.push_back(std::move(job));
+    }
+    _work.notify_one();
+    return queued;
+}
+
+void SvgRasteriser::Hurry(Job* job) {
+    const std::lock_guard lock(_mutex);
+    job->Urgent = true;
+}
+
+SvgRasteriser::Raster SvgRasteriser::Take(Job* job) {
+    std::unique_lock lock(_mutex);
+    if (job->Now == Job::State::Queued) {
+        // Wanted now: made here rather than waiting for a worker to reach it.
+        job->Now = Job::State::Running;
+        lock.unlock();
+        const Raster made = Run(job->From, job->Width, job->Height);
+        lock.lock();
+        job->Made = made;
+        job->Now = Job::State::Done;
+    }
+    _done.wait(lock, [job] { return job->Now == Job::State::Done; });
+    const Raster raster = std::exchange(job->Made, {});
+    job->Now = Job::State::Taken;
+    if (++_taken == _jobs.size()) {
+        _jobs.clear();
+        _taken = 0;
+        _next = 0;
+    }
+    return raster;
+}
+
+bool SvgRasteriser::TakeFinished(Raster& raster, std::size_t& tag) {
+    Job* finished = nullptr;
+    {
+        const std::lock_guard lock(_mutex);
+        for (const auto& job : _jobs) {
+            if (job->Now == Job::State::Done) {
+                finished = job.get();
+                break;
+            }
+        }
+    }
+    if (finished == nullptr) return false;
+    tag = finished->Tag;
+    raster = Take(finished);
+    return true;
+}
+
+SvgRasteriser::Raster SvgRasteriser::Make(const Source& source, int width, int height) {
+    return Run(source, width, height);
+}
+
+SvgRasteriser::Raster SvgRasteriser::Run(const Source& source, int width, int height) {
+    Raster raster;
+    if (_cache.Enabled()) {
+        SDL_Surface* cached = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (cached != nullptr) {
+            SDL_LockSurface(cached);
+            const bool read =
+                _cache.Read(source.Hash, width, height, static_cast<std::uint8_t*>(cached->pixels), cached->pitch);
+            SDL_UnlockSurface(cached);
+            if (read) {
+                raster.Surface = cached;
+                raster.Opaque = IsOpaque(cached);
+                return raster;
+            }
+            SDL_FreeSurface(cached);
+        }
+    }
+    raster.Surface = Rasterise(source, width, height);
+    ++_rasterisations;
+    if (raster.Surface == nullptr) return raster;
+    raster.Opaque = IsOpaque(raster.Surface);
+    if (!_cache.Enabled() || raster.Surface->format->format != SDL_PIXELFORMAT_RGBA32) return raster;
+    // Written once no raster is waiting: a frame may be waiting for the next one.
+    if (SDL_Surface* copy = SDL_DuplicateSurface(raster.Surface)) {
+        {
+            const std::lock_guard lock(_mutex);
+            _writes.push_back({copy, source.Hash});
+        }
+        _work.notify_one();
+    }
+    return raster;
+}
+
+// SVGs rasterise at one scale for both sides, so a sprite drawn at another aspect than its
+// file's is rasterised to cover its size and stretched to it once here: drawn stretched, it
+// would take the software renderer's scaling blit (over ten times slower) on every frame.
+SDL_Surface* SvgRasteriser::Rasterise(const Source& source, int width, int height) {
+    SDL_RWops* stream = SDL_RWFromConstMem(source.Bytes->data(), static_cast<int>(source.Bytes->size()));
+    if (stream == nullptr) return nullptr;
+    int coverWidth = width;
+    int coverHeight = height;
+    if (source.Width > 0 && source.Height > 0) {
+        const double scale =
+            std::max(static_cast<double>(width) / source.Width, static_cast<double>(height) / source.Height);
+        coverWidth = std::max(width, static_cast<int>(std::ceil(source.Width * scale)));
+        coverHeight = std::max(height, static_cast<int>(std::ceil(source.Height * scale)));
+    }
+    SDL_Surface* raster = IMG_LoadSizedSVG_RW(stream, coverWidth, coverHeight);
+    SDL_RWclose(stream);
+    if (raster == nullptr || (raster->w == width && raster->h == height)) return raster;
+    SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, raster->format->format);
+    if (exact != nullptr && SDL_SoftStretchLinear(raster, nullptr, exact, nullptr) != 0) {
+        SDL_FreeSurface(exact);
+        exact = nullptr;
+    }
+    SDL_FreeSurface(raster);
+    return exact;
+}
+
+void SvgRasteriser::Work() {
+    std::unique_lock lock(_mutex);
+    while (true) {
+        while (_next < _jobs.size() && _jobs[_next]->Now != Job::State::Queued) ++_next;
+        Job* next = nullptr;
+        for (std::size_t i = _next; i < _jobs.size() && next == nullptr; ++i) {
+            if (_jobs[i]->Urgent && _jobs[i]->Now == Job::State::Queued) next = _jobs[i].get();
+        }
+        if (next == nullptr && _next < _jobs.size()) next = _jobs[_next].get();
+        if (next != nullptr && !_stopping) {
+            Job& job = *next;
+            job.Now = Job::State::Running;
+            lock.unlock();
+            const Raster made = Run(job.From, job.Width, job.Height);
+            lock.lock();
+            job.Made = made;
+            job.Now = Job::State::Done;
+            _done.notify_all();
+        } else if (!_writes.empty()) {
+            const Write write = _writes.back();
+            _writes.pop_back();
+            lock.unlock();
+            SDL_LockSurface(write.Pixels);
+            _cache.Write(write.Hash, write.Pixels->w, write.Pixels->h,
+                         static_cast<const std::uint8_t*>(write.Pixels->pixels), write.Pixels->pitch);
+            SDL_UnlockSurface(write.Pixels);
+            SDL_FreeSurface(write.Pixels);
+            lock.lock();
+        } else if (_stopping) {
+            return;
+        } else {
+            _work.wait(lock);
+        }
+    }
+}
+
+}  // namespace Engine
