@@ -1,6 +1,8 @@
-# cmake -DBUILD_DIR=... -DTARGET=... -DSOURCE=... -DEXPECT=compiles|fails [-DMESSAGE=...] -P ExpectCompile.cmake
-# Builds TARGET (whose one source is SOURCE, touched first so the compile always happens). With
-# EXPECT=fails it passes only when the build fails and the compiler's output carries MESSAGE.
+# cmake -DBUILD_DIR=... -DTARGET=... -DSOURCE=... -DEXPECT=compiles|fails [-DMESSAGE=...] [-DWHY=...]
+#       -P ExpectCompile.cmake
+# Builds TARGET (whose one source is SOURCE, touched first: an object left from an earlier build
+# proves nothing). With EXPECT=fails it passes only when the build fails and the compiler's
+# output carries MESSAGE; WHY says what a build that succeeds means.
 file(TOUCH ${SOURCE})
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${TARGET}
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -12,10 +14,10 @@ if(EXPECT STREQUAL "compiles")
   return()
 endif()
 if(result EQUAL 0)
-  message(FATAL_ERROR "${TARGET} compiled, so code outside the owner can raise its event.")
+  message(FATAL_ERROR "${TARGET} compiled, so ${WHY}.")
 endif()
 string(FIND "${output}" "${MESSAGE}" at)
 if(at EQUAL -1)
-  message(FATAL_ERROR "${TARGET} failed for another reason than ${MESSAGE}:\n${output}")
+  message(FATAL_ERROR "${TARGET} failed for another reason than \"${MESSAGE}\":\n${output}")
 endif()
-message(STATUS "${TARGET} stopped at ${MESSAGE}, as it should.")
+message(STATUS "${TARGET} stopped at \"${MESSAGE}\", as it should.")
