@@ -164,7 +164,7 @@ void BM_SteadyFrame(benchmark::State& state) {
     const auto fire = [&] {
         if (!ability->IsReady()) return;
         if (slot != nullptr) {
-            slot->ActivateButton->OnClick.Raise();
+            slot->ActivateButton->OnPointerClick(Engine::UI::PointerEventData{});
         } else {
             ability->Activate();
         }

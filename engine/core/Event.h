@@ -7,8 +7,8 @@ namespace Engine {
 // A multicast callback for one-shot notices, on the rule of HandlerList (engine/core/
 // HandlerList.h): a handler added during a raise first runs in the next raise, one removed
 // during a raise is not called once removed, and an exception from a handler leaves Raise at
-// once (the later handlers do not run). Owners that want only themselves to raise keep the
-// Event private and give listeners its EventView.
+// once (the later handlers do not run). Only the owner raises: it keeps the Event private and
+// gives listeners its EventView.
 template <class... Args>
 class Event : public HandlerList<void(Args...)> {
 public:

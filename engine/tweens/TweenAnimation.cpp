@@ -102,7 +102,7 @@ void TweenAnimation::Tick(float deltaTime) {
 }
 
 void TweenAnimation::Signal() {
-    if (HasOnStepComplete) OnStepComplete.Raise();
+    if (HasOnStepComplete) _onStepComplete.Raise();
 }
 
 }  // namespace Engine

@@ -41,7 +41,7 @@ public:
     float EndAlpha = 0.0f;
     // Raises OnStepComplete when on.
     bool HasOnStepComplete = false;
-    Event<> OnStepComplete;
+    EventView<>& OnStepComplete() { return _onStepComplete; }
 
     static void DescribeFields(FieldTable<TweenAnimation> fields);
 
@@ -59,6 +59,7 @@ protected:
     void Awake() override;
 
 private:
+    Event<> _onStepComplete;
     void Capture();
     void Apply();
     void Play(int direction);

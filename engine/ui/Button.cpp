@@ -46,7 +46,7 @@ void Button::Awake() {
 
 void Button::OnPointerClick(const PointerEventData& eventData) {
     if (eventData.Button != 0 || !IsActiveAndEnabled() || !IsInteractable()) return;
-    OnClick.Raise();
+    _onClick.Raise();
 }
 
 }  // namespace Engine::UI

@@ -24,7 +24,8 @@ public:
     static constexpr std::string_view SerializedName = "Engine.UI.Button";
     static void DescribeFields(FieldTable<Button> fields);
 
-    Event<> OnClick;
+    // Raised by the button alone, on each click it takes.
+    EventView<>& OnClick() { return _onClick; }
 
     // The button's own flag.
     bool Interactable() const { return _interactable; }
@@ -52,6 +53,7 @@ private:
     // The UI system says when a press on the button is held over it, and when not.
     void ShowPressed(bool pressed);
 
+    Event<> _onClick;
     bool _interactable = true;
     bool _pressed = false;
     ObjectRef<Graphic> _targetGraphic;

@@ -22,7 +22,7 @@ public:
     bool Animated() const { return _animated; }
 
     // Raised with the condition itself when it fires.
-    virtual Engine::Event<ClosingCondition&>& OnConditionFired() = 0;
+    virtual Engine::EventView<ClosingCondition&>& OnConditionFired() = 0;
 
     // Starts listening (or counting).
     void Initialize() { OnInitialize(); }

@@ -15,7 +15,7 @@ namespace Orvelt::UISystem {
 // they fire or are stopped, and fire at most once.
 class ClickListeningCondition : public ClosingCondition {
 public:
-    Engine::Event<ClosingCondition&>& OnConditionFired() final { return _conditionFired; }
+    Engine::EventView<ClosingCondition&>& OnConditionFired() final { return _conditionFired; }
 
 protected:
     // `clickDispatcher` (the UI service) must outlive the condition.
@@ -74,7 +74,7 @@ public:
         : ClosingCondition(std::move(reference), animated), _seconds(seconds) {}
     ~TimerClosingCondition() override { OnStop(); }
 
-    Engine::Event<ClosingCondition&>& OnConditionFired() override { return _conditionFired; }
+    Engine::EventView<ClosingCondition&>& OnConditionFired() override { return _conditionFired; }
 
     // The delay for `seconds`, in milliseconds.
     static int DelayMilliseconds(float seconds);

@@ -12,9 +12,9 @@ public:
     virtual ~IInputProvider() = default;
 
     // A click on the layout of an open widget, with that widget's reference.
-    virtual Engine::Event<const UIReference&, const Engine::UI::PointerEventData&>& OnClickDetected() = 0;
+    virtual Engine::EventView<const UIReference&, const Engine::UI::PointerEventData&>& OnClickDetected() = 0;
     // A click on the background (on no widget).
-    virtual Engine::Event<const Engine::UI::PointerEventData&>& OnRootClickDetected() = 0;
+    virtual Engine::EventView<const Engine::UI::PointerEventData&>& OnRootClickDetected() = 0;
 };
 
 }  // namespace Orvelt::UISystem

@@ -51,11 +51,11 @@ public:
     virtual int SiblingIndex() const = 0;
 
     // Raised with (this widget, animated) when the widget asks to be closed.
-    virtual Engine::Event<IUIWidget&, bool>& OnClosingRequested() = 0;
+    virtual Engine::EventView<IUIWidget&, bool>& OnClosingRequested() = 0;
     // Raised with (this widget, the click) on every click on the widget's layout while it is open.
-    virtual Engine::Event<IUIWidget&, const Engine::UI::PointerEventData&>& OnPointerClickDetected() = 0;
+    virtual Engine::EventView<IUIWidget&, const Engine::UI::PointerEventData&>& OnPointerClickDetected() = 0;
     // Raised with the condition when one of the widget's closing conditions fires.
-    virtual Engine::Event<ClosingCondition&>& OnClosingConditionFired() = 0;
+    virtual Engine::EventView<ClosingCondition&>& OnClosingConditionFired() = 0;
 
     // Rebuilds the layout's animation tables and runs the widget's initialisation hooks.
     virtual void Initialize() = 0;

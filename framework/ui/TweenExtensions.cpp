@@ -17,7 +17,7 @@ Engine::Task<> Play(Engine::TweenAnimation& animation, bool instantCompletion, b
     Engine::Task<> completed = source->Task();
     animation.HasOnStepComplete = true;
     const Engine::EventHandlerId callback =
-        animation.OnStepComplete.Add([source = std::move(source)] { source->TrySetResult(); });
+        animation.OnStepComplete().Add([source = std::move(source)] { source->TrySetResult(); });
     const Engine::ObjectRef<Engine::TweenAnimation> played(animation);
 
     if (forwards) {
@@ -37,7 +37,7 @@ Engine::Task<> Play(Engine::TweenAnimation& animation, bool instantCompletion, b
     // Only a signalled play removes its callback: a failed one failed because the component and
     // its event are being destroyed.
     if (!signalled) std::rethrow_exception(failure);
-    if (Engine::TweenAnimation* alive = played.TryGet()) alive->OnStepComplete.Remove(callback);
+    if (Engine::TweenAnimation* alive = played.TryGet()) alive->OnStepComplete().Remove(callback);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 namespace Orvelt::UISystem {
 
 void UIClickPanel::OnPointerClick(const Engine::UI::PointerEventData& eventData) {
-    OnPointerClickDetected.Raise(eventData);
+    _onPointerClickDetected.Raise(eventData);
 }
 
 }  // namespace Orvelt::UISystem

@@ -17,9 +17,12 @@ public:
     static constexpr std::string_view SerializedName = "Orvelt.UISystem.UIClickPanel";
     static void DescribeFields(Engine::FieldTable<UIClickPanel>) {}
 
-    Engine::Event<const Engine::UI::PointerEventData&> OnPointerClickDetected;
+    Engine::EventView<const Engine::UI::PointerEventData&>& OnPointerClickDetected() { return _onPointerClickDetected; }
 
     void OnPointerClick(const Engine::UI::PointerEventData& eventData) override;
+
+private:
+    Engine::Event<const Engine::UI::PointerEventData&> _onPointerClickDetected;
 };
 
 }  // namespace Orvelt::UISystem

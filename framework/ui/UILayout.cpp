@@ -13,7 +13,7 @@ void UILayout::DescribeFields(Engine::FieldTable<UILayout> fields) {
 }
 
 void UILayout::OnPointerClick(const Engine::UI::PointerEventData& eventData) {
-    OnPointerClickDetected.Raise(eventData);
+    _onPointerClickDetected.Raise(eventData);
 }
 
 const UILayout::AnimationList& UILayout::GetAnimations(AnimationCategory category) const {

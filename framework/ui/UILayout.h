@@ -26,7 +26,7 @@ public:
     std::vector<Engine::ObjectRef<AnimationProvider>> AnimationsProviders;
 
     // Raised with every click on the layout's UI element (nothing happens without handlers).
-    Engine::Event<const Engine::UI::PointerEventData&> OnPointerClickDetected;
+    Engine::EventView<const Engine::UI::PointerEventData&>& OnPointerClickDetected() { return _onPointerClickDetected; }
 
     static void DescribeFields(Engine::FieldTable<UILayout> fields);
 
@@ -58,6 +58,7 @@ protected:
     virtual void HandleMountedInternal() {}
 
 private:
+    Engine::Event<const Engine::UI::PointerEventData&> _onPointerClickDetected;
     std::vector<std::pair<AnimationCategory, AnimationList>> _categorizedAnimations;
     std::unordered_map<std::string, std::shared_ptr<IUIAnimation>> _animationsWithId;
 };

@@ -77,7 +77,7 @@ UIService::UIService(std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layoutFactory
     if (!_layoutFactory) throw Engine::Exception("UIService needs a layout factory.");
     if (!_poolWarmer) throw Engine::Exception("UIService needs a pool warmer.");
     for (UIClickPanel* panel : {&canvasHolder.ClickPanel(), &canvasHolder.BackgroundFader().ClickPanel()}) {
-        const Engine::EventHandlerId id = panel->OnPointerClickDetected.Add(
+        const Engine::EventHandlerId id = panel->OnPointerClickDetected().Add(
             [this](const Engine::UI::PointerEventData& eventData) { HandleRootClickDetected(eventData); });
         _rootClickHandlers.emplace_back(Engine::ObjectRef<UIClickPanel>(panel), id);
     }
@@ -87,7 +87,7 @@ UIService::UIService(std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layoutFactory
 UIService::~UIService() {  // NOLINT(bugprone-exception-escape): see the declaration
     *_alive = false;
     for (auto& [panel, id] : _rootClickHandlers) {
-        if (UIClickPanel* found = panel.TryGet()) found->OnPointerClickDetected.Remove(id);
+        if (UIClickPanel* found = panel.TryGet()) found->OnPointerClickDetected().Remove(id);
     }
     std::unordered_map<UIReference, RecordPtr> widgets = std::move(_widgets);
     _widgets.clear();

@@ -84,10 +84,12 @@ public:
     Engine::Task<Orvelt::Pooling::PoolInfo> ReleasePool(std::optional<std::vector<std::string>> keys,
                                                         Orvelt::Pooling::ProgressReceiver progress) override;
 
-    Engine::Event<const UIReference&, const Engine::UI::PointerEventData&>& OnClickDetected() override {
+    Engine::EventView<const UIReference&, const Engine::UI::PointerEventData&>& OnClickDetected() override {
         return _onClickDetected;
     }
-    Engine::Event<const Engine::UI::PointerEventData&>& OnRootClickDetected() override { return _onRootClickDetected; }
+    Engine::EventView<const Engine::UI::PointerEventData&>& OnRootClickDetected() override {
+        return _onRootClickDetected;
+    }
 
     // A new, unregistered and unconstructed widget of `viewLogicType` as a TWidget. Throws
     // Orvelt::MVVM::IncompatibleParametersException (naming the class, the layout's and the

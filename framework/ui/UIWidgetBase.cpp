@@ -162,7 +162,7 @@ void UIWidgetBase::StopClosingConditions() {
 
 void UIWidgetBase::RemoveClickRelay() {
     if (_clickRelay == 0) return;
-    if (UILayout* layout = _relayedLayout.TryGet()) layout->OnPointerClickDetected.Remove(_clickRelay);
+    if (UILayout* layout = _relayedLayout.TryGet()) layout->OnPointerClickDetected().Remove(_clickRelay);
     _clickRelay = 0;
     _relayedLayout.Reset();
 }
@@ -181,7 +181,7 @@ Engine::Task<> UIWidgetBase::Open(bool animated) {
     if (_state == UIWidgetState::Closing || _state == UIWidgetState::Closed) co_return;
     UILayout& layout = RequireLayout();
     RemoveClickRelay();
-    _clickRelay = layout.OnPointerClickDetected.Add(this, &UIWidgetBase::RelayClick);
+    _clickRelay = layout.OnPointerClickDetected().Add(this, &UIWidgetBase::RelayClick);
     _relayedLayout = _layout;
 
     for (auto& condition : PrepareClosingConditions())

@@ -210,11 +210,11 @@ private:
     Engine::ObjectRef<UILayout> Layout() const final { return _layout; }
     const std::shared_ptr<UIBehaviourOptions>& Options() const final { return _options; }
     int SiblingIndex() const final;
-    Engine::Event<IUIWidget&, bool>& OnClosingRequested() final { return _closingRequested; }
-    Engine::Event<IUIWidget&, const Engine::UI::PointerEventData&>& OnPointerClickDetected() final {
+    Engine::EventView<IUIWidget&, bool>& OnClosingRequested() final { return _closingRequested; }
+    Engine::EventView<IUIWidget&, const Engine::UI::PointerEventData&>& OnPointerClickDetected() final {
         return _pointerClickDetected;
     }
-    Engine::Event<ClosingCondition&>& OnClosingConditionFired() final { return _closingConditionFired; }
+    Engine::EventView<ClosingCondition&>& OnClosingConditionFired() final { return _closingConditionFired; }
     void Initialize() final;
     void DeInitialize() final;
     void HandleOpened() final { HandleOpenedInternal(); }

@@ -31,8 +31,8 @@ public:
     const Engine::IReadOnlyReactiveProperty<float>& ElapsedCooldown() const override { return _elapsedCooldown; }
     const Engine::IReadOnlyReactiveProperty<int>& Level() const override { return _level; }
     bool IsReady() const override;
-    AbilityEvent& Activated() override { return _activated; }
-    AbilityEvent& CooldownElapsed() override { return _cooldownElapsed; }
+    AbilityEventView& Activated() override { return _activated; }
+    AbilityEventView& CooldownElapsed() override { return _cooldownElapsed; }
     void OnAbilityAttached() override;
     void Activate() override;
 

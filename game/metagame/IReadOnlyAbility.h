@@ -14,6 +14,7 @@ namespace Pellmar::MetaGame {
 class IReadOnlyAbility {
 public:
     using AbilityEvent = Engine::Event<IReadOnlyAbility&>;
+    using AbilityEventView = Engine::EventView<IReadOnlyAbility&>;
 
     virtual ~IReadOnlyAbility() = default;
 
@@ -27,9 +28,9 @@ public:
     // True when the elapsed time equals the cooldown to within a millionth of it.
     virtual bool IsReady() const = 0;
     // Raised by an accepted Activate, before the countdown starts.
-    virtual AbilityEvent& Activated() = 0;
+    virtual AbilityEventView& Activated() = 0;
     // Raised when a countdown ends (and by Reload).
-    virtual AbilityEvent& CooldownElapsed() = 0;
+    virtual AbilityEventView& CooldownElapsed() = 0;
     // Starts the countdown without a readiness test and without Activated.
     virtual void OnAbilityAttached() = 0;
     // When ready: raises Activated, then starts the countdown; otherwise does nothing.

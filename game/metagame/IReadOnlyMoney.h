@@ -25,13 +25,15 @@ class IReadOnlyMoney {
 public:
     using CurrencyMap = Engine::IReadOnlyReactiveDictionary<std::string, std::shared_ptr<IReadOnlyCurrency>>;
     using ChangedEvent = Engine::Event<const MoneyChangedEventArgs&>;
+    using ChangedEventView = Engine::EventView<const MoneyChangedEventArgs&>;
 
     virtual ~IReadOnlyMoney() = default;
 
     // The held currencies; entries are only ever added.
     virtual const CurrencyMap& Currencies() const = 0;
-    // Raised after the amounts have changed (see Money for how often).
-    virtual ChangedEvent& Changed() const = 0;
+    // Raised by the wallet alone, after the amounts have changed (see Money for how often).
+    // Listening does not change the amounts, so a read-only wallet hands the view out too.
+    virtual ChangedEventView& Changed() const = 0;
     // True when every currency of `money` is held here with an amount not less than its own.
     virtual bool IsCover(const IReadOnlyMoney& money) const = 0;
     // " <currency text> <id>" for each held currency in order.

@@ -28,7 +28,7 @@ public:
     static std::unique_ptr<Money> Of(const std::string& currencyId, Engine::Decimal amount);
 
     const CurrencyMap& Currencies() const override { return _currencies; }
-    ChangedEvent& Changed() const override { return _changed; }
+    ChangedEventView& Changed() const override { return _changed; }
     bool IsCover(const IReadOnlyMoney& money) const override;
     std::string ToString() const override;
 
@@ -43,6 +43,7 @@ private:
     void Store(std::shared_ptr<Currency> currency);
     Currency* Held(const std::string& id) const;
 
+    // Mutable because listeners subscribe through a read-only wallet; only Money raises it.
     mutable ChangedEvent _changed;
     Engine::ReactiveDictionary<std::string, std::shared_ptr<IReadOnlyCurrency>> _currencies;
     // The same objects as _currencies, typed for changing them.

@@ -38,7 +38,7 @@ public:
     Player();
 
     // Raised after each successful stat upgrade.
-    Engine::Event<>& StatUpgraded() { return _statUpgraded; }
+    Engine::EventView<>& StatUpgraded() { return _statUpgraded; }
 
     // In the order the stats were first created.
     std::vector<std::shared_ptr<IReadOnlyStat>> Stats() const;

@@ -20,7 +20,7 @@ void AbilityPanelWidget::AssembleChildWidgets() {
 }
 
 void AbilityPanelWidget::InitializeInternal() {
-    Disposables().push_back(Orvelt::SubscriptionHelper::Subscription::Create(Layout().AutoButton->OnClick,
+    Disposables().push_back(Orvelt::SubscriptionHelper::Subscription::Create(Layout().AutoButton->OnClick(),
                                                                              [this] { OnAutoButtonClicked(); }));
 }
 

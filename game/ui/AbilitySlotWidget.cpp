@@ -12,7 +12,7 @@ void AbilitySlotWidget::InitializeInternal() {
     Disposables().push_back(viewModel->AbilityType().Subscribe(
         [this](const std::optional<MetaGame::AbilityType>& type) { OnAbilityChanged(type); }));
     Disposables().push_back(viewModel->State().Subscribe([this](const SlotState& state) { OnStateChanged(state); }));
-    Disposables().push_back(Orvelt::SubscriptionHelper::Subscription::Create(Layout().ActivateButton->OnClick,
+    Disposables().push_back(Orvelt::SubscriptionHelper::Subscription::Create(Layout().ActivateButton->OnClick(),
                                                                              [this] { OnActivateButtonClicked(); }));
 }
 

@@ -43,8 +43,8 @@ void BattleScreen::InitializeInternal() {
     if (const Engine::GameObject* coin = layout.CoinPrefab.TryGet())
         CoinFlights::Of(layout.GetGameObject()).Reserve(*coin, layout.GetTransform(), 6);
     using Orvelt::SubscriptionHelper::Subscription;
-    Disposables().push_back(Subscription::Create(layout.StatsButton->OnClick, [this] { OnStatsButtonClick(); }));
-    Disposables().push_back(Subscription::Create(layout.AbilityButton->OnClick, [this] { OnSkillsButtonClick(); }));
+    Disposables().push_back(Subscription::Create(layout.StatsButton->OnClick(), [this] { OnStatsButtonClick(); }));
+    Disposables().push_back(Subscription::Create(layout.AbilityButton->OnClick(), [this] { OnSkillsButtonClick(); }));
     Disposables().push_back(Subscription::Create(
         ViewModel()->EnemyDied(), [this](std::shared_ptr<GamePlay::GameFieldUnit> unit) { OnEnemyDied(unit); }));
 }

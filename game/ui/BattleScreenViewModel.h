@@ -34,7 +34,7 @@ public:
     const std::shared_ptr<IAbilityPanelViewModel>& AbilityPanelViewModel() const override {
         return _abilityPanelViewModel;
     }
-    EnemyDiedEvent& EnemyDied() override { return _enemyDied; }
+    EnemyDiedEventView& EnemyDied() override { return _enemyDied; }
     // Stops relaying the battle's notices (again: nothing).
     void Dispose() override;
 

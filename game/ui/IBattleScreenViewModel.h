@@ -18,6 +18,7 @@ namespace Pellmar::UI {
 class IBattleScreenViewModel : public Orvelt::MVVM::IViewModel, public Engine::IDisposable {
 public:
     using EnemyDiedEvent = Engine::Event<std::shared_ptr<GamePlay::GameFieldUnit>>;
+    using EnemyDiedEventView = Engine::EventView<std::shared_ptr<GamePlay::GameFieldUnit>>;
 
     virtual const std::shared_ptr<ICurrencyViewModel>& CurrencyViewModel() const = 0;
     // A new row view model for each of the player's stats, in their order, on every call: the
@@ -25,7 +26,7 @@ public:
     virtual std::vector<std::shared_ptr<IStatItemViewModel>> StatsViewModels() const = 0;
     virtual const std::shared_ptr<IAbilityPanelViewModel>& AbilityPanelViewModel() const = 0;
     // Raised with the dead unit each time the battle reports a wave enemy's death.
-    virtual EnemyDiedEvent& EnemyDied() = 0;
+    virtual EnemyDiedEventView& EnemyDied() = 0;
 };
 
 }  // namespace Pellmar::UI

@@ -25,11 +25,12 @@ void StatItemWidget::InitializeInternal() {
         [this](const bool& available) { OnUpgradeAvailabilityChanged(available); }));
     Disposables().push_back(
         viewModel->UpgradePrice().Subscribe([this](const Engine::Decimal& price) { OnUpgradePriceChanged(price); }));
-    layout.UpgradeButton->OnClick.Add(this, &StatItemWidget::OnUpgradeClicked);
+    layout.UpgradeButton->OnClick().Add(this, &StatItemWidget::OnUpgradeClicked);
 }
 
 void StatItemWidget::DeInitializeInternal() {
-    if (Engine::UI::Button* button = Layout().UpgradeButton.TryGet()) button->OnClick.Clear();
+    if (Engine::UI::Button* button = Layout().UpgradeButton.TryGet())
+        button->OnClick().Remove(this, &StatItemWidget::OnUpgradeClicked);
 }
 
 void StatItemWidget::OnLevelChanged(int level) { Layout().Level->SetText(FormatText(LevelFormat, ToText(level))); }

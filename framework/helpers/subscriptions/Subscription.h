@@ -22,7 +22,7 @@ public:
     // Adds `handler` to `event` at once; each Dispose() removes it (a second removal finds
     // nothing). The event is not owned: dispose the subscription before the event goes.
     template <class... Args>
-    static std::unique_ptr<Subscription> Create(Engine::Event<Args...>& event,
+    static std::unique_ptr<Subscription> Create(Engine::EventView<Args...>& event,
                                                 std::type_identity_t<std::function<void(Args...)>> handler);
 
 protected:
@@ -48,7 +48,7 @@ inline std::unique_ptr<Subscription> Subscription::Create(std::function<void()> 
 }
 
 template <class... Args>
-std::unique_ptr<Subscription> Subscription::Create(Engine::Event<Args...>& event,
+std::unique_ptr<Subscription> Subscription::Create(Engine::EventView<Args...>& event,
                                                    std::type_identity_t<std::function<void(Args...)>> handler) {
     const Engine::EventHandlerId id = event.Add(std::move(handler));
     return std::make_unique<ActionUnsubscribableSubscription>([&event, id] { event.Remove(id); });

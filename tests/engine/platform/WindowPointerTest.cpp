@@ -69,7 +69,7 @@ protected:
         rect.SetAnchoredPosition({left, 10});
         object.AddComponent<Engine::UI::Image>();
         auto& button = object.AddComponent<Engine::UI::Button>();
-        button.OnClick.Add([this, name] { clicks += name; });
+        button.OnClick().Add([this, name] { clicks += name; });
         return button;
     }
 

@@ -43,7 +43,7 @@ struct TweenAnimationTest : ::testing::Test {
         auto tweens = object->GetComponents<Engine::TweenAnimation>();
         move = tweens.at(0);
         fade = tweens.at(1);
-        move->OnStepComplete.Add([this] { ++steps; });
+        move->OnStepComplete().Add([this] { ++steps; });
     }
 
     std::vector<float> StepY(int frames) {

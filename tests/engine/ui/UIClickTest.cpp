@@ -34,11 +34,12 @@ protected:
         background = &MakeFullArea(screen, "Background").AddComponent<ClickRecorder>();
         lower = &MakeElement(screen, "Lower", {100, 100, 100, 100}).AddComponent<Button>();
         upper = &MakeElement(screen, "Upper", {150, 150, 100, 100}).AddComponent<Button>();
-        lower->OnClick.Add([this] { clicks.push_back("lower"); });
-        upper->OnClick.Add([this] { clicks.push_back("upper"); });
+        lower->OnClick().Add([this] { clicks.push_back("lower"); });
+        upperHeard = upper->OnClick().Add([this] { clicks.push_back("upper"); });
     }
 
     Engine::GameObject* fader = nullptr;
+    Engine::EventHandlerId upperHeard = 0;
     CanvasGroup* faderGroup = nullptr;
     ClickRecorder* faderRecorder = nullptr;
     Engine::GameObject* dialog = nullptr;
@@ -176,11 +177,12 @@ TEST_F(UIClick, APressAndAReleaseClickOnlyOnTheSameElement) {
 TEST_F(UIClick, ListenerThatRemovesItselfWhileHandlingStillLetsTheOthersRun) {
     faderGroup->SetBlocksRaycasts(false);
     Engine::EventHandlerId once = 0;
-    once = upper->OnClick.Add([&] {
+    Engine::EventHandlerId late = 0;
+    once = upper->OnClick().Add([&] {
         clicks.push_back("once");
-        upper->OnClick.Remove(once);
+        upper->OnClick().Remove(once);
         // A listener added during the click first hears the next one.
-        upper->OnClick.Add([&] { clicks.push_back("late"); });
+        late = upper->OnClick().Add([&] { clicks.push_back("late"); });
     });
     Click(175, 175);
     EXPECT_EQ(clicks, (std::vector<std::string>{"upper", "once"}));
@@ -190,13 +192,14 @@ TEST_F(UIClick, ListenerThatRemovesItselfWhileHandlingStillLetsTheOthersRun) {
 
     // A listener that turns the button off and hides it: this click finishes, the next
     // one goes to the button beneath.
-    upper->OnClick.Clear();
-    upper->OnClick.Add([&] {
+    upper->OnClick().Remove(upperHeard);
+    upper->OnClick().Remove(late);
+    upper->OnClick().Add([&] {
         clicks.push_back("hide");
         upper->SetInteractable(false);
         upper->GetGameObject().SetActive(false);
     });
-    upper->OnClick.Add([&] { clicks.push_back("after"); });
+    upper->OnClick().Add([&] { clicks.push_back("after"); });
     clicks.clear();
     Click(175, 175);
     Click(175, 175);
@@ -205,8 +208,8 @@ TEST_F(UIClick, ListenerThatRemovesItselfWhileHandlingStillLetsTheOthersRun) {
 
 TEST_F(UIClick, HandlerThatDestroysItsObjectAndAFailingHandler) {
     faderGroup->SetBlocksRaycasts(false);
-    upper->OnClick.Add([&] { Engine::Destroy(upper->GetGameObject()); });
-    lower->OnClick.Add([] { throw Engine::Exception("boom"); });
+    upper->OnClick().Add([&] { Engine::Destroy(upper->GetGameObject()); });
+    lower->OnClick().Add([] { throw Engine::Exception("boom"); });
     Engine::Log::Capture log;
     Click(175, 175);
     EXPECT_EQ(clicks, std::vector<std::string>{"upper"});

@@ -28,10 +28,12 @@ public:
     // Names widgets in Calls; by default "widget".
     std::function<std::string(const UIReference&)> NameOf = [](const UIReference&) { return std::string("widget"); };
 
-    Engine::Event<const UIReference&, const Engine::UI::PointerEventData&>& OnClickDetected() override {
+    Engine::EventView<const UIReference&, const Engine::UI::PointerEventData&>& OnClickDetected() override {
         return _clickDetected;
     }
-    Engine::Event<const Engine::UI::PointerEventData&>& OnRootClickDetected() override { return _rootClickDetected; }
+    Engine::EventView<const Engine::UI::PointerEventData&>& OnRootClickDetected() override {
+        return _rootClickDetected;
+    }
 
     // A click on `reference`'s layout, or (none) on the background.
     void Click(const UIReference& reference) {

@@ -75,11 +75,11 @@ public:
     const Orvelt::UISystem::UIReference& Reference() const override { return _reference; }
     int SiblingIndex() const override { return static_cast<int>(_layout->GetTransform().GetSiblingIndex()); }
 
-    Engine::Event<IUIWidget&, bool>& OnClosingRequested() override { return _onClosingRequested; }
-    Engine::Event<IUIWidget&, const Engine::UI::PointerEventData&>& OnPointerClickDetected() override {
+    Engine::EventView<IUIWidget&, bool>& OnClosingRequested() override { return _onClosingRequested; }
+    Engine::EventView<IUIWidget&, const Engine::UI::PointerEventData&>& OnPointerClickDetected() override {
         return _onPointerClickDetected;
     }
-    Engine::Event<Orvelt::UISystem::ClosingCondition&>& OnClosingConditionFired() override {
+    Engine::EventView<Orvelt::UISystem::ClosingCondition&>& OnClosingConditionFired() override {
         return _onClosingConditionFired;
     }
 
@@ -90,7 +90,7 @@ public:
     void DeInitialize() override {
         Note("DeInitialize");
         ++DeInitializeCount;
-        _layout->OnPointerClickDetected.Remove(std::exchange(_clickRelay, 0));
+        _layout->OnPointerClickDetected().Remove(std::exchange(_clickRelay, 0));
         _handlers.clear();
     }
     void HandleOpened() override {}
@@ -143,7 +143,7 @@ public:
         co_await Transition("Open", animated);
         // Like the real widgets: from the end of its opening on, the layout's clicks are relayed.
         if (_clickRelay == 0 && !_deInitialized()) {
-            _clickRelay = _layout->OnPointerClickDetected.Add(
+            _clickRelay = _layout->OnPointerClickDetected().Add(
                 [this](const Engine::UI::PointerEventData& data) { _onPointerClickDetected.Raise(*this, data); });
         }
     }
@@ -262,7 +262,7 @@ class ManualCondition final : public Orvelt::UISystem::ClosingCondition {
 public:
     ManualCondition(Orvelt::UISystem::UIReference reference, bool animated)
         : ClosingCondition(std::move(reference), animated) {}
-    Engine::Event<ClosingCondition&>& OnConditionFired() override { return _fired; }
+    Engine::EventView<ClosingCondition&>& OnConditionFired() override { return _fired; }
     void Fire() { _fired.Raise(*this); }
 
 protected:

@@ -120,7 +120,7 @@ TEST_F(UILayoutTest, ClicksReachTheHandlersAndNobodyWithout) {
     data.Button = 2;
     Layout.OnPointerClick(data);  // no handler yet: nothing happens
     std::vector<int> buttons;
-    Layout.OnPointerClickDetected.Add(
+    Layout.OnPointerClickDetected().Add(
         [&](const Engine::UI::PointerEventData& click) { buttons.push_back(click.Button); });
     Layout.OnPointerClick(data);
     EXPECT_EQ(buttons, (std::vector<int>{2}));
@@ -143,18 +143,18 @@ TEST_F(TweenTasks, PlayCompletesOnTheNextStepCompletionAndDropsItsCallback) {
     Runtime.Step(0.25f);
     // A second play over the first: both end on the same step completion.
     Engine::Task<> second = Orvelt::TweenExtensions::PlayAsTask(Tween, false);
-    EXPECT_EQ(Tween.OnStepComplete.Count(), 2u);
+    EXPECT_EQ(Tween.OnStepComplete().Count(), 2u);
     EXPECT_FALSE(first.IsCompleted());
     Runtime.Step(0.25f);
     EXPECT_TRUE(first.IsCompletedSuccessfully());
     EXPECT_TRUE(second.IsCompletedSuccessfully());
-    EXPECT_EQ(Tween.OnStepComplete.Count(), 0u);
+    EXPECT_EQ(Tween.OnStepComplete().Count(), 0u);
     EXPECT_TRUE(Tween.HasOnStepComplete);
 
     Engine::Task<> back = Orvelt::TweenExtensions::PlayBackwardsAsTask(Tween, true);
     EXPECT_TRUE(back.IsCompletedSuccessfully());
     EXPECT_EQ(Tween.Position(), 0.0f);
-    EXPECT_EQ(Tween.OnStepComplete.Count(), 0u);
+    EXPECT_EQ(Tween.OnStepComplete().Count(), 0u);
 }
 
 TEST_F(TweenTasks, PlayFailsWhenTheTweenIsDestroyedBeforeItEnds) {

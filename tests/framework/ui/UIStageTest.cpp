@@ -16,7 +16,8 @@ class UIStage : public UIStageTesting::UIStageFixture {
 protected:
     // Notes each click that reaches `panel` under `name`.
     void Listen(UIClickPanel& panel, const std::string& name) {
-        panel.OnPointerClickDetected.Add([this, name](const Engine::UI::PointerEventData&) { heard.push_back(name); });
+        panel.OnPointerClickDetected().Add(
+            [this, name](const Engine::UI::PointerEventData&) { heard.push_back(name); });
     }
     std::vector<std::string> heard;
 };

@@ -369,7 +369,7 @@ TEST_F(UIWidgetTest, ClicksReachTheWidgetFromOpenUntilDeInitialised) {
     contract.DeInitialize();
     layout.OnPointerClick({});
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(layout.OnPointerClickDetected.Count(), 0u);
+    EXPECT_EQ(layout.OnPointerClickDetected().Count(), 0u);
 }
 
 TEST_F(UIWidgetTest, DeInitializeUndoesInItsOrderAndKeepsTheDisposables) {

@@ -73,7 +73,7 @@ protected:
             container.Resolve<Orvelt::UISystem::IUIService>());
         bool backgroundHeard = false;
         const auto listening = input->OnRootClickDetected().Add([&](const auto&) { backgroundHeard = true; });
-        holder.ClickPanel().OnPointerClickDetected.Raise(Engine::UI::PointerEventData{});
+        holder.ClickPanel().OnPointerClick(Engine::UI::PointerEventData{});
         input->OnRootClickDetected().Remove(listening);
         if (backgroundHeard && !holder.Stash().GetGameObject().ActiveSelf())
             journal.push_back("ui service over the stage");

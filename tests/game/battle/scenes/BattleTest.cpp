@@ -11,6 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "game/battle/scenes/Battle.h"
+#include "game/metagame/Player.h"
+#include "game/metagame/RewardItem.h"
 #include "support/BattleWorld.h"
 #include "support/Failures.h"
 #include "support/Saves.h"
@@ -175,7 +177,8 @@ TEST_F(SmallLevelBattle, TheLevelUpEffectFollowsTheHeroPlaysOnUpgradesAndWaitsAt
     EXPECT_EQ(battle.LevelUpVFX->GetTransform().Parent(), &hero->ViewLogic->UnitLayout().GetTransform());
     // A stat upgrade plays it at the hero's feet.
     battle.LevelUpVFX->GetTransform().SetLocalPosition({3.0f, 3.0f, 0.0f});
-    world.Player()->StatUpgraded().Raise();
+    world.Player()->TryApply(Pellmar::MetaGame::MoneyRewardItem("soft", Engine::Decimal::Parse("1000")));
+    world.Player()->UpgradeStat(Pellmar::MetaGame::StatType::Attack);
     EXPECT_EQ(battle.LevelUpVFX->GetTransform().LocalPosition(), (Engine::Vector3{0.0f, 0.0f, 0.0f}));
     EXPECT_TRUE(battle.LevelUpVFX->IsPlaying());
     // Between the fights (when Clear takes the hero off the field) it has no parent.
