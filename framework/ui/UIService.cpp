@@ -85,7 +85,7 @@ UIService::UIService(std::shared_ptr<Orvelt::MVVM::ILayoutFactory> layoutFactory
 }
 
 UIService::~UIService() {  // NOLINT(bugprone-exception-escape): see the declaration
-    *_alive = false;
+    _gone.Cancel();
     for (auto& [panel, id] : _rootClickHandlers) {
         if (UIClickPanel* found = panel.TryGet()) found->OnPointerClickDetected.Remove(id);
     }
@@ -180,13 +180,13 @@ std::shared_ptr<IUIWidget> UIService::MakeForCreate(const WidgetClass& viewLogic
 }
 
 Engine::Task<> UIService::AssembleWidget(RecordPtr record, AssemblyArguments arguments) {
-    const std::shared_ptr<bool> alive = _alive;
+    const Engine::CancellationToken serviceGone = _gone.Token();
     std::exception_ptr failure;
     try {
         Engine::ObjectRef<UILayout> layout = arguments.Facade;
         if (!layout.Exists()) {
             Engine::ObjectRef<Orvelt::MVVM::Layout> fetched = co_await _layoutFactory->Get(*arguments.FacadeKey);
-            if (!*alive) co_return;
+            if (serviceGone.IsCancellationRequested()) co_return;
             record->FetchedLayout = fetched;
             if (record->Forgotten || record->CloseBegun) {
                 // Closed while its layout was on its way.
@@ -235,7 +235,7 @@ Engine::Task<> UIService::AssembleWidget(RecordPtr record, AssemblyArguments arg
             } catch (...) {
                 if (!childFailure) childFailure = std::current_exception();
             }
-            if (!*alive) co_return;
+            if (serviceGone.IsCancellationRequested()) co_return;
         }
         record->Assembling = false;
         if (childFailure) std::rethrow_exception(childFailure);
@@ -245,7 +245,7 @@ Engine::Task<> UIService::AssembleWidget(RecordPtr record, AssemblyArguments arg
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && *alive) {
+    if (failure && !serviceGone.IsCancellationRequested()) {
         record->Assembling = false;
         TearDown(record);
         record->Assembled.TrySetException(failure);
@@ -328,7 +328,7 @@ Engine::Task<> UIService::AssembleAndOpen(RecordPtr record, AssemblyArguments ar
 }
 
 Engine::Task<> UIService::OpenInternalAsync(RecordPtr record, bool quietWhenObserved) {
-    const std::shared_ptr<bool> alive = _alive;
+    const Engine::CancellationToken serviceGone = _gone.Token();
     {
         std::exception_ptr failure;
         try {
@@ -336,7 +336,7 @@ Engine::Task<> UIService::OpenInternalAsync(RecordPtr record, bool quietWhenObse
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!*alive) co_return;
+        if (serviceGone.IsCancellationRequested()) co_return;
         if (failure) {
             // The parent whose assembly took this one in fails with it and reports it.
             if (quietWhenObserved && record->ObservedByParent) co_return;
@@ -358,22 +358,22 @@ Engine::Task<> UIService::OpenInternalAsync(RecordPtr record, bool quietWhenObse
         // opens goes, and its signals fail these waits.
         Engine::Task<> opened = parent->AwaitOpened();
         parent.reset();
-        bool gone = false;
+        bool parentGone = false;
         try {
             co_await opened;
-            if (*alive && !record->Forgotten && !record->CloseBegun) {
+            if (!serviceGone.IsCancellationRequested() && !record->Forgotten && !record->CloseBegun) {
                 if (std::shared_ptr<IUIWidget> shown = widget.Parent()) {
                     Engine::Task<> showed = shown->AwaitShowed();
                     shown.reset();
                     co_await showed;
                 } else {
-                    gone = true;
+                    parentGone = true;
                 }
             }
         } catch (...) {
-            gone = true;
+            parentGone = true;
         }
-        if (!*alive || gone || record->Forgotten || record->CloseBegun) co_return;
+        if (serviceGone.IsCancellationRequested() || parentGone || record->Forgotten || record->CloseBegun) co_return;
     }
     // A child opened while its parent assembled is part of the parent's tree, which has opened
     // it by now.
@@ -395,7 +395,7 @@ Engine::Task<> UIService::OpenInternalAsync(RecordPtr record, bool quietWhenObse
         // still opening is kept until its widget has opened.
         for (const RecordPtr& each : walk.PreOrder) AddClosingHandlers(*each);
         co_await RunTransitions(walk, UIWidgetState::Opening, &IUIWidget::Open, true);
-        if (!*alive) co_return;
+        if (serviceGone.IsCancellationRequested()) co_return;
         for (const RecordPtr& each : walk.PostOrder) {
             // A close that began meanwhile has taken the widget over.
             if (each->CloseBegun || each->Forgotten) continue;
@@ -407,7 +407,7 @@ Engine::Task<> UIService::OpenInternalAsync(RecordPtr record, bool quietWhenObse
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!*alive) co_return;
+    if (serviceGone.IsCancellationRequested()) co_return;
     if (failure) {
         if (record->CloseBegun || record->Forgotten) co_return;
         TearDown(record);
@@ -463,9 +463,9 @@ void UIService::CloseAll() {
 }
 
 Engine::Task<> UIService::CloseAllAsync() {
-    const std::shared_ptr<bool> alive = _alive;
+    const Engine::CancellationToken serviceGone = _gone.Token();
     for (const RecordPtr& root : RootSnapshot()) {
-        if (!*alive) co_return;
+        if (serviceGone.IsCancellationRequested()) co_return;
         if (root->Forgotten) continue;
         if (root->CloseBegun) {
             co_await root->Closed.Task();
@@ -476,7 +476,7 @@ Engine::Task<> UIService::CloseAllAsync() {
 }
 
 Engine::Task<> UIService::CloseInternal(RecordPtr record, bool animated) {
-    const std::shared_ptr<bool> alive = _alive;
+    const Engine::CancellationToken serviceGone = _gone.Token();
     record->CloseBegun = true;
     if (record->Assembling) {
         // Still being built: close the tree once it stands (a failed assembly has already
@@ -485,7 +485,7 @@ Engine::Task<> UIService::CloseInternal(RecordPtr record, bool animated) {
             co_await record->Assembled.Task();
         } catch (...) {
         }
-        if (!*alive) co_return;
+        if (serviceGone.IsCancellationRequested()) co_return;
         if (record->Forgotten) {
             record->Closed.TrySetResult();
             co_return;
@@ -503,11 +503,11 @@ Engine::Task<> UIService::CloseInternal(RecordPtr record, bool animated) {
     } catch (...) {
         failure = std::make_exception_ptr(UIWidgetClosingException(type, std::current_exception()));
     }
-    if (!*alive) co_return;
+    if (serviceGone.IsCancellationRequested()) co_return;
     // Subtrees that were closing by themselves finish before this tree lets go.
     for (const RecordPtr& other : closing) {
         co_await other->Closed.Task();
-        if (!*alive) co_return;
+        if (serviceGone.IsCancellationRequested()) co_return;
     }
 
     // Every step runs for every widget, whatever failed before it.
@@ -647,14 +647,14 @@ Engine::Task<> UIService::HideInternal(RecordPtr record, bool animated) {
 }
 
 Engine::Task<> UIService::ToggleInternal(RecordPtr record, bool animated, Toggle toggle) {
-    const std::shared_ptr<bool> alive = _alive;
+    const Engine::CancellationToken serviceGone = _gone.Token();
     const TreeWalk walk = Walk(record);
     for (const RecordPtr& each : walk.PreOrder) {
         each->Widget->SetCurrentState(toggle.Starting);
         ((*_assistant).*toggle.PreHook)(*each->Widget);
     }
     co_await RunTransitions(walk, std::nullopt, toggle.Play, animated);
-    if (!*alive) co_return;
+    if (serviceGone.IsCancellationRequested()) co_return;
     for (const RecordPtr& each : walk.PostOrder) {
         if (each->CloseBegun || each->Forgotten) continue;
         ((*_assistant).*toggle.AfterHook)(*each->Widget);
