@@ -9,6 +9,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/ObjectRef.h"
+#include "engine/tasks/Cancellation.h"
 #include "engine/tasks/Task.h"
 #include "engine/ui/PointerEventData.h"
 #include "framework/mvvm/ILayoutFactory.h"
@@ -47,7 +48,8 @@ class ClosingCondition;
 // - A failure while closing still de-initialises every widget, empties the tables and gives the
 //   layouts back, then reports the first failure.
 //
-// Main thread only. The service must outlive the flows it starts (it lives for the run).
+// Main thread only. A flow still running when the service goes ends quietly when it next
+// resumes, without touching the service.
 class UIService final : public IUIService, public IInputProvider {
 public:
     // Listens to the stage's two click panels and turns the fader's ray blocking off. The layout
@@ -221,8 +223,8 @@ private:
     std::unordered_map<UIReference, RecordPtr> _widgets;
     const std::unique_ptr<RootAssistant> _assistant;
     const std::shared_ptr<Orvelt::Pooling::IPoolWarmer> _poolWarmer;
-    // False once the service is gone: a flow that resumes later stops without touching it.
-    const std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    // Cancelled when the service goes: a flow that resumes later stops without touching it.
+    Engine::CancellationSource _gone;
     // The root-click handlers on the two click panels, removed when the service goes.
     std::vector<std::pair<Engine::ObjectRef<UIClickPanel>, Engine::EventHandlerId>> _rootClickHandlers;
 };
