@@ -76,9 +76,9 @@ private:
 
 // The tween service (Runtime service). Tweens advance in the Tweens phase by the scaled frame
 // time; a tween made before a frame's Tweens phase first advances in that phase, one made
-// during it (in a completion callback) first advances in the next frame. A tween whose target
-// is destroyed is dropped without its callback. Completion callbacks run in the Tweens phase;
-// one that throws is logged.
+// during it (in a completion callback or a value tween's Apply) first advances in the next
+// frame. A tween whose target is destroyed is dropped without its callback. Completion
+// callbacks run in the Tweens phase; one that throws is logged.
 //
 // Shakes do not move their target for good: in each Tweens phase the sum of a target's shake
 // offsets is added to its local position, and at the start of the next frame that position is
