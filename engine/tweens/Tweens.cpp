@@ -124,6 +124,10 @@ std::size_t Tweens::Find(TweenHandle tween) const noexcept {
     return entry.Index;
 }
 
+TweenHandle Tweens::HandleOf(const Tween& tween) const noexcept {
+    return MakeHandle(tween.Slot, _slots[tween.Slot].Generation);
+}
+
 TweenHandle Tweens::MoveTo(Transform& target, Vector3 end, float duration, Ease ease,
                            std::function<void()> onComplete) {
     Tween tween;
@@ -246,7 +250,39 @@ Vector3 Tweens::ShakeOffset(Tween& tween) {
     return from + (to - from) * within;
 }
 
-bool Tweens::Step(Tween& tween, Vector3& shakeOffset) {
+void Tweens::RunApply(std::size_t index, float progress) {
+    const TweenHandle handle = HandleOf(_tweens[index]);
+    std::function<void(float)>& held = _tweens[index].Apply;
+    if (!held) {
+        // Empty only while it runs further up: the tween is completing itself from its Apply.
+        for (RunningApply* running = _runningApplies; running != nullptr; running = running->Outer) {
+            if (running->Handle == handle) {
+                running->Apply(progress);
+                return;
+            }
+        }
+        return;
+    }
+    // Moving a function neither allocates nor throws, so a frame of value tweens allocates nothing.
+    RunningApply running{handle, std::move(held), _runningApplies};
+    _runningApplies = &running;
+    const auto putBack = [&]() noexcept {
+        _runningApplies = running.Outer;
+        // Gone only when the callback stepped a frame that dropped the tween.
+        const std::size_t now = Find(handle);
+        if (now != NotFound) _tweens[now].Apply = std::move(running.Apply);
+    };
+    try {
+        running.Apply(progress);
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    putBack();
+}
+
+bool Tweens::Step(std::size_t index, Vector3& shakeOffset) {
+    Tween& tween = _tweens[index];
     const float progress = tween.Duration > 0.0f ? tween.Elapsed / tween.Duration : 1.0f;
     const bool ended = progress >= 1.0f;
     switch (tween.Type) {
@@ -257,10 +293,12 @@ bool Tweens::Step(Tween& tween, Vector3& shakeOffset) {
                                      : tween.Start + (tween.End - tween.Start) * Evaluate(tween.Curve, progress));
             break;
         }
-        case Kind::Value: tween.Apply(ended ? 1.0f : Evaluate(tween.Curve, progress)); break;
+        case Kind::Value: break;
         case Kind::Shake: shakeOffset = ended ? Vector3::Zero() : ShakeOffset(tween); break;
     }
     tween.Started = true;
+    // Last: it may move `tween`.
+    if (tween.Type == Kind::Value) RunApply(index, ended ? 1.0f : Evaluate(tween.Curve, progress));
     return ended;
 }
 
@@ -275,30 +313,33 @@ void Tweens::Advance() {
     // Tweens added by the callbacks below wait for the next frame.
     const std::size_t count = _tweens.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Tween& tween = _tweens[i];
-        if (tween.Done) continue;
-        if (!tween.Owner.Exists() || (tween.Type != Kind::Value && !tween.Target.Exists())) {
-            tween.Done = true;
+        Tween* tween = &_tweens[i];
+        if (tween->Done) continue;
+        if (!tween->Owner.Exists() || (tween->Type != Kind::Value && !tween->Target.Exists())) {
+            tween->Done = true;
             continue;
         }
-        tween.Elapsed += deltaTime;
+        tween->Elapsed += deltaTime;
         Vector3 offset;
         bool ended = false;
         try {
-            ended = Step(tween, offset);
+            ended = Step(i, offset);
         } catch (...) {
             Log::Error("A tween failed: " + DescribeException(std::current_exception()));
-            tween.Done = true;
+            _tweens[i].Done = true;
             continue;
         }
+        // Taken again: a value tween's Apply may have added tweens, moving the list. Its index
+        // holds, as the pass only marks the tweens it ends.
+        tween = &_tweens[i];
         if (ended) {
-            tween.Done = true;
-            if (tween.OnComplete) completed.push_back(std::move(tween.OnComplete));
-        } else if (tween.Type == Kind::Shake) {
+            tween->Done = true;
+            if (tween->OnComplete) completed.push_back(std::move(tween->OnComplete));
+        } else if (tween->Type == Kind::Shake) {
             auto found = std::find_if(offsets.begin(), offsets.end(),
-                                      [&](const auto& entry) { return entry.first == tween.Target; });
+                                      [&](const auto& entry) { return entry.first == tween->Target; });
             if (found == offsets.end()) {
-                offsets.emplace_back(tween.Target, offset);
+                offsets.emplace_back(tween->Target, offset);
             } else {
                 found->second += offset;
             }
@@ -379,12 +420,14 @@ void Tweens::Remove(TweenHandle handle, bool complete) {
         try {
             Tween& found = _tweens[index];
             if (found.Type == Kind::Move && found.Target.Exists()) found.Target.Get().SetPosition(found.End);
-            if (found.Type == Kind::Value) found.Apply(1.0f);
+            if (found.Type == Kind::Value) RunApply(index, 1.0f);
         } catch (...) {
             Log::Error("A tween failed: " + DescribeException(std::current_exception()));
         }
-        // Apply may have added or killed tweens, moving this one; it keeps its slot (done).
+        // Apply may have added or killed tweens, moving this one; it keeps its slot (done)
+        // unless Apply stepped a frame, which dropped it with its callback.
         index = Find(handle);
+        if (index == NotFound) return;
         callback = std::move(_tweens[index].OnComplete);
     }
     if (!_advancing) {
@@ -416,8 +459,7 @@ std::size_t Tweens::KillTweensOf(const Object& target, bool complete) {
     std::vector<TweenHandle, RecyclingAllocator<TweenHandle>> handles;
     for (const Tween& tween : _tweens) {
         if (tween.Done) continue;
-        if (tween.Owner.TryGet() == &target || tween.Target.TryGet() == &target)
-            handles.push_back(MakeHandle(tween.Slot, _slots[tween.Slot].Generation));
+        if (tween.Owner.TryGet() == &target || tween.Target.TryGet() == &target) handles.push_back(HandleOf(tween));
     }
     for (TweenHandle handle : handles) Remove(handle, complete);
     return handles.size();

@@ -76,9 +76,9 @@ private:
 
 // The tween service (Runtime service). Tweens advance in the Tweens phase by the scaled frame
 // time; a tween made before a frame's Tweens phase first advances in that phase, one made
-// during it (in a completion callback) first advances in the next frame. A tween whose target
-// is destroyed is dropped without its callback. Completion callbacks run in the Tweens phase;
-// one that throws is logged.
+// during it (in a completion callback or a value tween's Apply) first advances in the next
+// frame. A tween whose target is destroyed is dropped without its callback. Completion
+// callbacks run in the Tweens phase; one that throws is logged.
 //
 // Shakes do not move their target for good: in each Tweens phase the sum of a target's shake
 // offsets is added to its local position, and at the start of the next frame that position is
@@ -199,12 +199,18 @@ private:
     void FreeSlot(std::uint32_t slot) noexcept;
     // The index in `_tweens` of the tween `tween` names, or npos when it names none.
     std::size_t Find(TweenHandle tween) const noexcept;
+    TweenHandle HandleOf(const Tween& tween) const noexcept;
     // Finds room for the waypoints of a shake with a duration, and draws its directions (a hit's
     // shake only its first, taking the rest as it reaches them).
     void StartShake(Tween& tween, const ShakeSettings& settings);
     void Advance();
-    // Moves `tween` to time `Elapsed`; true once it has reached its end.
-    bool Step(Tween& tween, Vector3& shakeOffset);
+    // Moves the tween at `index` of `_tweens` to time `Elapsed`; true once it has reached its
+    // end. A value tween's Apply may add tweens and so move the list: take the tween again by
+    // index afterwards.
+    bool Step(std::size_t index, Vector3& shakeOffset);
+    // Calls the Apply of the value tween at `index` with `progress`, with the function moved out
+    // of the list while it runs (a callback that adds tweens may move the list) and back after.
+    void RunApply(std::size_t index, float progress);
     void Finish(Tween& tween);
     void RestoreShaken();
     Vector3 ShakeOffset(Tween& tween);
@@ -256,6 +262,14 @@ private:
     std::vector<std::uint32_t> _freePaths;
     std::uint64_t _random = 0x9E3779B97F4A7C15ull;
     bool _advancing = false;
+    // An Apply running further up the stack, out of its tween (which holds none meanwhile),
+    // innermost first: one that completes its own tween is called again from here.
+    struct RunningApply {
+        TweenHandle Handle;
+        std::function<void(float)> Apply;
+        RunningApply* Outer = nullptr;
+    };
+    RunningApply* _runningApplies = nullptr;
 };
 
 }  // namespace Engine

@@ -350,6 +350,76 @@ TEST_F(TweensTest, HandlesFollowTheirTweensAsOthersEnd) {
     EXPECT_EQ(tweens.Count(), 11u);
 }
 
+// A value tween's Apply that adds tweens grows the list the tween lives in, in the pass and when
+// it is killed with `complete`: its tween and the function being run must outlive the growth.
+// The lambdas capture two references, so the function holds them in place and moves with the list.
+TEST_F(TweensTest, AnApplyThatAddsManyTweensKeepsItsOwnTweenGoing) {
+    constexpr std::size_t Added = 1000;
+    Engine::Log::Capture log;
+    int addedSteps = 0;
+    const auto addMany = [&] {
+        for (std::size_t i = 0; i < Added; ++i)
+            tweens.Play(object, 0.25f, Engine::Ease::Linear, [&addedSteps](float) { ++addedSteps; });
+    };
+    std::vector<float> seen;
+    int completions = 0;
+
+    tweens.Play(
+        object, 1.0f, Engine::Ease::Linear,
+        [&seen, &addMany](float progress) {
+            if (seen.empty()) addMany();
+            seen.push_back(progress);
+        },
+        [&completions] { ++completions; });
+    runtime.Step(0.25f);
+    EXPECT_EQ(addedSteps, 0);  // made in the pass: they wait for the next frame
+    EXPECT_EQ(tweens.Count(), Added + 1);
+    for (int frame = 0; frame < 3; ++frame) runtime.Step(0.25f);
+    EXPECT_EQ(seen, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(addedSteps, static_cast<int>(Added));
+    EXPECT_EQ(tweens.Count(), 0u);
+
+    seen.clear();
+    const Engine::TweenHandle killed = tweens.Play(
+        object, 1.0f, Engine::Ease::Linear,
+        [&seen, &addMany](float progress) {
+            addMany();
+            seen.push_back(progress);
+        },
+        [&completions] { ++completions; });
+    tweens.Kill(killed, true);
+    EXPECT_EQ(seen, std::vector<float>{1.0f});
+    EXPECT_EQ(completions, 2);
+    EXPECT_FALSE(tweens.IsPlaying(killed));
+    EXPECT_EQ(tweens.Count(), Added);
+    runtime.Step(0.25f);
+    EXPECT_EQ(addedSteps, static_cast<int>(2 * Added));
+    EXPECT_EQ(tweens.Count(), 0u);
+    EXPECT_FALSE(log.Contains("", Engine::LogLevel::Error));
+}
+
+// An Apply that completes its own tween (directly or through KillTweensOf) is called once more,
+// at the end, from inside itself, and the tween completes once.
+TEST_F(TweensTest, AnApplyThatCompletesItsOwnTweenEndsItAtOne) {
+    Engine::Log::Capture log;
+    std::vector<float> seen;
+    int completions = 0;
+    const Engine::TweenHandle self = tweens.Play(
+        object, 1.0f, Engine::Ease::Linear,
+        [&](float progress) {
+            seen.push_back(progress);
+            if (progress == 0.5f) tweens.KillTweensOf(object, true);
+        },
+        [&] { ++completions; });
+    for (int frame = 0; frame < 3; ++frame) runtime.Step(0.25f);
+    EXPECT_EQ(seen, (std::vector<float>{0.25f, 0.5f, 1.0f}));
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(tweens.IsPlaying(self));
+    EXPECT_EQ(tweens.Count(), 0u);
+    EXPECT_FALSE(log.Contains("", Engine::LogLevel::Error));
+}
+
 }  // namespace
 
 namespace {
