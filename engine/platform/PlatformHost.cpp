@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/SdlSystem.h"
 #include "engine/platform/SpriteCache.h"
+#include "engine/platform/WindowEvents.h"
 #include "engine/render/PresentationComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"

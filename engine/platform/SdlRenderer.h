@@ -7,8 +7,6 @@
 
 namespace Engine {
 
-class Input;
-
 // Shared by both SDL back ends.
 struct RendererOptions {
     // The logical screen: portrait, scaled to the window in window mode.
@@ -53,10 +51,5 @@ std::string SdlRendererName(const IRenderer& renderer);
 // How many sprite rasters a renderer made above has rasterised so far (the ones read from the
 // sprite cache not counted); -1 for another renderer.
 int SdlRasterisations(const IRenderer& renderer);
-
-// Moves the pending window events into `input`: keys, the presses, moves and releases of the
-// mouse and of each finger converted to screen space of the `logicalWidth` x `logicalHeight`
-// logical screen, and the close request (also made by a quit key, see IsQuitShortcut).
-void PumpWindowEvents(Input& input, int logicalWidth, int logicalHeight);
 
 }  // namespace Engine

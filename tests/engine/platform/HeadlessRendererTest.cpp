@@ -15,6 +15,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SdlRenderer.h"
+#include "engine/platform/WindowEvents.h"
 #include "support/TempFolder.h"
 
 namespace {

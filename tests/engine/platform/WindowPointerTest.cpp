@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SdlRenderer.h"
+#include "engine/platform/WindowEvents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
