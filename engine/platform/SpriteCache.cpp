@@ -69,7 +69,8 @@ std::uint64_t PixelChecksum(const std::uint8_t* bytes, std::size_t size, std::ui
 }
 
 struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+    // The unique_ptr holding the FILE is its owner; this is how it lets go.
+    void operator()(std::FILE* file) const { std::fclose(file); }  // NOLINT(cppcoreguidelines-owning-memory)
 };
 
 }  // namespace

@@ -20,6 +20,8 @@ Function* Opaque(Function* function) {
 }
 
 // Each allocating entry of the C library and of operator new, with how it gives its block back.
+// The raw entry points are what the counter hooks, so they are called raw.
+// NOLINTBEGIN(cppcoreguidelines-owning-memory,cppcoreguidelines-no-malloc): the raw calls are the subject
 TEST(AllocationCounter, EveryWayOfAllocatingCounts) {
     struct Case {
         const char* Name;
@@ -56,6 +58,7 @@ TEST(AllocationCounter, EveryWayOfAllocatingCounts) {
         EXPECT_GE(Bench::AllocationCount(), before + 1);
     }
 }
+// NOLINTEND(cppcoreguidelines-owning-memory,cppcoreguidelines-no-malloc)
 
 // A record with room for two frames, given four that each allocate: the figures are those of
 // the two it recorded, and the two past its room are reported apart.
@@ -65,6 +68,8 @@ TEST(FrameTimes, CountsOnlyTheFramesItRecords) {
     for (int i = 0; i < 4; ++i) {
         times.Time([&] {
             ++ran;
+            // A counted allocation, made raw as the counter hooks it.
+            // NOLINTNEXTLINE(cppcoreguidelines-owning-memory,cppcoreguidelines-no-malloc)
             std::free(Opaque(&std::malloc)(16));
         });
     }
