@@ -208,7 +208,6 @@ public:
         if (SDL_Surface* surface = LoadSurface(key, width, height); surface == nullptr) {
             Log::Error("Could not load the texture \"" + key + "\": " + IMG_GetError());
         } else {
-            const bool opaque = IsOpaque(surface);
             const int rasterWidth = surface->w;
             const int rasterHeight = surface->h;
             SDL_Texture* texture = MakeTexture(surface);
@@ -221,7 +220,7 @@ public:
                 entry.Height = height;
                 entry.Path = key;
                 entry.Svg = IsSvg(key);
-                entry.Opaque = opaque;
+                entry.Opaque = WhollyOpaque(texture, rasterHeight);
                 entry.RasterWidth = rasterWidth;
                 entry.RasterHeight = rasterHeight;
                 entry.BaseTried = true;
@@ -441,6 +440,13 @@ private:
         return texture;
     }
 
+    // Whether every pixel of `texture` (`height` rows) is fully opaque, from the rows MakeTexture
+    // found, so a file's pixels are scanned once.
+    bool WhollyOpaque(SDL_Texture* texture, int height) const {
+        const auto found = _opaqueRows.find(texture);
+        return found != _opaqueRows.end() && found->second.Top == 0 && found->second.Bottom == height;
+    }
+
     // The raster of `entry` for a quad of `width` x `height` logical pixels: an SVG is
     // rasterised at that size once and kept, so it is neither stretched nor rasterised again.
     Raster AtDrawnSize(TextureEntry& entry, float width, float height) {
@@ -489,10 +495,10 @@ private:
             int width = 0;
             int height = 0;
             if (SDL_Surface* surface = LoadSurface(entry.Path, width, height)) {
-                entry.Opaque = IsOpaque(surface);
                 entry.RasterWidth = surface->w;
                 entry.RasterHeight = surface->h;
                 entry.Texture = MakeTexture(surface);
+                entry.Opaque = WhollyOpaque(entry.Texture, entry.RasterHeight);
             }
         }
         return {entry.Texture, entry.Opaque};
