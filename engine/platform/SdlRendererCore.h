@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/platform/SdlRenderer.h"
+#include "engine/platform/SdlTextImage.h"
 #include "engine/platform/SvgRasteriser.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/IRenderer.h"
@@ -43,38 +44,6 @@ public:
 
 private:
     Uint32 _subsystems;
-};
-
-struct Glyph {
-    SDL_Texture* Texture = nullptr;
-    // The same white glyph (ARGB8888), kept for the text images made from it.
-    SDL_Surface* Pixels = nullptr;
-    int Width = 0;
-    int Height = 0;
-    int Advance = 0;
-};
-
-class SdlRenderer;
-
-// A text image's texture: given back to its renderer when the image goes, unless the renderer
-// went first (SDL freed the texture then, with the renderer's others).
-class SdlTextImage final : public TextImage {
-public:
-    SdlTextImage(const IRenderer* maker, TextureSize size, SDL_Texture* texture, std::weak_ptr<SdlRenderer*> owner)
-        : TextImage(maker, size), _texture(texture), _owner(std::move(owner)) {}
-    ~SdlTextImage() override;
-    SdlTextImage(const SdlTextImage&) = delete;
-    SdlTextImage& operator=(const SdlTextImage&) = delete;
-
-    SDL_Texture* Texture() const { return _texture; }
-    // Whether it was made by the renderer holding `owner` (not one gone before it at the same address).
-    bool MadeBy(const std::shared_ptr<SdlRenderer*>& owner) const {
-        return !_owner.owner_before(owner) && !owner.owner_before(_owner);
-    }
-
-private:
-    SDL_Texture* _texture;
-    std::weak_ptr<SdlRenderer*> _owner;
 };
 
 // Both back ends, over one SDL_Renderer. Its sources: SdlRenderer.cpp (set-up, frames, read-back),
