@@ -1,0 +1,288 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/platform/SdlRendererCore.h"
+#include "engine/platform/SpriteCache.h"
+#include "engine/platform/SvgRasteriser.h"
+
+namespace Engine::Sdl {
+
+TextureHandle SdlRenderer::LoadTexture(std::string_view path) {
+    const std::string key(path);
+    if (auto found = _texturePaths.find(key); found != _texturePaths.end()) return found->second;
+    TextureHandle handle;
+    int width = 0;
+    int height = 0;
+    if (IsSvg(key)) {
+        if (std::optional<TextureEntry> svg = DeclaredSvg(key)) {
+            _textures.push_back(std::move(*svg));
+            handle.Id = static_cast<std::uint32_t>(_textures.size());
+            _texturePaths.emplace(key, handle);
+            return handle;
+        }
+    }
+    if (SDL_Surface* surface = LoadSurface(key, width, height); surface == nullptr) {
+        Log::Error("Could not load the texture \"" + key + "\": " + IMG_GetError());
+    } else {
+        const int rasterWidth = surface->w;
+        const int rasterHeight = surface->h;
+        SDL_Texture* texture = MakeTexture(surface);
+        if (texture == nullptr) {
+            Log::Error("Could not make the texture \"" + key + "\": " + SDL_GetError());
+        } else {
+            TextureEntry entry;
+            entry.Texture = texture;
+            entry.Width = width;
+            entry.Height = height;
+            entry.Path = key;
+            entry.Svg = IsSvg(key);
+            entry.Opaque = WhollyOpaque(texture, rasterHeight);
+            entry.RasterWidth = rasterWidth;
+            entry.RasterHeight = rasterHeight;
+            entry.BaseTried = true;
+            if (entry.Svg) entry.From = SourceOf(key, width, height);
+            _textures.push_back(std::move(entry));
+            handle.Id = static_cast<std::uint32_t>(_textures.size());
+        }
+    }
+    // Failures are remembered too, so a missing sprite logs once rather than every frame.
+    _texturePaths.emplace(key, handle);
+    return handle;
+}
+
+void SdlRenderer::PrepareTexture(TextureHandle texture, float width, float height) {
+    if (!texture.Valid() || texture.Id > _textures.size()) return;
+    Ask(texture, _textures[texture.Id - 1], width, height, false);
+}
+
+TextureSize SdlRenderer::GetTextureSize(TextureHandle texture) const {
+    if (!texture.Valid() || texture.Id > _textures.size()) return {};
+    const auto& entry = _textures[texture.Id - 1];
+    return {entry.Width, entry.Height};
+}
+
+SdlRenderer::OpaqueRows SdlRenderer::OpaqueRowsOf(SDL_Surface* surface) {
+    if (SDL_HasColorKey(surface)) return {};
+    if (surface->format->Amask == 0 && surface->format->palette == nullptr) return {0, surface->h};
+    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (pixels == nullptr) return {};
+    OpaqueRows longest;
+    int runStart = 0;
+    SDL_LockSurface(pixels);
+    for (int y = 0; y < pixels->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(pixels->pixels) + static_cast<std::ptrdiff_t>(y) * pixels->pitch;
+        bool opaque = true;
+        for (int x = 0; x < pixels->w && opaque; ++x) opaque = row[x * 4 + 3] == 255;
+        if (!opaque) {
+            runStart = y + 1;
+        } else if (y + 1 - runStart > longest.Bottom - longest.Top) {
+            longest = {runStart, y + 1};
+        }
+    }
+    SDL_UnlockSurface(pixels);
+    SDL_FreeSurface(pixels);
+    return longest;
+}
+
+SDL_Texture* SdlRenderer::MakeTexture(SDL_Surface* surface) {
+    const OpaqueRows rows = OpaqueRowsOf(surface);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
+    SDL_FreeSurface(surface);
+    if (texture == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, _scaleMode);
+    if (rows.Bottom > rows.Top) _opaqueRows.emplace(texture, rows);
+    return texture;
+}
+
+bool SdlRenderer::WhollyOpaque(SDL_Texture* texture, int height) const {
+    const auto found = _opaqueRows.find(texture);
+    return found != _opaqueRows.end() && found->second.Top == 0 && found->second.Bottom == height;
+}
+
+SdlRenderer::Raster SdlRenderer::AtDrawnSize(TextureEntry& entry, float width, float height) {
+    if (!entry.Svg) return {entry.Texture, entry.Opaque};
+    const int w = static_cast<int>(std::lround(width));
+    const int h = static_cast<int>(std::lround(height));
+    if (w <= 0 || h <= 0 || w > LargestRasterSide || h > LargestRasterSide) return Base(entry);
+    if (entry.Texture != nullptr && w == entry.RasterWidth && h == entry.RasterHeight) return Base(entry);
+    for (SizedTexture& sized : entry.Sizes) {
+        if (sized.Width == w && sized.Height == h) return Ready(sized);
+    }
+    if (entry.SizesFull) return Nearest(entry, w, h);
+    if (entry.Sizes.size() >= MaxSizesPerTexture) {
+        entry.SizesFull = true;
+        return Nearest(entry, w, h);
+    }
+    const SvgRasteriser::Raster made = _rasteriser->Make(entry.From, w, h);
+    SDL_Texture* texture = made.Surface == nullptr ? nullptr : MakeTexture(made.Surface);
+    if (texture == nullptr) {
+        // Not tried again: the file's own raster still draws.
+        entry.SizesFull = true;
+        return Base(entry);
+    }
+    entry.Sizes.push_back({w, h, texture, made.Opaque, nullptr});
+    return {texture, made.Opaque};
+}
+
+std::optional<std::pair<int, int>> SdlRenderer::NewSize(const TextureEntry& entry, float width, float height) {
+    if (!entry.Svg || entry.SizesFull || entry.Sizes.size() >= MaxSizesPerTexture) return std::nullopt;
+    const int w = static_cast<int>(std::lround(width));
+    const int h = static_cast<int>(std::lround(height));
+    if (w <= 0 || h <= 0 || w > LargestRasterSide || h > LargestRasterSide) return std::nullopt;
+    if (entry.Texture != nullptr && w == entry.RasterWidth && h == entry.RasterHeight) return std::nullopt;
+    for (const SizedTexture& sized : entry.Sizes) {
+        if (sized.Width == w && sized.Height == h) return std::nullopt;
+    }
+    return std::pair{w, h};
+}
+
+SdlRenderer::Raster SdlRenderer::Base(TextureEntry& entry) {
+    if (!entry.BaseTried) {
+        entry.BaseTried = true;
+        int width = 0;
+        int height = 0;
+        if (SDL_Surface* surface = LoadSurface(entry.Path, width, height)) {
+            entry.RasterWidth = surface->w;
+            entry.RasterHeight = surface->h;
+            entry.Texture = MakeTexture(surface);
+            entry.Opaque = WhollyOpaque(entry.Texture, entry.RasterHeight);
+        }
+    }
+    return {entry.Texture, entry.Opaque};
+}
+
+SdlRenderer::Raster SdlRenderer::Ready(SizedTexture& sized) {
+    if (sized.Job != nullptr) Adopt(sized, _rasteriser->Take(std::exchange(sized.Job, nullptr)));
+    return {sized.Texture, sized.Opaque};
+}
+
+void SdlRenderer::Adopt(SizedTexture& sized, const SvgRasteriser::Raster& made) {
+    sized.Texture = made.Surface == nullptr ? nullptr : MakeTexture(made.Surface);
+    sized.Opaque = made.Opaque;
+}
+
+void SdlRenderer::AskForMissingRasters(const std::vector<const DrawList::Command*>& commands) {
+    for (const DrawList::Command* command : commands) {
+        const auto* quad = std::get_if<QuadCommand>(command);
+        if (quad == nullptr || !quad->Texture.Valid() || quad->Texture.Id > _textures.size()) continue;
+        TextureEntry& entry = _textures[quad->Texture.Id - 1];
+        if (!entry.Svg) continue;
+        const auto [width, height] = RasterSizeFor(*quad);
+        const int w = static_cast<int>(std::lround(width));
+        const int h = static_cast<int>(std::lround(height));
+        bool found = false;
+        for (SizedTexture& sized : entry.Sizes) {
+            if (sized.Width != w || sized.Height != h) continue;
+            found = true;
+            if (sized.Job != nullptr) _rasteriser->Hurry(sized.Job);
+        }
+        if (!found) Ask(quad->Texture, entry, width, height, true);
+    }
+}
+
+void SdlRenderer::Ask(TextureHandle texture, TextureEntry& entry, float width, float height, bool urgent) {
+    const std::optional<std::pair<int, int>> size = NewSize(entry, width, height);
+    if (!size) return;
+    const std::size_t tag = (texture.Id - 1) * MaxSizesPerTexture + entry.Sizes.size();
+    entry.Sizes.push_back({size->first, size->second, nullptr, false,
+                           _rasteriser->Queue(entry.From, size->first, size->second, tag, urgent)});
+}
+
+std::pair<float, float> SdlRenderer::RasterSizeFor(const QuadCommand& quad) {
+    float width = std::fabs(quad.Width);
+    float height = std::fabs(quad.Height);
+    if (quad.RotationDegrees == 0.0f && quad.Height >= 0.0f) {
+        width = std::round(width);
+        height = std::round(height);
+    }
+    const float partWidth = quad.SourceWidth > 0.0f && quad.SourceWidth < 1.0f ? quad.SourceWidth : 1.0f;
+    const float partHeight = quad.SourceHeight > 0.0f && quad.SourceHeight < 1.0f ? quad.SourceHeight : 1.0f;
+    return {width / partWidth, height / partHeight};
+}
+
+void SdlRenderer::AdoptFinishedRaster() {
+    SvgRasteriser::Raster made;
+    std::size_t tag = 0;
+    if (!_rasteriser->TakeFinished(made, tag)) return;
+    SizedTexture& sized = _textures[tag / MaxSizesPerTexture].Sizes[tag % MaxSizesPerTexture];
+    sized.Job = nullptr;
+    Adopt(sized, made);
+}
+
+std::optional<SdlRenderer::TextureEntry> SdlRenderer::DeclaredSvg(const std::string& path) {
+    const std::string file = (std::filesystem::path(_options.ResourcesRoot) / path).string();
+    std::size_t size = 0;
+    void* data = SDL_LoadFile(file.c_str(), &size);
+    if (data == nullptr) return std::nullopt;
+    auto bytes = std::make_shared<const std::string>(static_cast<const char*>(data), size);
+    SDL_free(data);
+    const std::optional<SvgSize> declared = DeclaredSvgSize(*bytes);
+    if (!declared) return std::nullopt;
+    TextureEntry entry;
+    entry.Width = declared->Width;
+    entry.Height = declared->Height;
+    entry.Path = path;
+    entry.Svg = true;
+    entry.From = {bytes, ContentHash(*bytes), declared->Width, declared->Height};
+    return entry;
+}
+
+SvgRasteriser::Source SdlRenderer::SourceOf(const std::string& path, int width, int height) const {
+    const std::string file = (std::filesystem::path(_options.ResourcesRoot) / path).string();
+    std::size_t size = 0;
+    void* data = SDL_LoadFile(file.c_str(), &size);
+    auto bytes = std::make_shared<const std::string>(data == nullptr ? "" : static_cast<const char*>(data), size);
+    SDL_free(data);
+    return {bytes, ContentHash(*bytes), width, height};
+}
+
+SdlRenderer::Raster SdlRenderer::Nearest(TextureEntry& entry, int w, int h) {
+    Raster best = Base(entry);
+    int bestWidth = entry.RasterWidth;
+    for (SizedTexture& sized : entry.Sizes) {
+        const Raster raster = Ready(sized);
+        if (raster.Texture == nullptr) continue;
+        const bool fits = sized.Width >= w && sized.Height >= h;
+        const bool bestFits = bestWidth >= w;
+        if ((fits && (!bestFits || sized.Width < bestWidth)) || (!fits && !bestFits && sized.Width > bestWidth)) {
+            best = raster;
+            bestWidth = sized.Width;
+        }
+    }
+    return best;
+}
+
+SDL_Surface* SdlRenderer::LoadSurface(const std::string& path, int& width, int& height) {
+    const std::string file = (std::filesystem::path(_options.ResourcesRoot) / path).string();
+    SDL_Surface* surface = IMG_Load(file.c_str());
+    if (surface == nullptr) return nullptr;
+    width = surface->w;
+    height = surface->h;
+    const bool svg = IsSvg(path);
+    if (svg) ++_ownRasterisations;
+    const int longest = std::max(width, height);
+    if (!svg || longest <= 0 || longest >= 512) return surface;
+    const int factor = std::min(8, (512 + longest - 1) / longest);
+    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+    if (source == nullptr) return surface;
+    SDL_Surface* sharp = IMG_LoadSizedSVG_RW(source, width * factor, height * factor);
+    SDL_RWclose(source);
+    ++_ownRasterisations;
+    if (sharp == nullptr) return surface;
+    SDL_FreeSurface(surface);
+    return sharp;
+}
+
+}  // namespace Engine::Sdl
