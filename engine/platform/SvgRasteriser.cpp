@@ -2,7 +2,15 @@
 
 #include <SDL_image.h>
 
+#ifdef __linux__
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <utility>
 
@@ -42,6 +50,31 @@ bool IsOpaque(SDL_Surface* surface) {
     if (pixels != surface) SDL_FreeSurface(pixels);
     return opaque;
 }
+
+int UsableCores() {
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+namespace {
+
+// Rasters are worked on while frames are drawn: where the two share a core, the frame goes
+// first, and a raster the frame waits for has the core to itself anyway.
+void YieldToTheFrames() {
+#ifdef __linux__
+    // On Linux the nice value is the calling thread's own.
+    const auto thread = static_cast<id_t>(syscall(SYS_gettid));
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(19, nice + 10));
+#endif
+}
+
+}  // namespace
 
 SvgRasteriser::SvgRasteriser(std::string cacheFolder, int workers)
     : _cache(std::move(cacheFolder), RasteriserVersion()) {
@@ -191,14 +224,24 @@ SDL_Surface* SvgRasteriser::Rasterise(const Source& source, int width, int heigh
 }
 
 void SvgRasteriser::Work() {
+    YieldToTheFrames();
     std::unique_lock lock(_mutex);
     while (true) {
         while (_next < _jobs.size() && _jobs[_next]->Now != Job::State::Queued) ++_next;
+        // Urgent jobs in the order asked; then the largest, which would otherwise be the last
+        // one left when its first draw comes.
         Job* next = nullptr;
+        Job* largest = nullptr;
         for (std::size_t i = _next; i < _jobs.size() && next == nullptr; ++i) {
-            if (_jobs[i]->Urgent && _jobs[i]->Now == Job::State::Queued) next = _jobs[i].get();
+            Job* job = _jobs[i].get();
+            if (job->Now != Job::State::Queued) continue;
+            if (job->Urgent) {
+                next = job;
+            } else if (largest == nullptr || job->Width * job->Height > largest->Width * largest->Height) {
+                largest = job;
+            }
         }
-        if (next == nullptr && _next < _jobs.size()) next = _jobs[_next].get();
+        if (next == nullptr) next = largest;
         if (next != nullptr && !_stopping) {
             Job& job = *next;
             job.Now = Job::State::Running;

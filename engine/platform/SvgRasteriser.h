@@ -19,6 +19,9 @@ namespace Engine {
 // True when every pixel of `surface` fully covers (no colour key, no alpha below 255).
 bool IsOpaque(SDL_Surface* surface);
 
+// How many cores this process may run on (its CPU affinity where the system tells), at least 1.
+int UsableCores();
+
 // SVG sprites rasterised at the sizes they are drawn at: asked for ahead on worker threads, or
 // made at once on the asking thread, through the sprite cache either way. Only surfaces are
 // made here; textures belong to the renderer's thread.
@@ -38,7 +41,9 @@ public:
     };
     class Job;
 
-    // `workers` threads (at least one); rasters are kept in `cacheFolder` (empty: nowhere).
+    // `workers` threads (at least one), each below the priority of the thread making this, so a
+    // frame is not slowed by rasters it does not wait for; rasters are kept in `cacheFolder`
+    // (empty: nowhere).
     SvgRasteriser(std::string cacheFolder, int workers);
     // Drops what no worker has begun; waits for the rasters begun and for the cache writes.
     ~SvgRasteriser();
