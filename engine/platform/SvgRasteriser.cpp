@@ -28,27 +28,29 @@ public:
     Raster Made;
 };
 
-bool IsOpaque(SDL_Surface* surface) {
-    if (SDL_HasColorKey(surface)) return false;
-    if (surface->format->Amask == 0 && surface->format->palette == nullptr) return true;
+OpaqueRows OpaqueRowsOf(SDL_Surface* surface) {
+    if (SDL_HasColorKey(surface)) return {};
+    if (surface->format->Amask == 0 && surface->format->palette == nullptr) return {0, surface->h};
     SDL_Surface* pixels = surface->format->format == SDL_PIXELFORMAT_RGBA32
                               ? surface
                               : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (pixels == nullptr) return false;
-    bool opaque = true;
+    if (pixels == nullptr) return {};
+    OpaqueRows longest;
+    int runStart = 0;
     SDL_LockSurface(pixels);
-    for (int y = 0; y < pixels->h && opaque; ++y) {
+    for (int y = 0; y < pixels->h; ++y) {
         const auto* row = static_cast<const Uint8*>(pixels->pixels) + static_cast<std::ptrdiff_t>(y) * pixels->pitch;
-        for (int x = 0; x < pixels->w; ++x) {
-            if (row[x * 4 + 3] != 255) {
-                opaque = false;
-                break;
-            }
+        bool opaque = true;
+        for (int x = 0; x < pixels->w && opaque; ++x) opaque = row[x * 4 + 3] == 255;
+        if (!opaque) {
+            runStart = y + 1;
+        } else if (y + 1 - runStart > longest.Bottom - longest.Top) {
+            longest = {runStart, y + 1};
         }
     }
     SDL_UnlockSurface(pixels);
     if (pixels != surface) SDL_FreeSurface(pixels);
-    return opaque;
+    return longest;
 }
 
 int UsableCores() {
@@ -160,6 +162,17 @@ bool SvgRasteriser::TakeFinished(Raster& raster, std::size_t& tag) {
     return true;
 }
 
+bool SvgRasteriser::DoneOrAnother(Job* job) {
+    std::unique_lock lock(_mutex);
+    const auto another = [this, job] {
+        return std::any_of(_jobs.begin(), _jobs.end(), [job](const std::unique_ptr<Job>& other) {
+            return other.get() != job && other->Now == Job::State::Done;
+        });
+    };
+    _done.wait(lock, [&] { return job->Now != Job::State::Running || another(); });
+    return job->Now != Job::State::Running;
+}
+
 SvgRasteriser::Raster SvgRasteriser::Make(const Source& source, int width, int height) {
     return Run(source, width, height);
 }
@@ -175,7 +188,8 @@ SvgRasteriser::Raster SvgRasteriser::Run(const Source& source, int width, int he
             SDL_UnlockSurface(cached);
             if (read) {
                 raster.Surface = cached;
-                raster.Opaque = IsOpaque(cached);
+                raster.Rows = OpaqueRowsOf(cached);
+                raster.Opaque = raster.Rows.Top == 0 && raster.Rows.Bottom == height;
                 return raster;
             }
             SDL_FreeSurface(cached);
@@ -184,7 +198,8 @@ SvgRasteriser::Raster SvgRasteriser::Run(const Source& source, int width, int he
     raster.Surface = Rasterise(source, width, height);
     ++_rasterisations;
     if (raster.Surface == nullptr) return raster;
-    raster.Opaque = IsOpaque(raster.Surface);
+    raster.Rows = OpaqueRowsOf(raster.Surface);
+    raster.Opaque = raster.Rows.Top == 0 && raster.Rows.Bottom == raster.Surface->h;
     if (!_cache.Enabled() || raster.Surface->format->format != SDL_PIXELFORMAT_RGBA32) return raster;
     // Written once no raster is waiting: a frame may be waiting for the next one.
     if (SDL_Surface* copy = SDL_DuplicateSurface(raster.Surface)) {
