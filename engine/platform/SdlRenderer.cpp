@@ -186,7 +186,7 @@ void SdlRenderer::Setup() {
     SDL_RendererInfo info{};
     _software = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // Rasterising is the bulk of a sprite's first draw; a core or two stay for the frames.
-    const auto cores = static_cast<int>(std::thread::hardware_concurrency());
+    const int cores = UsableCores();
     _rasteriser = std::make_unique<SvgRasteriser>(_options.SpriteCacheFolder, std::clamp(cores - 1, 1, 4));
 }
 

@@ -109,12 +109,6 @@ private:
         bool Opaque = false;
     };
 
-    // Rows [Top, Bottom) of a texture, every pixel of them fully opaque; none when equal.
-    struct OpaqueRows {
-        int Top = 0;
-        int Bottom = 0;
-    };
-
     struct TextureEntry {
         // The file's own raster: a PNG's, made at once; an SVG's only when a quad needs it
         // (a size with no raster of its own), since SVGs are drawn from rasters at their size.
@@ -194,13 +188,11 @@ private:
         return path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
     }
 
-    // The longest run of rows of `surface` in which every pixel is fully opaque: a panel or a
-    // button with rounded corners is opaque but for a few rows at its top and bottom.
-    static OpaqueRows OpaqueRowsOf(SDL_Surface* surface);
-
     // A texture of `surface`'s pixels, blended and scaled as this renderer draws; takes the
     // surface. Null when SDL cannot make it.
     SDL_Texture* MakeTexture(SDL_Surface* surface);
+    // The same for a surface whose opaque rows `rows` were found where it was made.
+    SDL_Texture* MakeTexture(SDL_Surface* surface, OpaqueRows rows);
 
     // Whether every pixel of `texture` (`height` rows) is fully opaque, from the rows MakeTexture
     // found, so a file's pixels are scanned once.

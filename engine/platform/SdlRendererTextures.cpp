@@ -72,31 +72,9 @@ TextureSize SdlRenderer::GetTextureSize(TextureHandle texture) const {
     return {entry.Width, entry.Height};
 }
 
-SdlRenderer::OpaqueRows SdlRenderer::OpaqueRowsOf(SDL_Surface* surface) {
-    if (SDL_HasColorKey(surface)) return {};
-    if (surface->format->Amask == 0 && surface->format->palette == nullptr) return {0, surface->h};
-    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (pixels == nullptr) return {};
-    OpaqueRows longest;
-    int runStart = 0;
-    SDL_LockSurface(pixels);
-    for (int y = 0; y < pixels->h; ++y) {
-        const auto* row = static_cast<const Uint8*>(pixels->pixels) + static_cast<std::ptrdiff_t>(y) * pixels->pitch;
-        bool opaque = true;
-        for (int x = 0; x < pixels->w && opaque; ++x) opaque = row[x * 4 + 3] == 255;
-        if (!opaque) {
-            runStart = y + 1;
-        } else if (y + 1 - runStart > longest.Bottom - longest.Top) {
-            longest = {runStart, y + 1};
-        }
-    }
-    SDL_UnlockSurface(pixels);
-    SDL_FreeSurface(pixels);
-    return longest;
-}
+SDL_Texture* SdlRenderer::MakeTexture(SDL_Surface* surface) { return MakeTexture(surface, OpaqueRowsOf(surface)); }
 
-SDL_Texture* SdlRenderer::MakeTexture(SDL_Surface* surface) {
-    const OpaqueRows rows = OpaqueRowsOf(surface);
+SDL_Texture* SdlRenderer::MakeTexture(SDL_Surface* surface, OpaqueRows rows) {
     SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
     SDL_FreeSurface(surface);
     if (texture == nullptr) return nullptr;
@@ -126,7 +104,7 @@ SdlRenderer::Raster SdlRenderer::AtDrawnSize(TextureEntry& entry, float width, f
         return Nearest(entry, w, h);
     }
     const SvgRasteriser::Raster made = _rasteriser->Make(entry.From, w, h);
-    SDL_Texture* texture = made.Surface == nullptr ? nullptr : MakeTexture(made.Surface);
+    SDL_Texture* texture = made.Surface == nullptr ? nullptr : MakeTexture(made.Surface, made.Rows);
     if (texture == nullptr) {
         // Not tried again: the file's own raster still draws.
         entry.SizesFull = true;
@@ -164,13 +142,15 @@ SdlRenderer::Raster SdlRenderer::Base(TextureEntry& entry) {
 }
 
 SdlRenderer::Raster SdlRenderer::Ready(SizedTexture& sized) {
+    // While a worker still makes this one, the frame makes the textures of those finished.
+    while (sized.Job != nullptr && !_rasteriser->DoneOrAnother(sized.Job)) AdoptFinishedRaster();
     if (sized.Job != nullptr) Adopt(sized, _rasteriser->Take(std::exchange(sized.Job, nullptr)));
     return {sized.Texture, sized.Opaque};
 }
 
 void SdlRenderer::Adopt(SizedTexture& sized, const SvgRasteriser::Raster& made) {
-    sized.Texture = made.Surface == nullptr ? nullptr : MakeTexture(made.Surface);
     sized.Opaque = made.Opaque;
+    sized.Texture = made.Surface == nullptr ? nullptr : MakeTexture(made.Surface, made.Rows);
 }
 
 void SdlRenderer::AskForMissingRasters(const std::vector<const DrawList::Command*>& commands) {

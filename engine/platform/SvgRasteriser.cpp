@@ -2,7 +2,15 @@
 
 #include <SDL_image.h>
 
+#ifdef __linux__
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <utility>
 
@@ -20,28 +28,55 @@ public:
     Raster Made;
 };
 
-bool IsOpaque(SDL_Surface* surface) {
-    if (SDL_HasColorKey(surface)) return false;
-    if (surface->format->Amask == 0 && surface->format->palette == nullptr) return true;
+OpaqueRows OpaqueRowsOf(SDL_Surface* surface) {
+    if (SDL_HasColorKey(surface)) return {};
+    if (surface->format->Amask == 0 && surface->format->palette == nullptr) return {0, surface->h};
     SDL_Surface* pixels = surface->format->format == SDL_PIXELFORMAT_RGBA32
                               ? surface
                               : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (pixels == nullptr) return false;
-    bool opaque = true;
+    if (pixels == nullptr) return {};
+    OpaqueRows longest;
+    int runStart = 0;
     SDL_LockSurface(pixels);
-    for (int y = 0; y < pixels->h && opaque; ++y) {
+    for (int y = 0; y < pixels->h; ++y) {
         const auto* row = static_cast<const Uint8*>(pixels->pixels) + static_cast<std::ptrdiff_t>(y) * pixels->pitch;
-        for (int x = 0; x < pixels->w; ++x) {
-            if (row[x * 4 + 3] != 255) {
-                opaque = false;
-                break;
-            }
+        bool opaque = true;
+        for (int x = 0; x < pixels->w && opaque; ++x) opaque = row[x * 4 + 3] == 255;
+        if (!opaque) {
+            runStart = y + 1;
+        } else if (y + 1 - runStart > longest.Bottom - longest.Top) {
+            longest = {runStart, y + 1};
         }
     }
     SDL_UnlockSurface(pixels);
     if (pixels != surface) SDL_FreeSurface(pixels);
-    return opaque;
+    return longest;
 }
+
+int UsableCores() {
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+namespace {
+
+// Rasters are worked on while frames are drawn: where the two share a core, the frame goes
+// first, and a raster the frame waits for has the core to itself anyway.
+void YieldToTheFrames() {
+#ifdef __linux__
+    // On Linux the nice value is the calling thread's own.
+    const auto thread = static_cast<id_t>(syscall(SYS_gettid));
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(19, nice + 10));
+#endif
+}
+
+}  // namespace
 
 SvgRasteriser::SvgRasteriser(std::string cacheFolder, int workers)
     : _cache(std::move(cacheFolder), RasteriserVersion()) {
@@ -127,6 +162,17 @@ bool SvgRasteriser::TakeFinished(Raster& raster, std::size_t& tag) {
     return true;
 }
 
+bool SvgRasteriser::DoneOrAnother(Job* job) {
+    std::unique_lock lock(_mutex);
+    const auto another = [this, job] {
+        return std::any_of(_jobs.begin(), _jobs.end(), [job](const std::unique_ptr<Job>& other) {
+            return other.get() != job && other->Now == Job::State::Done;
+        });
+    };
+    _done.wait(lock, [&] { return job->Now != Job::State::Running || another(); });
+    return job->Now != Job::State::Running;
+}
+
 SvgRasteriser::Raster SvgRasteriser::Make(const Source& source, int width, int height) {
     return Run(source, width, height);
 }
@@ -142,7 +188,8 @@ SvgRasteriser::Raster SvgRasteriser::Run(const Source& source, int width, int he
             SDL_UnlockSurface(cached);
             if (read) {
                 raster.Surface = cached;
-                raster.Opaque = IsOpaque(cached);
+                raster.Rows = OpaqueRowsOf(cached);
+                raster.Opaque = raster.Rows.Top == 0 && raster.Rows.Bottom == height;
                 return raster;
             }
             SDL_FreeSurface(cached);
@@ -151,7 +198,8 @@ SvgRasteriser::Raster SvgRasteriser::Run(const Source& source, int width, int he
     raster.Surface = Rasterise(source, width, height);
     ++_rasterisations;
     if (raster.Surface == nullptr) return raster;
-    raster.Opaque = IsOpaque(raster.Surface);
+    raster.Rows = OpaqueRowsOf(raster.Surface);
+    raster.Opaque = raster.Rows.Top == 0 && raster.Rows.Bottom == raster.Surface->h;
     if (!_cache.Enabled() || raster.Surface->format->format != SDL_PIXELFORMAT_RGBA32) return raster;
     // Written once no raster is waiting: a frame may be waiting for the next one.
     if (SDL_Surface* copy = SDL_DuplicateSurface(raster.Surface)) {
@@ -191,14 +239,24 @@ SDL_Surface* SvgRasteriser::Rasterise(const Source& source, int width, int heigh
 }
 
 void SvgRasteriser::Work() {
+    YieldToTheFrames();
     std::unique_lock lock(_mutex);
     while (true) {
         while (_next < _jobs.size() && _jobs[_next]->Now != Job::State::Queued) ++_next;
+        // Urgent jobs in the order asked; then the largest, which would otherwise be the last
+        // one left when its first draw comes.
         Job* next = nullptr;
+        Job* largest = nullptr;
         for (std::size_t i = _next; i < _jobs.size() && next == nullptr; ++i) {
-            if (_jobs[i]->Urgent && _jobs[i]->Now == Job::State::Queued) next = _jobs[i].get();
+            Job* job = _jobs[i].get();
+            if (job->Now != Job::State::Queued) continue;
+            if (job->Urgent) {
+                next = job;
+            } else if (largest == nullptr || job->Width * job->Height > largest->Width * largest->Height) {
+                largest = job;
+            }
         }
-        if (next == nullptr && _next < _jobs.size()) next = _jobs[_next].get();
+        if (next == nullptr) next = largest;
         if (next != nullptr && !_stopping) {
             Job& job = *next;
             job.Now = Job::State::Running;

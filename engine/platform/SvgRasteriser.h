@@ -16,8 +16,18 @@
 
 namespace Engine {
 
-// True when every pixel of `surface` fully covers (no colour key, no alpha below 255).
-bool IsOpaque(SDL_Surface* surface);
+// Rows [Top, Bottom) of a surface, every pixel of them fully opaque; none when equal.
+struct OpaqueRows {
+    int Top = 0;
+    int Bottom = 0;
+};
+
+// The longest run of rows of `surface` in which every pixel is fully opaque: a panel or a
+// button with rounded corners is opaque but for a few rows at its top and bottom.
+OpaqueRows OpaqueRowsOf(SDL_Surface* surface);
+
+// How many cores this process may run on (its CPU affinity where the system tells), at least 1.
+int UsableCores();
 
 // SVG sprites rasterised at the sizes they are drawn at: asked for ahead on worker threads, or
 // made at once on the asking thread, through the sprite cache either way. Only surfaces are
@@ -31,14 +41,19 @@ public:
         int Width = 0;
         int Height = 0;
     };
-    // A raster made: the surface is the taker's (null when it could not be made).
+    // A raster made: the surface is the taker's (null when it could not be made), its opaque
+    // rows found where it was made.
     struct Raster {
         SDL_Surface* Surface = nullptr;
+        OpaqueRows Rows;
+        // Whether every pixel of it covers.
         bool Opaque = false;
     };
     class Job;
 
-    // `workers` threads (at least one); rasters are kept in `cacheFolder` (empty: nowhere).
+    // `workers` threads (at least one), each below the priority of the thread making this, so a
+    // frame is not slowed by rasters it does not wait for; rasters are kept in `cacheFolder`
+    // (empty: nowhere).
     SvgRasteriser(std::string cacheFolder, int workers);
     // Drops what no worker has begun; waits for the rasters begun and for the cache writes.
     ~SvgRasteriser();
@@ -54,6 +69,9 @@ public:
     Raster Take(Job* job);
     // A raster some worker has finished, without waiting: false when there is none.
     bool TakeFinished(Raster& raster, std::size_t& tag);
+    // Waits while a worker makes `job` and no other raster is finished: true when `job` is done
+    // or no worker has begun it (Take then has it at once), false when another is there to take.
+    bool DoneOrAnother(Job* job);
     // The raster made now on this thread (read from the cache, or rasterised and then written
     // to it by a worker once no raster is waiting).
     Raster Make(const Source& source, int width, int height);

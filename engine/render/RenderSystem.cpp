@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
@@ -105,11 +106,22 @@ void RenderSystem::PrepareTextures() {
     if (resources != nullptr) resources->ForEachTemplate([&](const GameObject& root) { NameTexturesIn(root, needs); });
     const Camera* camera = MainCamera();
     const float pixels = camera != nullptr ? camera->PixelsPerUnit() : 0.0f;
+    struct Prepared {
+        TextureHandle Texture;
+        float Width;
+        float Height;
+    };
+    std::vector<Prepared> prepared;
     for (const TextureNeeds::Need& need : needs.All()) {
         const TextureHandle texture = Texture(need.Path);
         if (!texture.Valid() || !(pixels > 0.0f) || need.WorldSize.X == 0.0f || need.WorldSize.Y == 0.0f) continue;
-        _renderer->PrepareTexture(texture, std::fabs(need.WorldSize.X) * pixels, std::fabs(need.WorldSize.Y) * pixels);
+        prepared.push_back({texture, std::fabs(need.WorldSize.X) * pixels, std::fabs(need.WorldSize.Y) * pixels});
     }
+    // Largest first: the background alone takes longer than the rest of the first frame's
+    // sprites, so it starts before them.
+    std::stable_sort(prepared.begin(), prepared.end(),
+                     [](const Prepared& a, const Prepared& b) { return a.Width * a.Height > b.Width * b.Height; });
+    for (const Prepared& texture : prepared) _renderer->PrepareTexture(texture.Texture, texture.Width, texture.Height);
 }
 
 bool RenderSystem::NeedsPreparing() const {

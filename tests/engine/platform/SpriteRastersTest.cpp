@@ -125,6 +125,54 @@ TEST_F(SpriteRasters, APreparedSpriteIsRasterisedWithoutWaitingForItsFirstDraw) 
     EXPECT_EQ(Engine::SdlRasterisations(*renderer), 1);
 }
 
+// A frame that waits for one raster makes the textures of the others it needs meanwhile: each
+// must land on its own sprite and size, whichever order the workers finish them in.
+TEST_F(SpriteRasters, AFrameDrawingManyPreparedSpritesDrawsEachFromItsOwnRaster) {
+    // A large one, so the frame waits on it while the small ones finish.
+    std::string large = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"32\">";
+    for (int i = 0; i < 400; ++i) {
+        large += "<circle cx=\"" + std::to_string(i % 64) + "\" cy=\"" + std::to_string(i % 32) +
+                 "\" r=\"9\" fill=\"#20408080\"/>";
+    }
+    _resources.Write("large.svg", large + "</svg>");
+    const auto draw = [](Engine::IRenderer& renderer, bool prepare) {
+        struct Sprite {
+            const char* Path;
+            float X, Y, Width, Height;
+        };
+        const Sprite sprites[] = {{"large.svg", 32, 16, 64, 32},
+                                  {"halves.svg", 8, 8, 12, 12},
+                                  {"square.svg", 24, 8, 10, 14},
+                                  {"halves.svg", 44, 20, 16, 8},
+                                  {"square.svg", 56, 24, 6, 6}};
+        std::vector<Engine::TextureHandle> textures;
+        for (const Sprite& sprite : sprites) {
+            textures.push_back(renderer.LoadTexture(sprite.Path));
+            if (prepare) renderer.PrepareTexture(textures.back(), sprite.Width, sprite.Height);
+        }
+        renderer.BeginFrame(Engine::Color::Black());
+        for (std::size_t i = 0; i < std::size(sprites); ++i) {
+            Engine::QuadCommand quad;
+            quad.CenterX = sprites[i].X;
+            quad.CenterY = sprites[i].Y;
+            quad.Width = sprites[i].Width;
+            quad.Height = sprites[i].Height;
+            quad.Texture = textures[i];
+            quad.SortingOrder = static_cast<int>(i);
+            renderer.DrawQuad(quad);
+        }
+        renderer.EndFrame();
+        return renderer.ReadPixels();
+    };
+    auto plainRenderer = Engine::CreateHeadlessRenderer(Options(false));
+    const Engine::Image plain = draw(*plainRenderer, false);
+    for (int round = 0; round < 5; ++round) {
+        auto renderer = Engine::CreateHeadlessRenderer(Options(false));
+        EXPECT_EQ(draw(*renderer, true).Pixels(), plain.Pixels()) << "round " << round;
+        EXPECT_EQ(Engine::SdlRasterisations(*renderer), 5) << "round " << round;
+    }
+}
+
 TEST_F(SpriteRasters, ALaterRendererReadsTheCacheInsteadOfRasterising) {
     const Engine::Image plain = Plain("halves.svg");
     {
