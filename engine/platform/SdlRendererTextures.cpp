@@ -86,7 +86,7 @@ SDL_Texture* SdlRenderer::MakeTexture(SDL_Surface* surface, OpaqueRows rows) {
 
 bool SdlRenderer::WhollyOpaque(SDL_Texture* texture, int height) const {
     const auto found = _opaqueRows.find(texture);
-    return found != _opaqueRows.end() && found->second.Top == 0 && found->second.Bottom == height;
+    return found != _opaqueRows.end() && found->second.Whole(height);
 }
 
 SdlRenderer::Raster SdlRenderer::AtDrawnSize(TextureEntry& entry, float width, float height) {
@@ -110,8 +110,8 @@ SdlRenderer::Raster SdlRenderer::AtDrawnSize(TextureEntry& entry, float width, f
         entry.SizesFull = true;
         return Base(entry);
     }
-    entry.Sizes.push_back({w, h, texture, made.Opaque, nullptr});
-    return {texture, made.Opaque};
+    entry.Sizes.push_back({w, h, texture, made.Rows.Whole(h), nullptr});
+    return {texture, made.Rows.Whole(h)};
 }
 
 std::optional<std::pair<int, int>> SdlRenderer::NewSize(const TextureEntry& entry, float width, float height) {
@@ -149,7 +149,7 @@ SdlRenderer::Raster SdlRenderer::Ready(SizedTexture& sized) {
 }
 
 void SdlRenderer::Adopt(SizedTexture& sized, const SvgRasteriser::Raster& made) {
-    sized.Opaque = made.Opaque;
+    sized.Opaque = made.Rows.Whole(sized.Height);
     sized.Texture = made.Surface == nullptr ? nullptr : MakeTexture(made.Surface, made.Rows);
 }
 

@@ -189,7 +189,6 @@ SvgRasteriser::Raster SvgRasteriser::Run(const Source& source, int width, int he
             if (read) {
                 raster.Surface = cached;
                 raster.Rows = OpaqueRowsOf(cached);
-                raster.Opaque = raster.Rows.Top == 0 && raster.Rows.Bottom == height;
                 return raster;
             }
             SDL_FreeSurface(cached);
@@ -199,7 +198,6 @@ SvgRasteriser::Raster SvgRasteriser::Run(const Source& source, int width, int he
     ++_rasterisations;
     if (raster.Surface == nullptr) return raster;
     raster.Rows = OpaqueRowsOf(raster.Surface);
-    raster.Opaque = raster.Rows.Top == 0 && raster.Rows.Bottom == raster.Surface->h;
     if (!_cache.Enabled() || raster.Surface->format->format != SDL_PIXELFORMAT_RGBA32) return raster;
     // Written once no raster is waiting: a frame may be waiting for the next one.
     if (SDL_Surface* copy = SDL_DuplicateSurface(raster.Surface)) {

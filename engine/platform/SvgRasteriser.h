@@ -20,6 +20,8 @@ namespace Engine {
 struct OpaqueRows {
     int Top = 0;
     int Bottom = 0;
+    // Whether these are all `height` rows: every pixel covers.
+    bool Whole(int height) const { return Top == 0 && Bottom == height; }
 };
 
 // The longest run of rows of `surface` in which every pixel is fully opaque: a panel or a
@@ -46,8 +48,6 @@ public:
     struct Raster {
         SDL_Surface* Surface = nullptr;
         OpaqueRows Rows;
-        // Whether every pixel of it covers.
-        bool Opaque = false;
     };
     class Job;
 
