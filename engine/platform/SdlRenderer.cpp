@@ -139,11 +139,21 @@ void SdlRenderer::EndFrame() {
     SDL_RenderClear(_renderer);
     const std::vector<const DrawList::Command*>& commands = _drawList.Sorted();
     AskForMissingRasters(commands);
-    for (const DrawList::Command* command : commands) {
-        if (const auto* quad = std::get_if<QuadCommand>(command)) {
-            Draw(*quad);
+    _covers.clear();
+    _hiddenPixels = 0;
+    if (_options.CutHiddenParts && _window == nullptr) {
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            const auto* quad = std::get_if<QuadCommand>(commands[i]);
+            if (quad == nullptr || !MayCover(*quad)) continue;
+            const PixelRect cover = PlacementOf(*quad).Cover;
+            if (!cover.Empty()) _covers.emplace_back(i, cover);
+        }
+    }
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (const auto* quad = std::get_if<QuadCommand>(commands[i])) {
+            DrawUncovered(*quad, i);
         } else {
-            Draw(std::get<TextCommand>(*command));
+            Draw(std::get<TextCommand>(*commands[i]));
         }
     }
     if (_keepLastFrame) KeepFrame();
@@ -222,6 +232,11 @@ std::string SdlRendererName(const IRenderer& renderer) {
 int SdlRasterisations(const IRenderer& renderer) {
     const auto* sdl = dynamic_cast<const Sdl::SdlRenderer*>(&renderer);
     return sdl == nullptr ? -1 : sdl->Rasterisations();
+}
+
+long long SdlHiddenPixels(const IRenderer& renderer) {
+    const auto* sdl = dynamic_cast<const Sdl::SdlRenderer*>(&renderer);
+    return sdl == nullptr ? -1 : sdl->HiddenPixels();
 }
 
 }  // namespace Engine

@@ -19,6 +19,10 @@ struct RendererOptions {
     // Where sprites rasterised at their drawn size are kept for later runs (see SpriteCache);
     // empty keeps none.
     std::string SpriteCacheFolder;
+    // True: the off-screen renderer leaves out the parts of quads that opaque quads drawn
+    // later replace. False: every quad is drawn whole, as a window always draws them. The
+    // frame's pixels are the same either way.
+    bool CutHiddenParts = true;
 };
 
 struct WindowOptions {
@@ -51,5 +55,10 @@ std::string SdlRendererName(const IRenderer& renderer);
 // How many sprite rasters a renderer made above has rasterised so far (the ones read from the
 // sprite cache not counted); -1 for another renderer.
 int SdlRasterisations(const IRenderer& renderer);
+
+// How many pixels of quads the last frame of a renderer made above left undrawn, since opaque
+// quads drawn after them replace those pixels (see RendererOptions::CutHiddenParts); -1 for
+// another renderer.
+long long SdlHiddenPixels(const IRenderer& renderer);
 
 }  // namespace Engine

@@ -24,6 +24,7 @@
 #include "engine/platform/SdlRenderer.h"
 #include "engine/platform/SdlTextImage.h"
 #include "engine/platform/SvgRasteriser.h"
+#include "engine/render/Covering.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/IRenderer.h"
 
@@ -64,6 +65,8 @@ public:
 
     // SVG rasters made so far, the files' own included; those read from the cache not.
     int Rasterisations() const { return _rasteriser->Rasterisations() + _ownRasterisations; }
+    // Pixels of quads the last frame left undrawn under opaque quads drawn after them.
+    long long HiddenPixels() const { return _hiddenPixels; }
 
     int Width() const override { return _options.Width; }
     int Height() const override { return _options.Height; }
@@ -248,6 +251,34 @@ private:
 
     // Quads (SdlRendererDraw.cpp).
 
+    // Where a quad lands, for cutting away what later quads hide (see DrawUncovered).
+    struct Placement {
+        // An upright quad copied one to one on whole pixels: a copy of any part of it shows
+        // there what the whole copy shows.
+        bool Cuttable = false;
+        PixelRect Target;
+        // The pixels it replaces whatever is under them: its opaque rows at full opacity.
+        // Empty: none.
+        PixelRect Cover;
+    };
+
+    // The placement of `quad`, its raster made or waited for as Draw would.
+    Placement PlacementOf(const QuadCommand& quad);
+
+    // Whether `quad` may be a cover worth cutting around, from the command alone: most quads
+    // are not, and skip the placement.
+    static bool MayCover(const QuadCommand& quad);
+
+    // Where an upright quad lands on whole pixels, as Draw puts it; nullopt for other quads.
+    static std::optional<PixelRect> UprightTarget(const QuadCommand& quad);
+
+    // Draws `quad`, the frame's `index`th command, but for the parts that opaque quads drawn
+    // after it replace whole (the field's background under the battle screen's panel). Each
+    // part left is the same copy clipped to it, so the frame's pixels do not change. Off screen
+    // only: on a window's scaled screen SDL rounds a clip rectangle's size down, which would
+    // lose a part's last column or row.
+    void DrawUncovered(const QuadCommand& quad, std::size_t index);
+
     // Draws `quad` now: skipped when it has no size, no opacity or a texture this renderer
     // does not have.
     void Draw(const QuadCommand& quad);
@@ -381,6 +412,10 @@ private:
     // What the text images hold to give their textures back; gone with the renderer.
     std::shared_ptr<SdlRenderer*> _imageOwner = std::make_shared<SdlRenderer*>(this);
     DrawList _drawList;
+    // The frame's covers with the index of their command: kept from frame to frame, so a warm
+    // frame allocates nothing.
+    std::vector<std::pair<std::size_t, PixelRect>> _covers;
+    long long _hiddenPixels = 0;
     Color _clear = Color::Black();
     bool _hasFrame = false;
 };

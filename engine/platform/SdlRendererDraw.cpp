@@ -97,6 +97,85 @@ void SdlRenderer::Draw(const QuadCommand& quad) {
     }
 }
 
+std::optional<PixelRect> SdlRenderer::UprightTarget(const QuadCommand& quad) {
+    if (quad.Width == 0.0f || quad.Height == 0.0f || quad.Tint.A <= 0.0f) return std::nullopt;
+    if (quad.RotationDegrees != 0.0f || quad.Height < 0.0f) return std::nullopt;
+    const float width = std::round(std::fabs(quad.Width));
+    const float height = std::round(std::fabs(quad.Height));
+    if (width <= 0.0f || height <= 0.0f) return std::nullopt;
+    const auto left = static_cast<int>(std::round(quad.CenterX - width * 0.5f));
+    const auto top = static_cast<int>(std::round(quad.CenterY - height * 0.5f));
+    return PixelRect{left, top, left + static_cast<int>(width), top + static_cast<int>(height)};
+}
+
+bool SdlRenderer::MayCover(const QuadCommand& quad) {
+    return quad.Texture.Valid() && quad.Blend == BlendMode::Normal && ToByte(quad.Tint.A) == 255 &&
+           quad.RotationDegrees == 0.0f && std::fabs(quad.Width * quad.Height) >= Covering::MinHidden;
+}
+
+SdlRenderer::Placement SdlRenderer::PlacementOf(const QuadCommand& quad) {
+    Placement placement;
+    if (!quad.Texture.Valid() || quad.Texture.Id > _textures.size()) return placement;
+    const std::optional<PixelRect> whole = UprightTarget(quad);
+    if (!whole) return placement;
+    const SDL_FRect target{static_cast<float>(whole->Left), static_cast<float>(whole->Top),
+                           static_cast<float>(whole->Right - whole->Left),
+                           static_cast<float>(whole->Bottom - whole->Top)};
+    const auto [rasterWidth, rasterHeight] = RasterSizeFor(quad);
+    const Raster raster = AtDrawnSize(_textures[quad.Texture.Id - 1], rasterWidth, rasterHeight);
+    if (raster.Texture == nullptr) return placement;
+    // A mirrored quad is cut as one only where its mirror image is a texture of its own: the
+    // flipped copy goes through triangles.
+    const bool mirrored = quad.FlipX != (quad.Width < 0.0f);
+    if (mirrored && DerivedOf(raster.Texture, Derivation::Mirrored) == nullptr) return placement;
+    SDL_Rect source{};
+    const SDL_Rect* sourcePart = SourceRect(raster.Texture, quad, source);
+    if (IsScaled(raster.Texture, sourcePart, target)) return placement;
+    const int top = whole->Top;
+    placement.Cuttable = true;
+    placement.Target = *whole;
+    if (quad.Blend != BlendMode::Normal || ToByte(quad.Tint.A) != 255) return placement;
+    const auto rows = _opaqueRows.find(raster.Texture);
+    SDL_Rect from{};
+    if (rows == _opaqueRows.end() || !PartOf(raster.Texture, sourcePart, from)) return placement;
+    const int first = std::max(from.y, rows->second.Top);
+    const int last = std::min(from.y + from.h, rows->second.Bottom);
+    if (last - first < MinOpaqueStrip) return placement;
+    placement.Cover = {placement.Target.Left, top + (first - from.y), placement.Target.Right, top + (last - from.y)};
+    return placement;
+}
+
+void SdlRenderer::DrawUncovered(const QuadCommand& quad, std::size_t index) {
+    // Most quads have no cover after them: they are drawn without a placement.
+    const std::optional<PixelRect> whole =
+        _covers.empty() || _covers.back().first <= index ? std::nullopt : UprightTarget(quad);
+    std::array<PixelRect, 32> covers{};
+    std::size_t count = 0;
+    if (whole) {
+        for (const auto& [at, cover] : _covers) {
+            if (at <= index || count == covers.size() || cover.Intersection(*whole).Empty()) continue;
+            covers[count++] = cover;
+        }
+    }
+    const Placement placement = count > 0 ? PlacementOf(quad) : Placement{};
+    Covering::Parts parts{};
+    const std::size_t partCount =
+        placement.Cuttable ? Covering::UncoveredParts(placement.Target, std::span(covers.data(), count), parts) : 1;
+    if (!placement.Cuttable || (partCount == 1 && parts[0] == placement.Target)) {
+        Draw(quad);
+        return;
+    }
+    _hiddenPixels += placement.Target.Area();
+    for (std::size_t i = 0; i < partCount; ++i) {
+        const PixelRect& part = parts[i];
+        _hiddenPixels -= part.Area();
+        const SDL_Rect clip{part.Left, part.Top, part.Right - part.Left, part.Bottom - part.Top};
+        SDL_RenderSetClipRect(_renderer, &clip);
+        Draw(quad);
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
 bool SdlRenderer::CopyWithOpaqueRows(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& target,
                                      SDL_Color tint) {
     if (_window != nullptr) return false;

@@ -2,13 +2,16 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -348,6 +351,130 @@ TEST(HeadlessRenderer, DrawsATextureAlikeInEveryKindOfDrawing) {
                 << kinds[slot].Name << (reversed ? ", second frame" : ", first frame");
         }
     }
+}
+
+// Two renderers alike but for cutting away what later opaque quads hide, drawing the same
+// quads of the test textures (File -1: a solid quad).
+class CuttingPair {
+public:
+    struct Placed {
+        int File;
+        Engine::QuadCommand Quad;
+    };
+
+    CuttingPair(std::unique_ptr<Engine::IRenderer> cutting, std::unique_ptr<Engine::IRenderer> whole)
+        : _cutting(std::move(cutting)), _whole(std::move(whole)) {
+        for (std::size_t i = 0; i < std::size(Files); ++i) {
+            _cuttingTextures[i] = _cutting->LoadTexture(Files[i]);
+            _wholeTextures[i] = _whole->LoadTexture(Files[i]);
+        }
+    }
+
+    static Placed Quad(int file, float x, float y, float w, float h, Engine::Color tint = Engine::Color::White()) {
+        return Placed{file, Solid(x, y, w, h, tint)};
+    }
+
+    // The frame each draws of `quads`: the cutting one's first.
+    std::pair<Engine::Image, Engine::Image> Draw(const std::vector<Placed>& quads) {
+        return {DrawWith(*_cutting, _cuttingTextures, quads), DrawWith(*_whole, _wholeTextures, quads)};
+    }
+
+    long long HiddenPixels() const { return Engine::SdlHiddenPixels(*_cutting); }
+    long long HiddenPixelsDrawingWhole() const { return Engine::SdlHiddenPixels(*_whole); }
+
+    // The battle screen's layers in small: a backdrop under a rounded panel, a sprite wholly
+    // under it, a translucent quad between, a half panel and a mirrored sprite over it.
+    static std::vector<Placed> Screen() {
+        std::vector<Placed> screen = {
+            Quad(0, 64, 64, 128, 128),
+            Quad(2, 64, 64, 32, 32),
+            Quad(-1, 20, 64, 30, 60, {1, 0, 0, 0.5f}),
+            Quad(1, 64, 64, 96, 96),
+            Quad(1, 64, 100, 96, 48),
+            Quad(2, 100, 100, 40, 40),
+            Quad(-1, 110, 60, 30, 30, {1, 1, 1, 0.5f}),
+        };
+        screen[4].Quad.SourceY = 0.5f;
+        screen[4].Quad.SourceHeight = 0.5f;
+        screen[5].Quad.FlipX = true;
+        return screen;
+    }
+
+private:
+    static constexpr const char* Files[] = {"square.svg", "panel.svg", "halves.svg", "quadrants.png"};
+
+    static Engine::Image DrawWith(Engine::IRenderer& renderer, const Engine::TextureHandle (&textures)[4],
+                                  const std::vector<Placed>& quads) {
+        renderer.BeginFrame({0, 0, 1, 1});
+        for (const Placed& placed : quads) {
+            Engine::QuadCommand command = placed.Quad;
+            if (placed.File >= 0) command.Texture = textures[placed.File];
+            renderer.DrawQuad(command);
+        }
+        renderer.EndFrame();
+        return renderer.ReadPixels();
+    }
+
+    std::unique_ptr<Engine::IRenderer> _cutting;
+    std::unique_ptr<Engine::IRenderer> _whole;
+    Engine::TextureHandle _cuttingTextures[4];
+    Engine::TextureHandle _wholeTextures[4];
+};
+
+// Quads under opaque ones drawn after them are drawn only where they show, and the frame is the
+// same as with every quad drawn whole: the small battle screen, then seeded frames of every
+// kind of quad.
+TEST(HeadlessRenderer, LeavesOutWhatLaterOpaqueQuadsHideWithoutChangingTheFrame) {
+    Engine::RendererOptions options = SmallScreen();
+    options.Width = 128;
+    options.Height = 128;
+    Engine::RendererOptions whole = options;
+    whole.CutHiddenParts = false;
+    CuttingPair pair(Engine::CreateHeadlessRenderer(options), Engine::CreateHeadlessRenderer(whole));
+    // Twice: the first frame makes the rasters and copies, the second reuses them.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto [cut, drawnWhole] = pair.Draw(CuttingPair::Screen());
+        EXPECT_EQ(cut.Pixels(), drawnWhole.Pixels());
+        EXPECT_GT(pair.HiddenPixels(), 96 * 40);
+        EXPECT_EQ(pair.HiddenPixelsDrawingWhole(), 0);
+    }
+
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> file(-1, 3);
+    std::uniform_int_distribution<int> at(-20, 148);
+    std::uniform_int_distribution<int> side(1, 12);
+    std::uniform_int_distribution<int> oneIn(0, 5);
+    long long hidden = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<CuttingPair::Placed> quads;
+        for (int i = 0; i < 14; ++i) {
+            const auto w = static_cast<float>(side(random) * 8);
+            const float h = oneIn(random) == 0 ? static_cast<float>(side(random) * 8) : w;
+            CuttingPair::Placed placed =
+                CuttingPair::Quad(file(random), static_cast<float>(at(random)) + (oneIn(random) == 0 ? 0.5f : 0.0f),
+                                  static_cast<float>(at(random)), w, h);
+            Engine::QuadCommand& command = placed.Quad;
+            if (oneIn(random) == 0) command.Tint = {1, 0.5f, 0.25f, 1};
+            if (oneIn(random) == 0) command.Tint.A = 0.5f;
+            if (oneIn(random) == 0) command.FlipX = true;
+            if (oneIn(random) == 0) command.RotationDegrees = 30.0f;
+            if (oneIn(random) == 0) command.Flash = 0.5f;
+            if (oneIn(random) == 0) command.Blend = Engine::BlendMode::Additive;
+            if (oneIn(random) == 0) {
+                command.SourceY = 0.25f;
+                command.SourceHeight = 0.5f;
+            }
+            command.SortingOrder = oneIn(random);
+            quads.push_back(placed);
+        }
+        const auto [cut, drawnWhole] = pair.Draw(quads);
+        ASSERT_EQ(cut.Pixels(), drawnWhole.Pixels());
+        hidden += pair.HiddenPixels();
+    }
+    // The seeded frames did cut, so they tested something.
+    EXPECT_GT(hidden, 0);
 }
 
 // A stretched sprite across the screen's edge shows what it shows drawn whole on a larger
