@@ -201,6 +201,20 @@ private:
     // found, so a file's pixels are scanned once.
     bool WhollyOpaque(SDL_Texture* texture, int height) const;
 
+    // Where `entry` stands for a raster of `width` x `height` logical pixels.
+    struct SizeAt {
+        // The size on whole pixels.
+        int Width = 0;
+        int Height = 0;
+        // A raster may be made at it: neither empty nor past LargestRasterSide.
+        bool InRange = false;
+        // The file's own raster has that size.
+        bool IsBase = false;
+        // The entry's raster of that size among its Sizes; -1: none.
+        int Index = -1;
+    };
+    static SizeAt SizeOf(const TextureEntry& entry, float width, float height);
+
     // The raster of `entry` for a quad of `width` x `height` logical pixels: an SVG is
     // rasterised at that size once and kept, so it is neither stretched nor rasterised again.
     Raster AtDrawnSize(TextureEntry& entry, float width, float height);
@@ -234,20 +248,27 @@ private:
     // first frames stay light, and a sprite first drawn before its turn takes its own.
     void AdoptFinishedRaster();
 
-    // An SVG whose size its file declares, with no raster yet; nullopt when the file cannot be
-    // read or does not say (then it is loaded as any other picture).
-    std::optional<TextureEntry> DeclaredSvg(const std::string& path);
+    // The bytes of the resource file `path`, read once for all that an SVG's loading needs;
+    // null when it cannot be read.
+    std::shared_ptr<const std::string> ReadResource(const std::string& path) const;
 
-    // The rasteriser's source for an SVG already loaded whole (one whose file names no size).
-    SvgRasteriser::Source SourceOf(const std::string& path, int width, int height) const;
+    // An SVG of the file's `bytes` whose size they declare, with no raster yet; nullopt when
+    // they do not say (then it is loaded as any other picture).
+    static std::optional<TextureEntry> DeclaredSvg(const std::string& path,
+                                                   const std::shared_ptr<const std::string>& bytes);
+
+    // The rasteriser's source for an SVG already loaded whole (one whose file names no size),
+    // of its file's `bytes` (null: none could be read).
+    static SvgRasteriser::Source SourceOf(std::shared_ptr<const std::string> bytes, int width, int height);
 
     // The smallest raster at least `w` wide, else the largest.
     Raster Nearest(TextureEntry& entry, int w, int h);
 
-    // The image of a resource file; `width` and `height` get its own size in pixels. Small
-    // SVGs are rasterised larger than that (up to 8 times, towards 512 px), so they stay sharp
-    // when drawn big; the reported size stays the file's.
-    SDL_Surface* LoadSurface(const std::string& path, int& width, int& height);
+    // The image of a resource file, of its `bytes` when they were read already (an SVG's; null:
+    // read here); `width` and `height` get its own size in pixels. Small SVGs are rasterised larger
+    // than that (up to 8 times, towards 512 px), so they stay sharp when drawn big; the
+    // reported size stays the file's.
+    SDL_Surface* LoadSurface(const std::string& path, const std::string* bytes, int& width, int& height);
 
     // Quads (SdlRendererDraw.cpp).
 

@@ -24,15 +24,18 @@ TextureHandle SdlRenderer::LoadTexture(std::string_view path) {
     TextureHandle handle;
     int width = 0;
     int height = 0;
+    std::shared_ptr<const std::string> svgBytes;
     if (IsSvg(key)) {
-        if (std::optional<TextureEntry> svg = DeclaredSvg(key)) {
+        svgBytes = ReadResource(key);
+        std::optional<TextureEntry> svg = svgBytes ? DeclaredSvg(key, svgBytes) : std::nullopt;
+        if (svg) {
             _textures.push_back(std::move(*svg));
             handle.Id = static_cast<std::uint32_t>(_textures.size());
             _texturePaths.emplace(key, handle);
             return handle;
         }
     }
-    if (SDL_Surface* surface = LoadSurface(key, width, height); surface == nullptr) {
+    if (SDL_Surface* surface = LoadSurface(key, svgBytes.get(), width, height); surface == nullptr) {
         Log::Error("Could not load the texture \"" + key + "\": " + IMG_GetError());
     } else {
         const int rasterWidth = surface->w;
@@ -51,7 +54,7 @@ TextureHandle SdlRenderer::LoadTexture(std::string_view path) {
             entry.RasterWidth = rasterWidth;
             entry.RasterHeight = rasterHeight;
             entry.BaseTried = true;
-            if (entry.Svg) entry.From = SourceOf(key, width, height);
+            if (entry.Svg) entry.From = SourceOf(svgBytes, width, height);
             _textures.push_back(std::move(entry));
             handle.Id = static_cast<std::uint32_t>(_textures.size());
         }
@@ -89,15 +92,28 @@ bool SdlRenderer::WhollyOpaque(SDL_Texture* texture, int height) const {
     return found != _opaqueRows.end() && found->second.Whole(height);
 }
 
+SdlRenderer::SizeAt SdlRenderer::SizeOf(const TextureEntry& entry, float width, float height) {
+    SizeAt at;
+    at.Width = static_cast<int>(std::lround(width));
+    at.Height = static_cast<int>(std::lround(height));
+    at.InRange = at.Width > 0 && at.Height > 0 && at.Width <= LargestRasterSide && at.Height <= LargestRasterSide;
+    at.IsBase = entry.Texture != nullptr && at.Width == entry.RasterWidth && at.Height == entry.RasterHeight;
+    for (std::size_t i = 0; i < entry.Sizes.size(); ++i) {
+        if (entry.Sizes[i].Width == at.Width && entry.Sizes[i].Height == at.Height) {
+            at.Index = static_cast<int>(i);
+            break;
+        }
+    }
+    return at;
+}
+
 SdlRenderer::Raster SdlRenderer::AtDrawnSize(TextureEntry& entry, float width, float height) {
     if (!entry.Svg) return {entry.Texture, entry.Opaque};
-    const int w = static_cast<int>(std::lround(width));
-    const int h = static_cast<int>(std::lround(height));
-    if (w <= 0 || h <= 0 || w > LargestRasterSide || h > LargestRasterSide) return Base(entry);
-    if (entry.Texture != nullptr && w == entry.RasterWidth && h == entry.RasterHeight) return Base(entry);
-    for (SizedTexture& sized : entry.Sizes) {
-        if (sized.Width == w && sized.Height == h) return Ready(sized);
-    }
+    const SizeAt at = SizeOf(entry, width, height);
+    if (!at.InRange || at.IsBase) return Base(entry);
+    if (at.Index >= 0) return Ready(entry.Sizes[static_cast<std::size_t>(at.Index)]);
+    const int w = at.Width;
+    const int h = at.Height;
     if (entry.SizesFull) return Nearest(entry, w, h);
     if (entry.Sizes.size() >= MaxSizesPerTexture) {
         entry.SizesFull = true;
@@ -116,14 +132,9 @@ SdlRenderer::Raster SdlRenderer::AtDrawnSize(TextureEntry& entry, float width, f
 
 std::optional<std::pair<int, int>> SdlRenderer::NewSize(const TextureEntry& entry, float width, float height) {
     if (!entry.Svg || entry.SizesFull || entry.Sizes.size() >= MaxSizesPerTexture) return std::nullopt;
-    const int w = static_cast<int>(std::lround(width));
-    const int h = static_cast<int>(std::lround(height));
-    if (w <= 0 || h <= 0 || w > LargestRasterSide || h > LargestRasterSide) return std::nullopt;
-    if (entry.Texture != nullptr && w == entry.RasterWidth && h == entry.RasterHeight) return std::nullopt;
-    for (const SizedTexture& sized : entry.Sizes) {
-        if (sized.Width == w && sized.Height == h) return std::nullopt;
-    }
-    return std::pair{w, h};
+    const SizeAt at = SizeOf(entry, width, height);
+    if (!at.InRange || at.IsBase || at.Index >= 0) return std::nullopt;
+    return std::pair{at.Width, at.Height};
 }
 
 SdlRenderer::Raster SdlRenderer::Base(TextureEntry& entry) {
@@ -131,7 +142,8 @@ SdlRenderer::Raster SdlRenderer::Base(TextureEntry& entry) {
         entry.BaseTried = true;
         int width = 0;
         int height = 0;
-        if (SDL_Surface* surface = LoadSurface(entry.Path, width, height)) {
+        const std::string* bytes = entry.Svg && entry.From.Bytes ? entry.From.Bytes.get() : nullptr;
+        if (SDL_Surface* surface = LoadSurface(entry.Path, bytes, width, height)) {
             entry.RasterWidth = surface->w;
             entry.RasterHeight = surface->h;
             entry.Texture = MakeTexture(surface);
@@ -160,15 +172,12 @@ void SdlRenderer::AskForMissingRasters(const std::vector<const DrawList::Command
         TextureEntry& entry = _textures[quad->Texture.Id - 1];
         if (!entry.Svg) continue;
         const auto [width, height] = RasterSizeFor(*quad);
-        const int w = static_cast<int>(std::lround(width));
-        const int h = static_cast<int>(std::lround(height));
-        bool found = false;
-        for (SizedTexture& sized : entry.Sizes) {
-            if (sized.Width != w || sized.Height != h) continue;
-            found = true;
-            if (sized.Job != nullptr) _rasteriser->Hurry(sized.Job);
+        const SizeAt at = SizeOf(entry, width, height);
+        if (at.Index < 0) {
+            Ask(quad->Texture, entry, width, height, true);
+        } else if (SizedTexture& sized = entry.Sizes[static_cast<std::size_t>(at.Index)]; sized.Job != nullptr) {
+            _rasteriser->Hurry(sized.Job);
         }
-        if (!found) Ask(quad->Texture, entry, width, height, true);
     }
 }
 
@@ -201,13 +210,18 @@ void SdlRenderer::AdoptFinishedRaster() {
     Adopt(sized, made);
 }
 
-std::optional<SdlRenderer::TextureEntry> SdlRenderer::DeclaredSvg(const std::string& path) {
+std::shared_ptr<const std::string> SdlRenderer::ReadResource(const std::string& path) const {
     const std::string file = (std::filesystem::path(_options.ResourcesRoot) / path).string();
     std::size_t size = 0;
     void* data = SDL_LoadFile(file.c_str(), &size);
-    if (data == nullptr) return std::nullopt;
+    if (data == nullptr) return nullptr;
     auto bytes = std::make_shared<const std::string>(static_cast<const char*>(data), size);
     SDL_free(data);
+    return bytes;
+}
+
+std::optional<SdlRenderer::TextureEntry> SdlRenderer::DeclaredSvg(const std::string& path,
+                                                                  const std::shared_ptr<const std::string>& bytes) {
     const std::optional<SvgSize> declared = DeclaredSvgSize(*bytes);
     if (!declared) return std::nullopt;
     TextureEntry entry;
@@ -219,13 +233,10 @@ std::optional<SdlRenderer::TextureEntry> SdlRenderer::DeclaredSvg(const std::str
     return entry;
 }
 
-SvgRasteriser::Source SdlRenderer::SourceOf(const std::string& path, int width, int height) const {
-    const std::string file = (std::filesystem::path(_options.ResourcesRoot) / path).string();
-    std::size_t size = 0;
-    void* data = SDL_LoadFile(file.c_str(), &size);
-    auto bytes = std::make_shared<const std::string>(data == nullptr ? "" : static_cast<const char*>(data), size);
-    SDL_free(data);
-    return {bytes, ContentHash(*bytes), width, height};
+SvgRasteriser::Source SdlRenderer::SourceOf(std::shared_ptr<const std::string> bytes, int width, int height) {
+    if (!bytes) bytes = std::make_shared<const std::string>();
+    const std::uint64_t content = ContentHash(*bytes);
+    return {std::move(bytes), content, width, height};
 }
 
 SdlRenderer::Raster SdlRenderer::Nearest(TextureEntry& entry, int w, int h) {
@@ -244,9 +255,14 @@ SdlRenderer::Raster SdlRenderer::Nearest(TextureEntry& entry, int w, int h) {
     return best;
 }
 
-SDL_Surface* SdlRenderer::LoadSurface(const std::string& path, int& width, int& height) {
+SDL_Surface* SdlRenderer::LoadSurface(const std::string& path, const std::string* bytes, int& width, int& height) {
     const std::string file = (std::filesystem::path(_options.ResourcesRoot) / path).string();
-    SDL_Surface* surface = IMG_Load(file.c_str());
+    // Read bytes are decoded where they lie; a file not read yet is read by SDL_image itself.
+    const auto open = [&]() -> SDL_RWops* {
+        return bytes != nullptr ? SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()))
+                                : SDL_RWFromFile(file.c_str(), "rb");
+    };
+    SDL_Surface* surface = bytes != nullptr ? IMG_LoadTyped_RW(open(), 1, "SVG") : IMG_Load(file.c_str());
     if (surface == nullptr) return nullptr;
     width = surface->w;
     height = surface->h;
@@ -255,7 +271,7 @@ SDL_Surface* SdlRenderer::LoadSurface(const std::string& path, int& width, int& 
     const int longest = std::max(width, height);
     if (!svg || longest <= 0 || longest >= 512) return surface;
     const int factor = std::min(8, (512 + longest - 1) / longest);
-    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+    SDL_RWops* source = open();
     if (source == nullptr) return surface;
     SDL_Surface* sharp = IMG_LoadSizedSVG_RW(source, width * factor, height * factor);
     SDL_RWclose(source);

@@ -119,6 +119,38 @@ TEST(HeadlessRenderer, RendersSvgAndReportsMissingFiles) {
 }
 
 // A partly filled image draws the filled part of its sprite, not the whole sprite squeezed.
+// An SVG whose root names no size takes the size its view box gives, and is drawn from a raster
+// of its own at each size it is drawn at.
+TEST(HeadlessRenderer, DrawsAnSvgThatDeclaresNoSizeAtEverySize) {
+    auto renderer = Engine::CreateHeadlessRenderer(SmallScreen());
+    const Engine::TextureHandle svg = renderer->LoadTexture("unsized.svg");
+    ASSERT_TRUE(svg.Valid());
+    EXPECT_EQ(renderer->GetTextureSize(svg).Width, 8);
+    EXPECT_EQ(renderer->GetTextureSize(svg).Height, 8);
+    constexpr Engine::Pixel Yellow{255, 255, 0, 255};
+    constexpr Engine::Pixel Cyan{0, 255, 255, 255};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        renderer->BeginFrame(Engine::Color::Black());
+        Engine::QuadCommand small = Solid(4, 4, 8, 8, Engine::Color::White());
+        small.Texture = svg;
+        Engine::QuadCommand large = Solid(40, 16, 32, 32, Engine::Color::White());
+        large.Texture = svg;
+        renderer->DrawQuad(small);
+        renderer->DrawQuad(large);
+        renderer->EndFrame();
+        const Engine::Image frame = renderer->ReadPixels();
+        EXPECT_EQ(frame.At(4, 1), Yellow);
+        EXPECT_EQ(frame.At(4, 6), Cyan);
+        EXPECT_EQ(frame.At(8, 4), Black);
+        for (const int y : {0, 15}) EXPECT_EQ(frame.At(40, y), Yellow) << y;
+        for (const int y : {16, 31}) EXPECT_EQ(frame.At(40, y), Cyan) << y;
+        for (const int x : {24, 55}) EXPECT_EQ(frame.At(x, 8), Yellow) << x;
+        EXPECT_EQ(frame.At(23, 8), Black);
+        EXPECT_EQ(frame.At(56, 8), Black);
+    }
+}
+
 TEST(HeadlessRenderer, DrawsOnlyTheQuadsPartOfItsTexture) {
     auto renderer = Engine::CreateHeadlessRenderer(SmallScreen());
     const Engine::TextureHandle png = renderer->LoadTexture("quadrants.png");
