@@ -1,6 +1,7 @@
 #include "engine/render/Covering.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Engine {
 
@@ -28,8 +29,11 @@ std::size_t Covering::UncoveredParts(const PixelRect& drawn, std::span<const Pix
             if (smallest->Area() < hidden.Area()) *smallest = hidden;
         }
     }
-    std::stable_sort(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(takenCount),
-                     [](const PixelRect& a, const PixelRect& b) { return a.Area() > b.Area(); });
+    // By insertion, in place: std::stable_sort takes a buffer from the heap, and a warm frame
+    // allocates nothing.
+    for (std::size_t i = 1; i < takenCount; ++i) {
+        for (std::size_t j = i; j > 0 && taken[j].Area() > taken[j - 1].Area(); --j) std::swap(taken[j], taken[j - 1]);
+    }
     Parts next{};
     for (std::size_t c = 0; c < takenCount; ++c) {
         const PixelRect& cover = taken[c];
