@@ -290,8 +290,12 @@ private:
     // are not, and skip the placement.
     static bool MayCover(const QuadCommand& quad);
 
-    // Where an upright quad lands on whole pixels, as Draw puts it; nullopt for other quads.
+    // Where an upright quad lands on whole pixels, as Draw puts it; nullopt for other quads
+    // and for one that rounds to no pixels.
     static std::optional<PixelRect> UprightTarget(const QuadCommand& quad);
+
+    // `rect` as the target SDL copies to.
+    static SDL_FRect TargetOf(const PixelRect& rect);
 
     // Draws `quad`, the frame's `index`th command, but for the parts that opaque quads drawn
     // after it replace whole (the field's background under the battle screen's panel). Each

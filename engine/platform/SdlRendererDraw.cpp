@@ -20,19 +20,16 @@ void SdlRenderer::Draw(const QuadCommand& quad) {
     // A negative size is a mirrored quad.
     if (quad.Width < 0.0f) flip ^= SDL_FLIP_HORIZONTAL;
     if (quad.Height < 0.0f) flip ^= SDL_FLIP_VERTICAL;
-    float width = std::fabs(quad.Width);
-    float height = std::fabs(quad.Height);
+    const float width = std::fabs(quad.Width);
+    const float height = std::fabs(quad.Height);
     SDL_FRect target{quad.CenterX - width * 0.5f, quad.CenterY - height * 0.5f, width, height};
     // Upright quads take the plain copy (the software renderer's turning copy makes
-    // temporary surfaces on every call), on whole pixels: that renderer cuts a fractional
-    // rectangle down, and one a pixel off its texture's size takes the slow scaling blit.
-    // The size is rounded on its own, so a moving sprite keeps the raster it was given.
+    // temporary surfaces on every call), on whole pixels (see UprightTarget).
     const bool upright = quad.RotationDegrees == 0.0f && (flip & SDL_FLIP_VERTICAL) == 0;
     if (upright) {
-        width = std::round(width);
-        height = std::round(height);
-        if (width <= 0.0f || height <= 0.0f) return;
-        target = {std::round(quad.CenterX - width * 0.5f), std::round(quad.CenterY - height * 0.5f), width, height};
+        const std::optional<PixelRect> placed = UprightTarget(quad);
+        if (!placed) return;
+        target = TargetOf(*placed);
     }
     if (!quad.Texture.Valid() && upright) {
         FillSolid(quad, target);
@@ -100,12 +97,20 @@ void SdlRenderer::Draw(const QuadCommand& quad) {
 std::optional<PixelRect> SdlRenderer::UprightTarget(const QuadCommand& quad) {
     if (quad.Width == 0.0f || quad.Height == 0.0f || quad.Tint.A <= 0.0f) return std::nullopt;
     if (quad.RotationDegrees != 0.0f || quad.Height < 0.0f) return std::nullopt;
+    // The software renderer cuts a fractional rectangle down, and one a pixel off its
+    // texture's size takes the slow scaling blit. The size is rounded on its own, so a moving
+    // sprite keeps the raster it was given.
     const float width = std::round(std::fabs(quad.Width));
     const float height = std::round(std::fabs(quad.Height));
     if (width <= 0.0f || height <= 0.0f) return std::nullopt;
     const auto left = static_cast<int>(std::round(quad.CenterX - width * 0.5f));
     const auto top = static_cast<int>(std::round(quad.CenterY - height * 0.5f));
     return PixelRect{left, top, left + static_cast<int>(width), top + static_cast<int>(height)};
+}
+
+SDL_FRect SdlRenderer::TargetOf(const PixelRect& rect) {
+    return {static_cast<float>(rect.Left), static_cast<float>(rect.Top), static_cast<float>(rect.Right - rect.Left),
+            static_cast<float>(rect.Bottom - rect.Top)};
 }
 
 bool SdlRenderer::MayCover(const QuadCommand& quad) {
@@ -118,9 +123,7 @@ SdlRenderer::Placement SdlRenderer::PlacementOf(const QuadCommand& quad) {
     if (!quad.Texture.Valid() || quad.Texture.Id > _textures.size()) return placement;
     const std::optional<PixelRect> whole = UprightTarget(quad);
     if (!whole) return placement;
-    const SDL_FRect target{static_cast<float>(whole->Left), static_cast<float>(whole->Top),
-                           static_cast<float>(whole->Right - whole->Left),
-                           static_cast<float>(whole->Bottom - whole->Top)};
+    const SDL_FRect target = TargetOf(*whole);
     const auto [rasterWidth, rasterHeight] = RasterSizeFor(quad);
     const Raster raster = AtDrawnSize(_textures[quad.Texture.Id - 1], rasterWidth, rasterHeight);
     if (raster.Texture == nullptr) return placement;
@@ -134,7 +137,7 @@ SdlRenderer::Placement SdlRenderer::PlacementOf(const QuadCommand& quad) {
     const int top = whole->Top;
     placement.Cuttable = true;
     placement.Target = *whole;
-    if (quad.Blend != BlendMode::Normal || ToByte(quad.Tint.A) != 255) return placement;
+    if (!MayCover(quad)) return placement;
     const auto rows = _opaqueRows.find(raster.Texture);
     SDL_Rect from{};
     if (rows == _opaqueRows.end() || !PartOf(raster.Texture, sourcePart, from)) return placement;
@@ -146,22 +149,28 @@ SdlRenderer::Placement SdlRenderer::PlacementOf(const QuadCommand& quad) {
 }
 
 void SdlRenderer::DrawUncovered(const QuadCommand& quad, std::size_t index) {
-    // Most quads have no cover after them: they are drawn without a placement.
+    // Most quads have no cover after them, or none over them: they are drawn without a
+    // placement.
     const std::optional<PixelRect> whole =
         _covers.empty() || _covers.back().first <= index ? std::nullopt : UprightTarget(quad);
-    std::array<PixelRect, 32> covers{};
+    if (!whole) {
+        Draw(quad);
+        return;
+    }
+    std::array<PixelRect, 32> covers;
     std::size_t count = 0;
-    if (whole) {
-        for (const auto& [at, cover] : _covers) {
-            if (at <= index || count == covers.size() || cover.Intersection(*whole).Empty()) continue;
-            covers[count++] = cover;
-        }
+    for (const auto& [at, cover] : _covers) {
+        if (at <= index || count == covers.size() || cover.Intersection(*whole).Empty()) continue;
+        covers[count++] = cover;
     }
     const Placement placement = count > 0 ? PlacementOf(quad) : Placement{};
-    Covering::Parts parts{};
-    const std::size_t partCount =
-        placement.Cuttable ? Covering::UncoveredParts(placement.Target, std::span(covers.data(), count), parts) : 1;
-    if (!placement.Cuttable || (partCount == 1 && parts[0] == placement.Target)) {
+    if (!placement.Cuttable) {
+        Draw(quad);
+        return;
+    }
+    Covering::Parts parts;
+    const std::size_t partCount = Covering::UncoveredParts(placement.Target, std::span(covers.data(), count), parts);
+    if (partCount == 1 && parts[0] == placement.Target) {
         Draw(quad);
         return;
     }
